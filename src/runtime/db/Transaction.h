@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "runtime/db/Cursor.h"
+#include "runtime/db/OdbcHandle.h"
+#include "runtime/db/SqlDialect.h"
+#include "runtime/value/Value.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace vr {
+
+// The transaction object (the system's `sqlca`): one connection to the
+// database through an ODBC data source, with embedded SQL on it.
+//
+// Settings are plain members, set before connect():
+//   dbms        "ODBC" (the only interface there is; anything else fails connect)
+//   autoCommit  false: every change stays in the open transaction until
+//               commit() or rollback(); true: each statement commits itself
+//   dbParm      "ConnectString='DSN=Appdata'": the ODBC connect string in
+//               quotes; a quote inside is doubled. Further comma-separated
+//               Name='value' parameters are allowed and ignored.
+//
+// After each operation the result is held until the next one:
+//   sqlcode()    0 success; 100 a singleton select found no row; negative a
+//                failure (-1), also a singleton select that found more than one row
+//   sqldbcode()  the database's native error code of the failure, else 0
+//   sqlerrtext() the database's message of the failure, else empty
+//   sqlnrows()   rows affected by execute(), rows read by selectInto() (0 or 1)
+// Each operation also returns its sqlcode.
+//
+// Statements use '?' placeholders; every value is bound as a parameter:
+// texts as UTF-8 characters, Decimals as their exact digits (SQL_DECIMAL,
+// character data), dates as SQL_TYPE_DATE "yyyy-mm-dd", datetimes as
+// SQL_TYPE_TIMESTAMP "yyyy-mm-dd hh:mm:ss", times as SQL_TYPE_TIME
+// "hh:mm:ss", longs and booleans as SQL_BIGINT, null as SQL_NULL_DATA. Every
+// statement goes through the dialect's rewrite() before it is prepared.
+//
+// Everything runs on the GUI thread; there is no locking.
+class Transaction {
+public:
+    QString dbms = QStringLiteral("ODBC");
+    bool autoCommit = false;
+    QString dbParm;
+
+    Transaction();
+    // Disconnects (rolling back what is not committed).
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    // Connects through the connect string of dbParm and sets automatic
+    // commit as `autoCommit` says. Fails (-1) when already connected, when
+    // dbms is not "ODBC", when dbParm holds no connect string, or when the
+    // driver refuses.
+    int connect();
+    // Rolls back what is not committed, then disconnects. Harmless (0)
+    // without a connection.
+    int disconnect();
+    int commit();
+    int rollback();
+    bool isConnected() const { return static_cast<bool>(m_dbc) && m_connected; }
+
+    // Singleton select: reads the one row of `sql` into `into` (resized to
+    // the number of result columns). The columns are read as `intoTypes`
+    // says; missing types come from the driver's description of the column
+    // (character -> Text, integer -> Long, decimal/numeric -> Decimal at its
+    // scale, float -> Decimal at 6 places, date, timestamp, time). A null
+    // column gives a null Value.
+    // 0 one row; 100 no row; -1 more than one row or a failure. `into` is
+    // left as it was unless the result is 0.
+    int selectInto(const QString &sql, const QList<Value> &params, QList<Value> *into,
+                   const QList<ColumnSpec> &intoTypes = {});
+
+    // Runs a statement with input host values (insert, update, delete, DDL).
+    // 0 on success (also when no row was affected: see sqlnrows()); -1 on failure.
+    int execute(const QString &sql, const QList<Value> &params = {});
+
+    // Opens a forward-only cursor for a bulk read. `columns` gives the type of
+    // each result column in order; columns beyond it are typed from the
+    // driver's description as in selectInto. Sets sqlcode (0 or -1); on
+    // failure the cursor is not open and carries the error.
+    Cursor open(const QString &sql, const QList<Value> &params = {},
+                const QList<ColumnSpec> &columns = {}, int blockRows = Cursor::kDefaultBlockRows);
+
+    // The key the database generated for this connection's last insert
+    // (through the dialect). Sets sqlcode; nothing on failure.
+    std::optional<std::int64_t> lastInsertKey();
+
+    int sqlcode() const { return m_sqlcode; }
+    int sqldbcode() const { return m_sqldbcode; }
+    const QString &sqlerrtext() const { return m_sqlerrtext; }
+    std::int64_t sqlnrows() const { return m_sqlnrows; }
+    // The full diagnostics of the last failure (empty after a success).
+    const DbError &lastError() const { return m_error; }
+
+    // The database product's dialect; the generic one until connected.
+    const SqlDialect &dialect() const { return *m_dialect; }
+    // SQL_DBMS_NAME as the driver reported it at connect ("SQLite").
+    const QString &dbmsName() const { return m_dbmsName; }
+
+    // "ConnectString='DSN=Appdata'" -> "DSN=Appdata"; empty when there is none.
+    static QString connectStringOf(const QString &dbParm);
+    // The data source named in a connect string ("DSN=Appdata;UID=x" -> "Appdata").
+    static QString dataSourceNameOf(const QString &connectString);
+    QString connectString() const { return connectStringOf(dbParm); }
+    QString dataSourceName() const { return dataSourceNameOf(connectString()); }
+
+    // The ODBC connection handle, for a caller that needs the C API itself.
+    SQLHDBC nativeHandle() const { return m_dbc.get(); }
+
+private:
+    struct Bound;
+    bool prepareAndExecute(OdbcHandle &stmt, const QString &sql, const QList<Value> &params,
+                           Bound &bound, const char *operation);
+    bool describeInto(OdbcHandle &stmt, SQLSMALLINT col, ColumnSpec *spec, QByteArray *name);
+    int succeed(std::int64_t rows = 0);
+    int fail(const DbError &error);
+    int fail(const QString &operation, const QString &message, const QString &statement = QString());
+
+    OdbcHandle m_env;
+    OdbcHandle m_dbc;
+    bool m_connected = false;
+    std::shared_ptr<void> m_alive;  // cursors watch it to know the connection still stands
+    std::unique_ptr<SqlDialect> m_dialect;
+    QString m_dbmsName;
+    int m_sqlcode = 0;
+    int m_sqldbcode = 0;
+    QString m_sqlerrtext;
+    std::int64_t m_sqlnrows = 0;
+    DbError m_error;
+};
+
+// Rolls back on destruction unless commit() was called, so that an early
+// return never leaves half a change behind.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(Transaction &t) : m_t(t) {}
+    ~TransactionGuard() { if (!m_done) m_t.rollback(); }
+    TransactionGuard(const TransactionGuard &) = delete;
+    TransactionGuard &operator=(const TransactionGuard &) = delete;
+    int commit() { m_done = true; return m_t.commit(); }
+    int rollback() { m_done = true; return m_t.rollback(); }
+
+private:
+    Transaction &m_t;
+    bool m_done = false;
+};
+
+} // namespace vr
