@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: MIT
+#include "runtime/value/Format.h"
+
+#include <QTest>
+
+using vr::Decimal;
+using vr::Format;
+using vr::Value;
+
+Q_DECLARE_METATYPE(vr::Format::MaskKind)
+
+namespace QTest {
+template <>
+char *toString(const vr::Value &v)
+{
+    return qstrdup(v.debugText().toUtf8().constData());
+}
+} // namespace QTest
+
+namespace {
+
+Value dec(const char *text)
+{
+    return Value(*Decimal::parse(std::string_view(text)));
+}
+
+} // namespace
+
+class TestFormat : public QObject {
+    Q_OBJECT
+private slots:
+    void display_data();
+    void display();
+    void parseMasked_data();
+    void parseMasked();
+    void maskedText_data();
+    void maskedText();
+    void maskKind_data();
+    void maskKind();
+};
+
+void TestFormat::display_data()
+{
+    QTest::addColumn<Value>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+
+    const QDate d(2011, 3, 7);
+    const QDateTime dt(d, QTime(9, 5, 3));
+
+    QTest::newRow("null shows empty") << Value() << "0.00" << "";
+    QTest::newRow("null under general") << Value() << "[general]" << "";
+    QTest::newRow("null section") << Value() << "0.00;-0.00;0;无" << "无";
+    QTest::newRow("general decimal drops trailing zeros") << dec("2.50") << "[general]" << "2.5";
+    QTest::newRow("General capitalised") << dec("3.00") << "[General]" << "3";
+    QTest::newRow("GENERAL long") << Value(42) << "[GENERAL]" << "42";
+    QTest::newRow("general negative decimal") << dec("-0.50") << "[General]" << "-0.5";
+    QTest::newRow("general text") << Value("可乐") << "[general]" << "可乐";
+    QTest::newRow("general date") << Value(d) << "[general]" << "2011-03-07";
+    QTest::newRow("general datetime") << Value(dt) << "[General]" << "2011-03-07 09:05:03";
+    QTest::newRow("empty format is general") << dec("12.10") << "" << "12.1";
+
+    QTest::newRow("two places") << dec("25") << "0.00" << "25.00";
+    QTest::newRow("two places no grouping") << dec("1234567.5") << "0.00" << "1234567.50";
+    QTest::newRow("two places round half up") << dec("2.345") << "0.00" << "2.35";
+    QTest::newRow("two places round half away negative") << dec("-2.345") << "0.00" << "-2.35";
+    QTest::newRow("two places below half") << dec("2.3449") << "0.00" << "2.34";
+    QTest::newRow("rounds to negative zero shows zero") << dec("-0.001") << "0.00" << "0.00";
+    QTest::newRow("long under two places") << Value(7) << "0.00" << "7.00";
+    QTest::newRow("huge long keeps its digits") << Value(std::int64_t(9000000000000000000)) << "0.00"
+                                                << "9000000000000000000.00";
+    QTest::newRow("grouped") << dec("1200.5") << "#,##0.00" << "1,200.50";
+    QTest::newRow("grouped millions negative") << dec("-1234567.891") << "#,##0.00" << "-1,234,567.89";
+    QTest::newRow("grouped small") << dec("5") << "#,##0.00" << "5.00";
+    QTest::newRow("grouped zero") << dec("0") << "#,##0.00" << "0.00";
+    QTest::newRow("mask as format") << dec("1234.5") << "###,###.00" << "1,234.50";
+    QTest::newRow("mask as format zero") << dec("0") << "###,###.00" << ".00";
+    QTest::newRow("optional places") << dec("2.50") << "0.##" << "2.5";
+    QTest::newRow("percent") << dec("0.125") << "0.0%" << "12.5%";
+    QTest::newRow("negative section") << dec("-5") << "0.00;(0.00)" << "(5.00)";
+    QTest::newRow("zero section") << dec("0") << "0.00;-0.00;零" << "零";
+    QTest::newRow("literal around number") << dec("8") << "共0件" << "共8件";
+    QTest::newRow("year mask") << Value(2011) << "####" << "2011";
+    QTest::newRow("month mask") << Value(3) << "##" << "3";
+    QTest::newRow("number text under number format") << Value("12.5") << "0.00" << "12.50";
+    QTest::newRow("plain text under number format") << Value("abc") << "0.00" << "abc";
+    QTest::newRow("date under number format") << Value(d) << "0.00" << "2011-03-07";
+
+    QTest::newRow("iso date") << Value(d) << "yyyy-mm-dd" << "2011-03-07";
+    QTest::newRow("datetime date part") << Value(dt) << "yyyy-mm-dd" << "2011-03-07";
+    QTest::newRow("chinese clock") << Value(dt) << "yyyy年m月d日 hh:mm:ss" << "2011年3月7日 09:05:03";
+    QTest::newRow("upper case codes") << Value(d) << "YYYY年M月D日" << "2011年3月7日";
+    QTest::newRow("short date and time") << Value(dt) << "[shortdate] [time]" << "2011-03-07 09:05:03";
+    QTest::newRow("time of day") << Value(QTime(21, 4, 9)) << "hh:mm:ss" << "21:04:09";
+    QTest::newRow("minutes after hours") << Value(dt) << "h:mm" << "9:05";
+    QTest::newRow("minutes before seconds") << Value(dt) << "mm:ss" << "05:03";
+    QTest::newRow("two-digit year") << Value(d) << "yy/mm/dd" << "11/03/07";
+    QTest::newRow("twelve hour clock") << Value(QTime(21, 4, 9)) << "h:mm AM/PM" << "9:04 PM";
+    QTest::newRow("quoted literal") << Value(d) << "\"day\" d" << "day 7";
+    QTest::newRow("month name") << Value(d) << "d mmm yyyy" << "7 Mar 2011";
+    QTest::newRow("date text under date format") << Value("2011-03-07") << "yyyy年m月d日" << "2011年3月7日";
+    QTest::newRow("number under date format") << dec("2.50") << "yyyy-mm-dd" << "2.5";
+    QTest::newRow("date under general in a section") << Value(d) << "yyyy-mm-dd;无" << "2011-03-07";
+    QTest::newRow("null of a date format") << Value() << "yyyy-mm-dd;无" << "无";
+    QTest::newRow("text placeholders") << Value("1234") << "@@-@@" << "12-34";
+}
+
+void TestFormat::display()
+{
+    QFETCH(Value, value);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    QCOMPARE(Format(format).apply(value), expected);
+    QString out = QStringLiteral(">");
+    Format(format).appendTo(out, value);
+    QCOMPARE(out, QStringLiteral(">") + expected);
+}
+
+void TestFormat::parseMasked_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<Value>("expected");
+
+    QTest::newRow("plain amount") << "12.5" << "###,###.00" << true << dec("12.50");
+    QTest::newRow("grouped amount") << "999,999.99" << "###,###.00" << true << dec("999999.99");
+    QTest::newRow("six digits") << "123456" << "###,###.00" << true << dec("123456.00");
+    QTest::newRow("seven digits refused") << "1234567" << "###,###.00" << false << Value();
+    QTest::newRow("leading zeros not counted") << "0000123.40" << "###,###.00" << true << dec("123.40");
+    QTest::newRow("three places refused") << "1.234" << "###,###.00" << false << Value();
+    QTest::newRow("letters refused") << "12a" << "###,###.00" << false << Value();
+    QTest::newRow("only letters refused") << "abc" << "###,###.00" << false << Value();
+    QTest::newRow("negative") << "-5" << "###,###.00" << true << dec("-5.00");
+    QTest::newRow("blanks around") << "  7.1 " << "###,###.00" << true << dec("7.10");
+    QTest::newRow("empty is no value") << "" << "###,###.00" << true << Value();
+    QTest::newRow("blank is no value") << "   " << "###,###.00" << true << Value();
+    QTest::newRow("point only refused") << "." << "###,###.00" << false << Value();
+    QTest::newRow("year") << "2011" << "####" << true << Value(2011);
+    QTest::newRow("year five digits refused") << "20111" << "####" << false << Value();
+    QTest::newRow("year with point refused") << "2011.5" << "####" << false << Value();
+    QTest::newRow("month") << "12" << "##" << true << Value(12);
+    QTest::newRow("month letters refused") << "1x" << "##" << false << Value();
+    QTest::newRow("date") << "2011-03-05" << "yyyy-mm-dd" << true << Value(QDate(2011, 3, 5));
+    QTest::newRow("date short fields") << "2011-3-5" << "yyyy-mm-dd" << true << Value(QDate(2011, 3, 5));
+    QTest::newRow("date that does not exist") << "2011-02-30" << "yyyy-mm-dd" << false << Value();
+    QTest::newRow("date wrong separator") << "2011/03/05" << "yyyy-mm-dd" << false << Value();
+    QTest::newRow("date letters") << "2011-0a-05" << "yyyy-mm-dd" << false << Value();
+    QTest::newRow("date trailing text") << "2011-03-05x" << "yyyy-mm-dd" << false << Value();
+    QTest::newRow("time") << "09:05:03" << "hh:mm:ss" << true << Value(QTime(9, 5, 3));
+    QTest::newRow("time hour 24 refused") << "24:00:00" << "hh:mm:ss" << false << Value();
+    QTest::newRow("time minute 60 refused") << "10:60:00" << "hh:mm:ss" << false << Value();
+    QTest::newRow("date and time") << "2011-03-05 21:00:01" << "yyyy-mm-dd hh:mm:ss" << true
+                                   << Value(QDateTime(QDate(2011, 3, 5), QTime(21, 0, 1)));
+    QTest::newRow("text mask") << "ab12" << "!!##" << true << Value("AB12");
+    QTest::newRow("text mask digit refused") << "abcd" << "!!##" << false << Value();
+}
+
+void TestFormat::parseMasked()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, mask);
+    QFETCH(bool, accepted);
+    QFETCH(Value, expected);
+    const auto v = Format::parseMasked(text, mask);
+    QCOMPARE(v.has_value(), accepted);
+    if (accepted) {
+        QCOMPARE(*v, expected);
+        if (expected.type() == vr::ValueType::Decimal)
+            QCOMPARE(v->toDecimal()->scale(), expected.toDecimal()->scale());
+    }
+}
+
+void TestFormat::maskedText_data()
+{
+    QTest::addColumn<Value>("value");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("zero amount") << dec("0") << "###,###.00" << "0.00";
+    QTest::newRow("grouped amount") << dec("1234.5") << "###,###.00" << "1,234.50";
+    QTest::newRow("largest amount") << dec("999999.99") << "###,###.00" << "999,999.99";
+    QTest::newRow("negative stock") << dec("-3") << "###,###.00" << "-3.00";
+    QTest::newRow("null") << Value() << "###,###.00" << "";
+    QTest::newRow("year") << Value(2011) << "####" << "2011";
+    QTest::newRow("month without leading zero") << Value(3) << "##" << "3";
+    QTest::newRow("date") << Value(QDate(2011, 3, 1)) << "yyyy-mm-dd" << "2011-03-01";
+    QTest::newRow("time") << Value(QTime(9, 5, 3)) << "hh:mm:ss" << "09:05:03";
+}
+
+void TestFormat::maskedText()
+{
+    QFETCH(Value, value);
+    QFETCH(QString, mask);
+    QFETCH(QString, expected);
+    const QString shown = Format::maskedText(value, mask);
+    QCOMPARE(shown, expected);
+    // What the editor shows reads back as the same value.
+    if (!value.isNull()) {
+        const auto back = Format::parseMasked(shown, mask);
+        QVERIFY(back);
+        QCOMPARE(*back, value);
+    }
+}
+
+void TestFormat::maskKind_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<Format::MaskKind>("kind");
+    QTest::newRow("amount") << "###,###.00" << Format::MaskKind::Number;
+    QTest::newRow("year") << "####" << Format::MaskKind::Number;
+    QTest::newRow("date") << "yyyy-mm-dd" << Format::MaskKind::Date;
+    QTest::newRow("time") << "hh:mm:ss" << Format::MaskKind::Time;
+    QTest::newRow("date and time") << "yyyy-mm-dd hh:mm:ss" << Format::MaskKind::DateTime;
+    QTest::newRow("text") << "!!##" << Format::MaskKind::Text;
+}
+
+void TestFormat::maskKind()
+{
+    QFETCH(QString, mask);
+    QFETCH(Format::MaskKind, kind);
+    QCOMPARE(Format::maskKind(mask), kind);
+}
+
+QTEST_GUILESS_MAIN(TestFormat)
+#include "test_format.moc"
