@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "runtime/ui/Events.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace vr {
+
+// What every control of a window has beyond its Qt widget: a tab-order
+// number, event handlers by name, and the platform's verbs on them.
+//
+// Tab order: a number above 0 puts the control into the window's focus chain
+// in the order of the numbers (Window::applyTabOrder); 0 means the control
+// takes no focus.
+class Control {
+public:
+    virtual ~Control() = default;
+
+    QWidget *widget() const { return m_self; }
+
+    int tabOrder() const { return m_tabOrder; }
+    void setTabOrder(int order) { m_tabOrder = order; }
+
+    // Sets the handler of an event ("clicked", "modified", a user event).
+    void on(const QString &event, std::function<void()> handler) { m_handlers.on(event, std::move(handler)); }
+    // Runs the handler at once: 1, or -1 when there is none.
+    int triggerEvent(const QString &event) { return m_handlers.trigger(event); }
+    // Runs the handler after the current one has returned: 1 queued, -1 none.
+    int postEvent(const QString &event);
+    // Gives the control the keyboard focus; 1, or -1 when it cannot take it.
+    int setFocus();
+
+protected:
+    explicit Control(QWidget *self) : m_self(self) {}
+    // Raises an event of the control itself (its handler runs at once).
+    void raiseEvent(const QString &event) { m_handlers.trigger(event); }
+
+private:
+    QWidget *m_self;
+    EventHandlers m_handlers;
+    int m_tabOrder = 0;
+};
+
+// The control behind a widget, or nullptr.
+Control *controlOf(QWidget *widget);
+
+} // namespace vr

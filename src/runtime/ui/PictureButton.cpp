@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#include "runtime/ui/PictureButton.h"
+
+#include "runtime/ui/Pictures.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QIcon>
+
+namespace vr {
+
+PictureButton::PictureButton(const QString &text, QWidget *parent) : CommandButton(text, parent)
+{
+}
+
+bool PictureButton::setPictureName(const QString &name)
+{
+    m_picture = name;
+    refresh();
+    return !vr::picture(name).isNull();
+}
+
+bool PictureButton::setDisabledName(const QString &name)
+{
+    m_disabled = name;
+    refresh();
+    return !vr::picture(name).isNull();
+}
+
+void PictureButton::setOriginalSize(bool on)
+{
+    m_originalSize = on;
+    refresh();
+}
+
+void PictureButton::changeEvent(QEvent *event)
+{
+    CommandButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        refresh();
+}
+
+void PictureButton::resizeEvent(QResizeEvent *event)
+{
+    CommandButton::resizeEvent(event);
+    if (!m_originalSize)
+        refresh();
+}
+
+void PictureButton::refresh()
+{
+    const QString name = (!isEnabled() && !m_disabled.isEmpty()) ? m_disabled : m_picture;
+    const QPixmap pix = vr::picture(name);
+    QIcon icon(pix);
+    setIcon(icon);
+    if (!pix.isNull())
+        setIconSize(m_originalSize ? pix.size() : size() - QSize(6, 6));
+    if (text().isEmpty() && !m_picture.isEmpty()) {
+        QString base = m_picture;
+        base.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        setAccessibleName(QFileInfo(base).completeBaseName());
+    }
+}
+
+} // namespace vr

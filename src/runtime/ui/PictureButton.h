@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "runtime/ui/CommandButton.h"
+
+namespace vr {
+
+// Picture button (`pb_`): a command button with a picture (by name, see
+// Pictures.h) beside or instead of its text, and another picture while it is
+// disabled. Its accessible name is its text, else the picture's file name.
+class PictureButton : public CommandButton {
+    Q_OBJECT
+public:
+    explicit PictureButton(const QString &text = QString(), QWidget *parent = nullptr);
+
+    bool setPictureName(const QString &name);
+    const QString &pictureName() const { return m_picture; }
+    bool setDisabledName(const QString &name);
+    const QString &disabledName() const { return m_disabled; }
+    // Stretches the picture over the button (no text then).
+    void setOriginalSize(bool on);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+    QString m_picture;
+    QString m_disabled;
+    bool m_originalSize = true;
+};
+
+} // namespace vr

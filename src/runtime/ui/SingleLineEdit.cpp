@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#include "runtime/ui/SingleLineEdit.h"
+
+#include <QKeyEvent>
+#include <limits>
+
+namespace vr {
+
+SingleLineEdit::SingleLineEdit(QWidget *parent) : QLineEdit(parent), Control(this)
+{
+    // QLineEdit's default limit is 32767 characters; the system has none.
+    setMaxLength(std::numeric_limits<int>::max());
+    setFrame(true);
+    connect(this, &QLineEdit::textEdited, this, [this] { m_dirty = true; });
+}
+
+void SingleLineEdit::setPassword(bool on)
+{
+    setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
+    // Every character shows as an asterisk, as the system draws it (the
+    // styles' own character is a bullet).
+    setStyleSheet(on ? QStringLiteral("QLineEdit { lineedit-password-character: 42; }") : QString());
+}
+
+void SingleLineEdit::setBorder(bool sunken)
+{
+    setFrame(sunken);
+}
+
+void SingleLineEdit::setText(const QString &text)
+{
+    QLineEdit::setText(text);
+    m_dirty = false;
+}
+
+void SingleLineEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Let QLineEdit emit returnPressed first; it ignores the event so that
+        // a window's default button can see it too.
+        QLineEdit::keyPressEvent(event);
+        if (m_dirty)
+            fireModified();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void SingleLineEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    // A popup of our own (the context menu) is no loss of focus.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    if (m_dirty)
+        fireModified();
+}
+
+void SingleLineEdit::fireModified()
+{
+    m_dirty = false;
+    emit modified();
+    raiseEvent(QStringLiteral("modified"));
+}
+
+} // namespace vr

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "runtime/ui/Control.h"
+
+#include <QLineEdit>
+
+namespace vr {
+
+// Single-line edit (`sle_`).
+//
+// `modified` runs when the user has changed the text and then presses Enter
+// or the edit loses the focus; once per change: Enter or focus loss without a
+// change since the last run does nothing. Only the user's typing counts
+// (QLineEdit::textEdited); setText() by code clears the pending change, as
+// the system's edit does. The pending change is cleared before the handler
+// runs, so the handler may show a message box or move the focus freely.
+//
+// Defaults as the system's: no length limit, no case conversion, sunken
+// border. Also emits the Qt signal modified().
+class SingleLineEdit : public QLineEdit, public Control {
+    Q_OBJECT
+public:
+    explicit SingleLineEdit(QWidget *parent = nullptr);
+
+    void setPassword(bool on);
+    bool isPassword() const { return echoMode() == QLineEdit::Password; }
+    void setBorder(bool sunken);
+
+    // Sets the text as code does: no `modified` follows.
+    void setText(const QString &text);
+    // A user change that `modified` has not reported yet.
+    bool isDirty() const { return m_dirty; }
+
+signals:
+    void modified();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void fireModified();
+    bool m_dirty = false;
+};
+
+} // namespace vr
