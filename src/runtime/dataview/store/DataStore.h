@@ -279,8 +279,10 @@ public:
     QString describe(const QString &attributes) const;
 
     // Applies assignments "object.attribute=value", several separated by
-    // blanks; a value is a number, or a text in single or double quotes in
-    // which ~t, ~n, ~r, ~' , ~" , ~~ (and \t) are escapes. Attributes as for
+    // blanks; a value is a number or word, or a text in single or double
+    // quotes in which ~t, ~n, ~r, ~', ~", ~~ are escapes (a tab character
+    // stands for itself; a backslash is an ordinary character, so picture
+    // paths such as 'image\USER.GIF' pass unchanged). Attributes as for
     // describe, including a column's code table
     // ("col.Values='a\tA/b\tB/'"), texts, positions and sizes,
     // visible, format, and datawindow.readonly. Answers "" when every

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "runtime/value/Decimal.h"
+#include "runtime/value/Value.h"
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vr::store {
+
+// How a column keeps its cells. Decimals keep their mantissa at the column's
+// scale; a column without a fixed scale ("number", "real") keeps a scale per
+// cell. Dates are Julian days, times milliseconds of the day, date-times
+// Julian day * 86 400 000 + milliseconds (a wall-clock reading, no time zone).
+enum class CellKind : std::uint8_t { Text, Long, Decimal, Date, DateTime, Time };
+
+// One column of a data store: a typed vector indexed by row slot, with a null
+// flag per slot. Cells are addressed by slot, never by row number; the store's
+// buffers hold slots in their order.
+class ColumnStorage {
+public:
+    // scale < 0 for a decimal column without a fixed scale.
+    ColumnStorage(CellKind kind, int scale);
+
+    CellKind kind() const { return m_kind; }
+    int scale() const { return m_scale; }
+    ValueType valueType() const;
+
+    std::size_t size() const { return m_nulls.size(); }
+    void resize(std::size_t count);           // new slots are null
+    void reserve(std::size_t count);
+    void clear();
+
+    bool isNull(std::uint32_t slot) const { return m_nulls[slot] != 0; }
+    Value get(std::uint32_t slot) const;
+    // Writes the cell into `out` without allocating (texts share their data).
+    void load(std::uint32_t slot, Value &out) const;
+    const QString &textAt(std::uint32_t slot) const { return m_texts[slot]; }
+
+    // Stores `v` converted to the column's kind: texts are read as numbers or
+    // dates where the column wants one, numbers are rounded to the column's
+    // scale (half away from zero). False, and nothing stored, when `v` cannot
+    // be read as the column's kind. Null always fits.
+    bool set(std::uint32_t slot, const Value &v);
+    void setNull(std::uint32_t slot);
+
+    // Fast paths for the retrieve.
+    void setLong(std::uint32_t slot, std::int64_t v) { m_ints[slot] = v; m_nulls[slot] = 0; }
+    void setDecimal(std::uint32_t slot, const Decimal &d);
+    void setText(std::uint32_t slot, QString s) { m_texts[slot] = std::move(s); m_nulls[slot] = 0; }
+    void setDate(std::uint32_t slot, const QDate &d) { m_ints[slot] = d.toJulianDay(); m_nulls[slot] = 0; }
+    void setTime(std::uint32_t slot, const QTime &t) { m_ints[slot] = t.msecsSinceStartOfDay(); m_nulls[slot] = 0; }
+    void setDateTime(std::uint32_t slot, const QDateTime &dt);
+
+    // Same content (both null, or equal values of the column's kind).
+    bool sameAs(std::uint32_t slot, const Value &v) const;
+
+    // Bytes held by the cells (vector capacities and text data), an estimate.
+    std::size_t memoryUsage() const;
+
+    // Converts `v` to the column's kind, or nothing when it does not fit.
+    std::optional<Value> convert(const Value &v) const;
+
+private:
+    CellKind m_kind;
+    int m_scale;
+    std::vector<std::uint8_t> m_nulls;
+    std::vector<std::int64_t> m_ints;   // every kind but Text
+    std::vector<std::int8_t> m_scales;  // decimals without a fixed scale
+    std::vector<QString> m_texts;       // Text
+};
+
+// Shares one QString among cells of the same text while a column is read, so
+// that repeated codes (staff numbers, product codes) cost one allocation.
+// Gives up on a column whose texts are mostly distinct.
+class TextInterner {
+public:
+    QString intern(std::string_view utf8);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+    };
+    std::unordered_map<std::string, QString, Hash, Equal> m_map;
+    std::size_t m_seen = 0;
+    bool m_off = false;
+};
+
+// The empty text that is not null.
+const QString &emptyText();
+
+} // namespace vr::store

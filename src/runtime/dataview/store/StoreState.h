@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The inside of a DataStore, shared by its source files; not a public header.
+
+#include "runtime/dataview/definition/Definition.h"
+#include "runtime/dataview/expr/Expression.h"
+#include "runtime/dataview/store/ColumnStorage.h"
+#include "runtime/dataview/store/DataStore.h"
+#include "runtime/value/Format.h"
+
+#include <QHash>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace vr::store {
+
+// Row status codes kept per slot; Free marks a slot that holds no row.
+enum : std::uint8_t { kNotModified = 0, kDataModified = 1, kNew = 2, kNewModified = 3, kFree = 255 };
+
+struct ColumnMeta {
+    QString lower;          // name in lower case, for look-ups
+    bool updatable = false;
+    bool key = false;
+    Format format;
+};
+
+struct ComputeMeta {
+    QString name;
+    QString lower;
+    int objectIndex = -1;
+    Format format;
+    mutable std::optional<expr::Expression> compiled; // bound on first use
+};
+
+// A key read back by update(false), with what the cell held before.
+struct ReadBackKey {
+    std::uint32_t slot;
+    int column;
+    Value previous;
+};
+
+class StoreRowContext;
+
+struct State {
+    explicit State(DataStore *q) : q(q) {}
+
+    DataStore *q;
+
+    // The definition: shared and immutable until the first modify(), then
+    // this store's own copy.
+    std::shared_ptr<const Definition> def;
+    bool ownsDefinition = false;
+    Transaction *transaction = nullptr;
+
+    std::vector<ColumnMeta> columnMeta;
+    std::vector<ComputeMeta> computes;
+    QHash<QString, expr::Binding> names; // lower-case name -> column or computed field
+    std::vector<std::unique_ptr<DataStore>> children; // per column; null unless dddw
+
+    // Cells and per-slot bookkeeping.
+    std::vector<ColumnStorage> cells;
+    std::vector<std::uint8_t> status;
+    std::vector<std::uint64_t> modified; // modifiedWords bits per slot
+    int modifiedWords = 1;
+    std::vector<std::uint32_t> freeSlots;
+    // Values as read for changed cells of stored rows (the keys of UPDATE and DELETE).
+    std::unordered_map<std::uint32_t, std::vector<std::pair<int, Value>>> originals;
+
+    // Buffers, as row slots in their order. `all` holds the shown and held-back
+    // rows together in the view's order; filter() splits it.
+    std::vector<std::uint32_t> all;
+    std::vector<std::uint32_t> primary;
+    std::vector<std::uint32_t> filtered;
+    std::vector<std::uint32_t> deleted;
+
+    long currentRow = 0;
+    QString filterText;              // as set; empty = none
+    expr::Expression filterExpr;
+    bool readOnly = false;
+
+    std::vector<ReadBackKey> readBackKeys;
+
+    // Bumped by every change of rows or cells; caches compare it.
+    std::uint64_t generation = 0;
+    mutable QHash<QString, expr::Expression> expressionCache; // find and evaluate texts
+    struct LookupIndex {
+        std::uint64_t generation = ~0ull;
+        QHash<QString, std::uint32_t> firstSlot; // text of the column -> slot of its first row
+    };
+    mutable std::unordered_map<int, LookupIndex> lookupIndexes;
+    mutable int computeDepth = 0;
+
+    DataStoreError lastError;
+
+    // --- set-up ---
+    const Definition *definition() const { return def.get(); }
+    Definition &mutableDefinition();
+    void rebuildMeta();
+    void createChildren();
+    void clearRows();
+    void loadStoredRows();
+
+    // --- row slots ---
+    std::uint32_t newSlot();
+    void freeSlot(std::uint32_t slot);
+    bool isModified(std::uint32_t slot, int column) const
+    {
+        return (modified[slot * modifiedWords + column / 64] >> (column % 64)) & 1u;
+    }
+    void markModified(std::uint32_t slot, int column)
+    {
+        modified[slot * modifiedWords + column / 64] |= (std::uint64_t(1) << (column % 64));
+    }
+    void clearModified(std::uint32_t slot)
+    {
+        for (int w = 0; w < modifiedWords; ++w)
+            modified[slot * modifiedWords + w] = 0;
+    }
+    Value originalValue(std::uint32_t slot, int column) const;
+    void rememberOriginal(std::uint32_t slot, int column);
+
+    // --- addressing ---
+    const std::vector<std::uint32_t> &buffer(Buffer b) const;
+    std::optional<std::uint32_t> slotOf(long row, Buffer b) const;
+    // Column index (0-based) or computed-field id of a reference.
+    expr::Binding resolve(const ColumnRef &ref) const;
+    int columnIndex(const ColumnRef &ref) const;
+
+    // --- evaluation ---
+    expr::Expression compile(const QString &text) const;   // cached, bound
+    const expr::Expression *computeExpression(int id) const;
+    Value evaluateComputed(int id, std::uint32_t slot, long rowNumber) const;
+    Value cellOrComputed(long row, const ColumnRef &ref, Buffer b) const;
+
+    // --- filter ---
+    void applyFilter();
+    void fixCurrentRow();
+
+    // --- look-ups ---
+    // First shown row's slot whose column `column` reads as `text`.
+    std::optional<std::uint32_t> findText(int column, const QString &text) const;
+
+    // --- reports ---
+    void report(DataStoreError::Operation op, const QString &text, const DbError &dbError = {});
+    void changed() { ++generation; }
+};
+
+// An expression's view of one row of a store. Cells are loaded into values
+// kept here, so that an evaluation allocates nothing for them.
+class StoreRowContext final : public expr::RowContext {
+public:
+    explicit StoreRowContext(const State &s)
+        : m_s(s), m_values(s.cells.size())
+    {
+    }
+    void setRow(std::uint32_t slot, long rowNumber)
+    {
+        m_slot = slot;
+        m_row = rowNumber;
+    }
+
+    const Value &value(int column) const override
+    {
+        if (column < 0 || column >= static_cast<int>(m_values.size())) {
+            static const Value null;
+            return null;
+        }
+        m_s.cells[column].load(m_slot, m_values[column]);
+        return m_values[column];
+    }
+    Value computed(int id) const override { return m_s.evaluateComputed(id, m_slot, m_row); }
+    long rowNumber() const override { return m_row; }
+    long rowCount() const override { return static_cast<long>(m_s.primary.size()); }
+    void forEachShownRow(const std::function<void(const expr::RowContext &)> &visit) const override
+    {
+        StoreRowContext other(m_s);
+        for (std::size_t i = 0; i < m_s.primary.size(); ++i) {
+            other.setRow(m_s.primary[i], static_cast<long>(i + 1));
+            visit(other);
+        }
+    }
+
+private:
+    const State &m_s;
+    std::uint32_t m_slot = 0;
+    long m_row = 0;
+    mutable std::vector<Value> m_values;
+};
+
+} // namespace vr::store
