@@ -1,0 +1,782 @@
+// SPDX-License-Identifier: MIT
+#include "runtime/dataview/expr/Tree.h"
+#include "runtime/value/Text.h"
+
+#include <compare>
+#include <limits>
+
+namespace vr::expr {
+namespace {
+
+using i128 = __int128;
+
+constexpr i128 kMaxMantissa = std::numeric_limits<std::int64_t>::max();
+constexpr i128 kMinMantissa = std::numeric_limits<std::int64_t>::min();
+
+i128 pow10(int n)
+{
+    i128 r = 1;
+    for (int i = 0; i < n; ++i)
+        r *= 10;
+    return r;
+}
+
+// Divides by 10, rounding half away from zero.
+i128 dropPlace(i128 v)
+{
+    i128 q = v / 10;
+    const i128 r = v % 10;
+    if (r >= 5)
+        ++q;
+    else if (r <= -5)
+        --q;
+    return q;
+}
+
+// The exact result as a Decimal, giving up places only where the mantissa
+// would not fit; nothing when even the integer part does not fit.
+std::optional<Decimal> fitExact(i128 v, int scale)
+{
+    while (scale > Decimal::kMaxScale || ((v > kMaxMantissa || v < kMinMantissa) && scale > 0)) {
+        v = dropPlace(v);
+        --scale;
+    }
+    if (v > kMaxMantissa || v < kMinMantissa)
+        return std::nullopt;
+    return Decimal(static_cast<std::int64_t>(v), scale);
+}
+
+i128 widen(const Decimal &d, int scale)
+{
+    return static_cast<i128>(d.mantissa()) * pow10(scale - d.scale());
+}
+
+std::optional<Decimal> addExact(const Decimal &a, const Decimal &b, bool subtract)
+{
+    const int s = std::max(a.scale(), b.scale());
+    const i128 x = widen(a, s);
+    const i128 y = widen(b, s);
+    return fitExact(subtract ? x - y : x + y, s);
+}
+
+std::optional<Decimal> mulExact(const Decimal &a, const Decimal &b)
+{
+    return fitExact(static_cast<i128>(a.mantissa()) * b.mantissa(), a.scale() + b.scale());
+}
+
+// a / b to Decimal::kDivisionScale places, rounded half away from zero,
+// by long division so that no intermediate value can overflow.
+std::optional<Decimal> divideExact(const Decimal &a, const Decimal &b)
+{
+    if (b.isZero())
+        return std::nullopt;
+    const bool negative = (a.mantissa() < 0) != (b.mantissa() < 0);
+    i128 n = a.mantissa();
+    i128 d = b.mantissa();
+    if (n < 0)
+        n = -n;
+    if (d < 0)
+        d = -d;
+    // result = n / d * 10^(sb - sa) at kDivisionScale places: scale n by 10^e.
+    int e = b.scale() - a.scale() + Decimal::kDivisionScale;
+    if (e < 0) {
+        d *= pow10(-e);
+        e = 0;
+    }
+    i128 q = n / d;
+    i128 r = n % d;
+    static const i128 kLimit = pow10(37);
+    for (int i = 0; i < e; ++i) {
+        if (q > kLimit / 10)
+            return std::nullopt;
+        r *= 10;
+        q = q * 10 + r / d;
+        r %= d;
+    }
+    if (r * 2 >= d)
+        ++q;
+    const auto result = fitExact(negative ? -q : q, Decimal::kDivisionScale);
+    if (!result)
+        return std::nullopt;
+    return result->normalized();
+}
+
+enum class Tri : std::uint8_t { False, True, Null };
+
+Tri triOf(bool b)
+{
+    return b ? Tri::True : Tri::False;
+}
+
+Value valueOf(Tri t)
+{
+    return t == Tri::Null ? Value() : Value::boolean(t == Tri::True);
+}
+
+Tri truth(const Value &v)
+{
+    switch (v.type()) {
+    case ValueType::Boolean:
+        return triOf(*v.toBool());
+    case ValueType::Long:
+    case ValueType::Decimal:
+        return triOf(*v.toBool());
+    default:
+        return Tri::Null;
+    }
+}
+
+bool isTimeKind(ValueType t)
+{
+    return t == ValueType::Date || t == ValueType::DateTime || t == ValueType::Time;
+}
+
+template <typename T>
+std::partial_ordering order(const T &a, const T &b)
+{
+    if (a < b)
+        return std::partial_ordering::less;
+    if (b < a)
+        return std::partial_ordering::greater;
+    return std::partial_ordering::equivalent;
+}
+
+// Date and time as a pair, so that two local values compare without any
+// time-zone conversion.
+std::partial_ordering orderDateTimes(const QDateTime &a, const QDateTime &b)
+{
+    const auto c = order(a.date(), b.date());
+    if (c != std::partial_ordering::equivalent)
+        return c;
+    return order(a.time(), b.time());
+}
+
+std::optional<Decimal> numberOf(const Value &v, const Node *constant)
+{
+    if (v.isNumber())
+        return v.toDecimal();
+    if (v.type() == ValueType::Text)
+        return constant ? constant->asDecimal : Decimal::parse(*v.text());
+    return std::nullopt;
+}
+
+std::optional<QDateTime> dateTimeOf(const Value &v, const Node *constant)
+{
+    switch (v.type()) {
+    case ValueType::Date:
+    case ValueType::DateTime:
+        return v.toDateTime();
+    case ValueType::Text:
+        return constant ? constant->asDateTime : v.toDateTime();
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QTime> timeOf(const Value &v, const Node *constant)
+{
+    switch (v.type()) {
+    case ValueType::Time:
+        return v.toTime();
+    case ValueType::Text:
+        return constant ? constant->asTime : v.toTime();
+    default:
+        return std::nullopt;
+    }
+}
+
+// The order of two values; unordered when either is null or they cannot be
+// compared. `ca` and `cb` are the constant nodes of the operands, whose text
+// conversions were made when parsing.
+std::partial_ordering compareValues(const Value &a, const Node *ca, const Value &b, const Node *cb)
+{
+    const ValueType ta = a.type();
+    const ValueType tb = b.type();
+    if (ta == ValueType::Null || tb == ValueType::Null)
+        return std::partial_ordering::unordered;
+    if (ta == ValueType::Long && tb == ValueType::Long)
+        return order(*a.toLong(), *b.toLong());
+    if (ta == ValueType::Text && tb == ValueType::Text) {
+        const int c = a.text()->compare(*b.text(), Qt::CaseSensitive);
+        return c < 0 ? std::partial_ordering::less : c > 0 ? std::partial_ordering::greater : std::partial_ordering::equivalent;
+    }
+    if (a.isNumber() || b.isNumber()) {
+        if (!(a.isNumber() || ta == ValueType::Text) || !(b.isNumber() || tb == ValueType::Text))
+            return std::partial_ordering::unordered;
+        const auto x = numberOf(a, ca);
+        const auto y = numberOf(b, cb);
+        if (!x || !y)
+            return std::partial_ordering::unordered;
+        return *x <=> *y;
+    }
+    if (ta == ValueType::Date && tb == ValueType::Date)
+        return order(*a.toDate(), *b.toDate());
+    if (ta == ValueType::Time || tb == ValueType::Time) {
+        if ((ta != ValueType::Time && ta != ValueType::Text) || (tb != ValueType::Time && tb != ValueType::Text))
+            return std::partial_ordering::unordered;
+        const auto x = timeOf(a, ca);
+        const auto y = timeOf(b, cb);
+        if (!x || !y)
+            return std::partial_ordering::unordered;
+        return order(*x, *y);
+    }
+    if (isTimeKind(ta) || isTimeKind(tb)) {
+        if ((!isTimeKind(ta) && ta != ValueType::Text) || (!isTimeKind(tb) && tb != ValueType::Text))
+            return std::partial_ordering::unordered;
+        // A date against a text compares the dates alone.
+        if (ta == ValueType::Date && tb == ValueType::Text) {
+            const auto y = cb ? cb->asDate : b.toDate();
+            return y ? order(*a.toDate(), *y) : std::partial_ordering::unordered;
+        }
+        if (tb == ValueType::Date && ta == ValueType::Text) {
+            const auto x = ca ? ca->asDate : a.toDate();
+            return x ? order(*x, *b.toDate()) : std::partial_ordering::unordered;
+        }
+        const auto x = dateTimeOf(a, ca);
+        const auto y = dateTimeOf(b, cb);
+        if (!x || !y)
+            return std::partial_ordering::unordered;
+        return orderDateTimes(*x, *y);
+    }
+    if (ta == ValueType::Boolean && tb == ValueType::Boolean)
+        return order(*a.toBool(), *b.toBool());
+    return std::partial_ordering::unordered;
+}
+
+Tri applyOrder(Op op, std::partial_ordering c)
+{
+    if (c == std::partial_ordering::unordered)
+        return Tri::Null;
+    switch (op) {
+    case Op::Eq: return triOf(c == 0);
+    case Op::Ne: return triOf(c != 0);
+    case Op::Lt: return triOf(c < 0);
+    case Op::Gt: return triOf(c > 0);
+    case Op::Le: return triOf(c <= 0);
+    case Op::Ge: return triOf(c >= 0);
+    default: return Tri::Null;
+    }
+}
+
+// '%' any run of characters, '_' one character; exact otherwise.
+bool likeMatch(QStringView s, QStringView p)
+{
+    qsizetype i = 0, j = 0, star = -1, mark = 0;
+    while (i < s.size()) {
+        if (j < p.size() && p.at(j) == QLatin1Char('%')) {
+            star = j++;
+            mark = i;
+        } else if (j < p.size() && (p.at(j) == QLatin1Char('_') || p.at(j) == s.at(i))) {
+            ++i;
+            ++j;
+        } else if (star >= 0) {
+            j = star + 1;
+            i = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (j < p.size() && p.at(j) == QLatin1Char('%'))
+        ++j;
+    return j == p.size();
+}
+
+std::optional<std::int64_t> intArg(const Value &v)
+{
+    if (v.type() == ValueType::Long)
+        return v.toLong();
+    if (v.type() == ValueType::Decimal)
+        return v.toDecimal()->toInt();
+    return std::nullopt;
+}
+
+qsizetype clampSize(std::int64_t v, qsizetype max)
+{
+    if (v < 0)
+        return 0;
+    if (v > static_cast<std::int64_t>(max))
+        return max;
+    return static_cast<qsizetype>(v);
+}
+
+QString textOf(const Value &v)
+{
+    if (const QString *t = v.text())
+        return *t;
+    return Format::generalText(v);
+}
+
+Value numberValue(const Decimal &d)
+{
+    return Value(d);
+}
+
+class Evaluator {
+public:
+    Evaluator(const Expression::Tree &tree, const RowContext &row) : m_t(tree), m_row(row) {}
+
+    const Node &node(int i) const { return m_t.nodes[static_cast<std::size_t>(i)]; }
+
+    const Value &ref(int i, Value &scratch) const
+    {
+        const Node &n = node(i);
+        switch (n.kind) {
+        case Kind::Column:
+            return m_row.value(n.index);
+        case Kind::Constant:
+            return n.value;
+        default:
+            scratch = value(i);
+            return scratch;
+        }
+    }
+
+    const Node *constantNode(int i) const
+    {
+        const Node &n = node(i);
+        return n.kind == Kind::Constant ? &n : nullptr;
+    }
+
+    Tri tri(int i) const
+    {
+        const Node &n = node(i);
+        switch (n.kind) {
+        case Kind::And: {
+            const Tri l = tri(m_t.childIndex(n, 0));
+            if (l == Tri::False)
+                return Tri::False;
+            const Tri r = tri(m_t.childIndex(n, 1));
+            if (r == Tri::False)
+                return Tri::False;
+            return l == Tri::True && r == Tri::True ? Tri::True : Tri::Null;
+        }
+        case Kind::Or: {
+            const Tri l = tri(m_t.childIndex(n, 0));
+            if (l == Tri::True)
+                return Tri::True;
+            const Tri r = tri(m_t.childIndex(n, 1));
+            if (r == Tri::True)
+                return Tri::True;
+            return l == Tri::False && r == Tri::False ? Tri::False : Tri::Null;
+        }
+        case Kind::Not: {
+            const Tri c = tri(m_t.childIndex(n, 0));
+            return c == Tri::Null ? Tri::Null : triOf(c == Tri::False);
+        }
+        case Kind::Compare:
+            return compare(n);
+        case Kind::CompareFormattedDate:
+            return compareFormattedDate(n);
+        default:
+            return truth(value(i));
+        }
+    }
+
+    Tri compare(const Node &n) const
+    {
+        Value sa, sb;
+        const int ia = m_t.childIndex(n, 0);
+        const int ib = m_t.childIndex(n, 1);
+        const Value &a = ref(ia, sa);
+        const Value &b = ref(ib, sb);
+        if (n.op == Op::Like) {
+            if (a.isNull() || b.isNull())
+                return Tri::Null;
+            const QString *ta = a.text();
+            const QString *tb = b.text();
+            if (ta && tb)
+                return triOf(likeMatch(*ta, *tb));
+            return triOf(likeMatch(ta ? *ta : textOf(a), tb ? *tb : textOf(b)));
+        }
+        return applyOrder(n.op, compareValues(a, constantNode(ia), b, constantNode(ib)));
+    }
+
+    Tri compareFormattedDate(const Node &n) const
+    {
+        const Node &call = m_t.child(n, n.swapped ? 1 : 0);
+        Value scratch;
+        const Value &v = ref(m_t.childIndex(call, 0), scratch);
+        QDate d;
+        if (v.type() == ValueType::Date)
+            d = *v.toDate();
+        else if (v.type() == ValueType::DateTime)
+            d = v.toDateTime()->date();
+        else if (v.isNull())
+            return Tri::Null;
+        if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
+            return compare(n);
+        return applyOrder(n.op, n.swapped ? order(n.date, d) : order(d, n.date));
+    }
+
+    Value value(int i) const
+    {
+        const Node &n = node(i);
+        switch (n.kind) {
+        case Kind::Constant:
+            return n.value;
+        case Kind::Name:
+            return Value();
+        case Kind::Column:
+            return m_row.value(n.index);
+        case Kind::Computed:
+            return m_row.computed(n.index);
+        case Kind::Negate:
+            return negate(value(m_t.childIndex(n, 0)));
+        case Kind::Arith: {
+            Value sa, sb;
+            return arith(n.op, ref(m_t.childIndex(n, 0), sa), ref(m_t.childIndex(n, 1), sb));
+        }
+        case Kind::Not:
+        case Kind::Compare:
+        case Kind::CompareFormattedDate:
+        case Kind::And:
+        case Kind::Or:
+            return valueOf(tri(i));
+        case Kind::Call:
+            return call(n);
+        }
+        return Value();
+    }
+
+    static Value negate(const Value &v)
+    {
+        if (v.type() == ValueType::Long) {
+            const std::int64_t x = *v.toLong();
+            if (x == std::numeric_limits<std::int64_t>::min())
+                return Value();
+            return Value(-x);
+        }
+        if (v.type() == ValueType::Decimal) {
+            const Decimal d = *v.toDecimal();
+            if (d.mantissa() == std::numeric_limits<std::int64_t>::min())
+                return Value();
+            return Value(-d);
+        }
+        return Value();
+    }
+
+    static Value arith(Op op, const Value &a, const Value &b)
+    {
+        if (a.isNull() || b.isNull())
+            return Value();
+        if (op == Op::Add && a.type() == ValueType::Text && b.type() == ValueType::Text)
+            return Value(*a.text() + *b.text());
+        if (!a.isNumber() || !b.isNumber())
+            return Value();
+        if (a.type() == ValueType::Long && b.type() == ValueType::Long && op != Op::Div) {
+            const std::int64_t x = *a.toLong();
+            const std::int64_t y = *b.toLong();
+            std::int64_t r = 0;
+            bool overflow = false;
+            switch (op) {
+            case Op::Add: overflow = __builtin_add_overflow(x, y, &r); break;
+            case Op::Sub: overflow = __builtin_sub_overflow(x, y, &r); break;
+            case Op::Mul: overflow = __builtin_mul_overflow(x, y, &r); break;
+            default: return Value();
+            }
+            if (!overflow)
+                return Value(r);
+            return Value(); // beyond the range of a long and of a decimal of scale 0
+        }
+        const Decimal x = *a.toDecimal();
+        const Decimal y = *b.toDecimal();
+        std::optional<Decimal> r;
+        switch (op) {
+        case Op::Add: r = addExact(x, y, false); break;
+        case Op::Sub: r = addExact(x, y, true); break;
+        case Op::Mul: r = mulExact(x, y); break;
+        case Op::Div: r = divideExact(x, y); break;
+        default: break;
+        }
+        return r ? numberValue(*r) : Value();
+    }
+
+    Value arg(const Node &n, int k) const { return value(m_t.childIndex(n, k)); }
+
+    Value aggregate(const Node &n) const
+    {
+        const int argIndex = m_t.childIndex(n, 0);
+        const bool isSum = n.func == Func::Sum;
+        std::int64_t count = 0;
+        std::optional<Decimal> total = Decimal();
+        bool failed = false;
+        m_row.forEachShownRow([&](const RowContext &r) {
+            const Evaluator e(m_t, r);
+            Value scratch;
+            const Value &v = e.ref(argIndex, scratch);
+            if (v.isNull())
+                return;
+            ++count;
+            if (!isSum || failed)
+                return;
+            if (!v.isNumber()) {
+                failed = true;
+                return;
+            }
+            total = addExact(*total, *v.toDecimal(), false);
+            if (!total)
+                failed = true;
+        });
+        if (!isSum)
+            return Value(count);
+        if (failed)
+            return Value();
+        if (total->scale() == 0)
+            return Value(static_cast<std::int64_t>(total->mantissa()));
+        return Value(*total);
+    }
+
+    Value call(const Node &n) const
+    {
+        switch (n.func) {
+        case Func::GetRow:
+            return Value(static_cast<std::int64_t>(m_row.rowNumber()));
+        case Func::RowCount:
+            return Value(static_cast<std::int64_t>(m_row.rowCount()));
+        case Func::Sum:
+        case Func::Count:
+            return aggregate(n);
+        case Func::If:
+            return tri(m_t.childIndex(n, 0)) == Tri::True ? arg(n, 1) : arg(n, 2);
+        case Func::IsNull:
+            return Value::boolean(arg(n, 0).isNull());
+        case Func::Today:
+            return Value(m_row.now().date());
+        case Func::Now:
+            return Value(m_row.now());
+        default:
+            break;
+        }
+        // Every other function gives null for a null argument.
+        Value a[3];
+        for (int k = 0; k < n.count && k < 3; ++k) {
+            a[k] = arg(n, k);
+            if (a[k].isNull())
+                return Value();
+        }
+        switch (n.func) {
+        case Func::Mod: {
+            if (!a[0].isNumber() || !a[1].isNumber())
+                return Value();
+            if (a[0].type() == ValueType::Long && a[1].type() == ValueType::Long) {
+                const std::int64_t x = *a[0].toLong();
+                const std::int64_t y = *a[1].toLong();
+                if (y == 0)
+                    return Value();
+                if (y == -1)
+                    return Value(std::int64_t(0));
+                return Value(x % y);
+            }
+            const auto r = Decimal::mod(*a[0].toDecimal(), *a[1].toDecimal());
+            return r ? Value(*r) : Value();
+        }
+        case Func::Rgb: {
+            std::int64_t c[3];
+            for (int k = 0; k < 3; ++k) {
+                const auto v = intArg(a[k]);
+                if (!v)
+                    return Value();
+                c[k] = std::clamp<std::int64_t>(*v, 0, 255);
+            }
+            return Value(c[0] + 256 * c[1] + 65536 * c[2]);
+        }
+        case Func::Abs:
+            if (a[0].type() == ValueType::Long || a[0].type() == ValueType::Decimal)
+                return a[0].toDecimal()->isNegative() ? negate(a[0]) : a[0];
+            return Value();
+        case Func::Round:
+        case Func::Truncate: {
+            const auto places = intArg(a[1]);
+            if (!a[0].isNumber() || !places || *places < 0)
+                return Value();
+            if (a[0].type() == ValueType::Long)
+                return a[0];
+            const Decimal d = *a[0].toDecimal();
+            const int p = static_cast<int>(std::min<std::int64_t>(*places, Decimal::kMaxScale));
+            if (p >= d.scale())
+                return a[0];
+            if (n.func == Func::Round)
+                return Value(d.rescaled(p));
+            const std::int64_t div = static_cast<std::int64_t>(pow10(d.scale() - p));
+            return Value(Decimal(d.mantissa() / div, p));
+        }
+        case Func::String:
+            if (n.count == 1)
+                return Value(Format::generalText(a[0]));
+            if (n.format)
+                return Value(n.format->apply(a[0]));
+            if (const QString *f = a[1].text())
+                return Value(Format(*f).apply(a[0]));
+            return Value();
+        case Func::Number:
+            if (a[0].isNumber())
+                return a[0];
+            if (const QString *t = a[0].text()) {
+                if (auto d = Decimal::parse(*t))
+                    return Value(*d);
+            }
+            return Value();
+        case Func::Long:
+        case Func::Integer: {
+            if (a[0].type() == ValueType::Boolean || !(a[0].isNumber() || a[0].type() == ValueType::Text))
+                return Value();
+            const auto v = a[0].toLong();
+            if (!v)
+                return Value();
+            if (n.func == Func::Integer && (*v < -32768 || *v > 32767))
+                return Value();
+            return Value(*v);
+        }
+        case Func::Date: {
+            if (n.count == 3) {
+                const auto y = intArg(a[0]);
+                const auto m = intArg(a[1]);
+                const auto d = intArg(a[2]);
+                if (!y || !m || !d || *y < 1 || *y > 9999 || *m < 1 || *m > 12 || *d < 1 || *d > 31)
+                    return Value();
+                if (!QDate::isValid(static_cast<int>(*y), static_cast<int>(*m), static_cast<int>(*d)))
+                    return Value();
+                return Value(QDate(static_cast<int>(*y), static_cast<int>(*m), static_cast<int>(*d)));
+            }
+            if (a[0].isNumber() || a[0].type() == ValueType::Time)
+                return Value();
+            const auto d = a[0].toDate();
+            return d ? Value(*d) : Value();
+        }
+        case Func::Time: {
+            if (n.count == 3) {
+                const auto h = intArg(a[0]);
+                const auto m = intArg(a[1]);
+                const auto s = intArg(a[2]);
+                if (!h || !m || !s || *h < 0 || *h > 23 || *m < 0 || *m > 59 || *s < 0 || *s > 59)
+                    return Value();
+                return Value(QTime(static_cast<int>(*h), static_cast<int>(*m), static_cast<int>(*s)));
+            }
+            if (a[0].isNumber() || a[0].type() == ValueType::Date)
+                return Value();
+            const auto t = a[0].toTime();
+            return t ? Value(*t) : Value();
+        }
+        case Func::DateTime: {
+            if (n.count == 2) {
+                if (a[0].isNumber() || a[1].isNumber())
+                    return Value();
+                const auto d = a[0].toDate();
+                const auto t = a[1].toTime();
+                return d && t ? Value(QDateTime(*d, *t)) : Value();
+            }
+            if (a[0].isNumber() || a[0].type() == ValueType::Time)
+                return Value();
+            const auto dt = a[0].toDateTime();
+            return dt ? Value(*dt) : Value();
+        }
+        case Func::Year:
+        case Func::Month:
+        case Func::Day: {
+            if (a[0].isNumber() || a[0].type() == ValueType::Time)
+                return Value();
+            const auto d = a[0].toDate();
+            if (!d)
+                return Value();
+            const int v = n.func == Func::Year ? d->year() : n.func == Func::Month ? d->month() : d->day();
+            return Value(v);
+        }
+        case Func::Hour:
+        case Func::Minute:
+        case Func::Second: {
+            if (a[0].isNumber() || a[0].type() == ValueType::Date)
+                return Value();
+            const auto t = a[0].toTime();
+            if (!t)
+                return Value();
+            const int v = n.func == Func::Hour ? t->hour() : n.func == Func::Minute ? t->minute() : t->second();
+            return Value(v);
+        }
+        case Func::Len:
+            return Value(byteLength(textOf(a[0])));
+        case Func::Trim:
+            return Value(trimBlanks(textOf(a[0])));
+        case Func::LeftTrim: {
+            const QString s = textOf(a[0]);
+            qsizetype b = 0;
+            while (b < s.size() && s.at(b) == QLatin1Char(' '))
+                ++b;
+            return Value(s.mid(b));
+        }
+        case Func::RightTrim: {
+            QString s = textOf(a[0]);
+            qsizetype e = s.size();
+            while (e > 0 && s.at(e - 1) == QLatin1Char(' '))
+                --e;
+            s.truncate(e);
+            return Value(s);
+        }
+        case Func::Upper:
+            return Value(textOf(a[0]).toUpper());
+        case Func::Lower:
+            return Value(textOf(a[0]).toLower());
+        case Func::Left:
+        case Func::Right: {
+            const QString s = textOf(a[0]);
+            const auto k = intArg(a[1]);
+            if (!k)
+                return Value();
+            const qsizetype len = clampSize(*k, s.size());
+            return Value(n.func == Func::Left ? s.left(len) : s.right(len));
+        }
+        case Func::Mid: {
+            const QString s = textOf(a[0]);
+            const auto start = intArg(a[1]);
+            if (!start || *start < 1)
+                return Value(QString());
+            const qsizetype from = clampSize(*start - 1, s.size());
+            qsizetype len = s.size() - from;
+            if (n.count == 3) {
+                const auto k = intArg(a[2]);
+                if (!k)
+                    return Value();
+                len = clampSize(*k, len);
+            }
+            return Value(s.mid(from, len));
+        }
+        case Func::Pos: {
+            const QString s = textOf(a[0]);
+            const QString t = textOf(a[1]);
+            std::int64_t start = 1;
+            if (n.count == 3) {
+                const auto k = intArg(a[2]);
+                if (!k)
+                    return Value();
+                start = *k;
+            }
+            if (start < 1 || start > static_cast<std::int64_t>(s.size()) + 1)
+                return Value(0);
+            return Value(pos(s, t, static_cast<int>(start)));
+        }
+        default:
+            return Value();
+        }
+    }
+
+private:
+    const Expression::Tree &m_t;
+    const RowContext &m_row;
+};
+
+} // namespace
+
+Value evaluateTree(const Expression::Tree &tree, const RowContext &row)
+{
+    if (tree.root < 0)
+        return Value();
+    return Evaluator(tree, row).value(tree.root);
+}
+
+bool isMetTree(const Expression::Tree &tree, const RowContext &row)
+{
+    if (tree.root < 0)
+        return false;
+    return Evaluator(tree, row).tri(tree.root) == Tri::True;
+}
+
+} // namespace vr::expr
