@@ -15,6 +15,7 @@ const QStringList kAllDefinitions = {
     "dw_purchase_list", "dw_sale_list", "dw_purchase_search", "dw_purchase_manage",
     "dw_sale_search", "dw_sale_manage", "d_product_list", "d_employee_list",
     "d_cm_status_bar", "d_calendar", "dw_profit_count", "dw_stock_list",
+    "d_filter", "dddw_filterlabelcol", "dddw_filtercoldata",
 };
 
 QString typeName(ValueType t)
