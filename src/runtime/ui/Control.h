@@ -15,15 +15,16 @@ namespace vr {
 //
 // Tab order: a number above 0 puts the control into the window's focus chain
 // in the order of the numbers (Window::applyTabOrder); 0 means the control
-// takes no focus.
+// takes no focus from Tab. The system's setfocus is QWidget::setFocus().
 class Control {
 public:
     virtual ~Control() = default;
 
     QWidget *widget() const { return m_self; }
 
-    int tabOrder() const { return m_tabOrder; }
-    void setTabOrder(int order) { m_tabOrder = order; }
+    // (Named apart from QWidget's static setTabOrder.)
+    int tabIndex() const { return m_tabOrder; }
+    void setTabIndex(int order) { m_tabOrder = order; }
 
     // Sets the handler of an event ("clicked", "modified", a user event).
     void on(const QString &event, std::function<void()> handler) { m_handlers.on(event, std::move(handler)); }
@@ -31,8 +32,6 @@ public:
     int triggerEvent(const QString &event) { return m_handlers.trigger(event); }
     // Runs the handler after the current one has returned: 1 queued, -1 none.
     int postEvent(const QString &event);
-    // Gives the control the keyboard focus; 1, or -1 when it cannot take it.
-    int setFocus();
 
 protected:
     explicit Control(QWidget *self) : m_self(self) {}

@@ -154,9 +154,9 @@ void Window::applyTabOrder()
             w->setProperty(kFocusPolicy, design);
         }
         const auto policy = static_cast<Qt::FocusPolicy>(design.toInt());
-        if (c->tabOrder() > 0 && policy != Qt::NoFocus) {
+        if (c->tabIndex() > 0 && policy != Qt::NoFocus) {
             w->setFocusPolicy(Qt::StrongFocus);
-            tabbed.append({c->tabOrder(), seq++, w});
+            tabbed.append({c->tabIndex(), seq++, w});
         } else {
             // Out of the tab chain; a click may still focus an edit or button.
             w->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy & ~Qt::TabFocus));
@@ -174,11 +174,11 @@ QWidget *Window::firstInTabOrder() const
     const auto children = findChildren<QWidget *>();
     for (QWidget *w : children) {
         Control *c = controlOf(w);
-        if (!c || c->tabOrder() <= 0 || !w->isEnabled() || !w->isVisibleTo(const_cast<Window *>(this)))
+        if (!c || c->tabIndex() <= 0 || !w->isEnabled() || !w->isVisibleTo(const_cast<Window *>(this)))
             continue;
-        if (!best || c->tabOrder() < bestOrder) {
+        if (!best || c->tabIndex() < bestOrder) {
             best = w;
-            bestOrder = c->tabOrder();
+            bestOrder = c->tabIndex();
         }
     }
     return best;
@@ -246,7 +246,8 @@ void Window::centreOnScreen()
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
+    // pos() is the frame's corner; once shown the frame's size is known.
+    move(pos() + (area.center() - frameGeometry().center()));
 }
 
 void Window::openWindow()
@@ -267,12 +268,12 @@ void Window::openWindow()
         h->showMaximized();
     else
         h->show();
+    if (m_centered && m_type != WindowType::Sheet && !m_maximized)
+        centreOnScreen();
     if (QWidget *first = firstInTabOrder())
         first->setFocus(Qt::OtherFocusReason);
-    if (m_type != WindowType::Sheet) {
-        h->raise();
+    if (m_type != WindowType::Sheet)
         h->activateWindow();
-    }
     m_open = true;
     emit opened();
     onOpen();

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+#include "app/menu.h"
+
+#include "app/AppSettings.h"
+#include "app/globals.h"
+#include "app/w_login.h"
+#include "runtime/ui/Environment.h"
+#include "runtime/ui/MessageBox.h"
+#include "runtime/ui/Window.h"
+
+#include <QDir>
+
+menu::menu()
+{
+    message = &m_message;
+    vr::setMessage(&m_message);
+    sqlca = &m_sqlca;
+
+    inv_supermenu = &m_supermenu;
+    gi_menustyle = 0;
+    gi_menubkstyle = 0;
+    gi_lht = 0;
+    gs_unit.clear();
+    gs_user.clear();
+    gs_back_pic.clear();
+    gs_popedom.clear();
+    gs_user_name.clear();
+}
+
+menu::~menu()
+{
+    inv_supermenu = nullptr;
+    sqlca = nullptr;
+    vr::setMessage(nullptr);
+    message = nullptr;
+}
+
+vr::DataSource menu::dataSourceFor(const QString &li_path)
+{
+    const AppSettings settings = AppSettings::load();
+    // The paths are appended as the current directory reports it, with
+    // '/' in place of the system's backslash.
+    const QString li_db = li_path + QStringLiteral("/appdata.db");
+    const QString li_begin = li_path + QStringLiteral("/dbeng8 -Q");
+    const QString li_driver = settings.driver;
+    const QString dsn = QString::fromLatin1(kDataSourceName);
+
+    vr::DataSource ds;
+    ds.add(QStringLiteral("ODBC Data Sources"), dsn, dsn);
+    ds.add(dsn, QStringLiteral("Driver"), li_driver);
+    ds.add(dsn, QStringLiteral("Uid"), settings.user);
+    ds.add(dsn, QStringLiteral("PWD"), settings.password);
+    ds.add(dsn, QStringLiteral("start"), li_begin);
+    ds.add(dsn, QStringLiteral("DatabaseFile"), li_db);
+    ds.add(dsn, QStringLiteral("Debug"), QStringLiteral("no"));
+    // What the SQLite driver needs to open the file: a missing file must fail
+    // the connection rather than create an empty database, and a second
+    // running program's open read must not make a save here fail at once.
+    ds.add(dsn, QStringLiteral("Database"), li_db);
+    ds.add(dsn, QStringLiteral("NoCreat"), QStringLiteral("1"));
+    ds.add(dsn, QStringLiteral("JournalMode"), QStringLiteral("WAL"));
+    ds.add(dsn, QStringLiteral("Timeout"), QStringLiteral("5000"));
+    for (const auto &[key, value] : settings.extraValues)
+        ds.add(dsn, key, value);
+    return ds;
+}
+
+void menu::open()
+{
+    const QString li_path = QDir::currentPath();
+
+    vr::Environment env;
+    const int rtn = vr::getEnvironment(env);
+    if (rtn != 1)
+        return;
+
+    dataSourceFor(li_path).write();
+
+    sqlca->dbms = QStringLiteral("ODBC");
+    sqlca->autoCommit = false;
+    sqlca->dbParm = QStringLiteral("ConnectString='DSN=Appdata'");
+    sqlca->connect();
+
+    if (sqlca->sqlcode() == 0) {
+        vr::open(new w_login);
+        return;
+    }
+    vr::messageBox(QStringLiteral("提示"), QStringLiteral("数据库不存在或连接失败"));
+}
+
+void menu::close()
+{
+    sqlca->disconnect();
+}

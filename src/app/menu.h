@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "menudraw/nvo_supermenu_class.h"
+#include "runtime/db/DataSource.h"
+#include "runtime/db/Transaction.h"
+#include "runtime/ui/Message.h"
+
+#include <memory>
+
+// The application object: where the program starts and ends.
+//
+// Its creation makes the system objects, `message` then `sqlca`, and the
+// globals with the renderer `inv_supermenu`, and points the globals of
+// globals.h at them; its destruction takes them down again (sqlca first,
+// message last). One instance at a time.
+//
+// open(): current directory, environment query (stops silently when it
+// fails), writes the data source "Appdata", sets up and connects sqlca, then
+// opens w_login, or says "数据库不存在或连接失败" when the connection fails.
+// close(): disconnects sqlca.
+class menu {
+public:
+    menu();
+    ~menu();
+    menu(const menu &) = delete;
+    menu &operator=(const menu &) = delete;
+
+    void open();
+    void close();
+
+    // The data source values open() writes, in order, for the current
+    // directory `li_path` (also what a test compares against).
+    static vr::DataSource dataSourceFor(const QString &li_path);
+
+    static constexpr const char *kDataSourceName = "Appdata";
+
+private:
+    vr::Message m_message;
+    vr::Transaction m_sqlca;
+    nvo_supermenu_class m_supermenu;
+};

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+#include "app/w_login.h"
+
+#include "app/globals.h"
+#include "app/w_main.h"
+#include "runtime/db/Transaction.h"
+#include "runtime/security/PasswordHash.h"
+#include "runtime/ui/CommandButton.h"
+#include "runtime/ui/Fonts.h"
+#include "runtime/ui/GroupBox.h"
+#include "runtime/ui/MessageBox.h"
+#include "runtime/ui/PictureControl.h"
+#include "runtime/ui/SingleLineEdit.h"
+#include "runtime/ui/StaticText.h"
+#include "runtime/ui/Units.h"
+#include "runtime/value/Text.h"
+
+namespace {
+const QString kTitle = QStringLiteral("提示");
+
+void notice(const QString &text)
+{
+    vr::messageBox(kTitle, text, vr::MessageIcon::Information, vr::MessageButtons::Ok);
+}
+
+template <typename T>
+T *made(T *control, const char *name, const QFont &font)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setFont(font);
+    return control;
+}
+} // namespace
+
+w_login::w_login(QWidget *parent) : vr::Window(parent)
+{
+    setObjectName(QStringLiteral("w_login"));
+    setWindowType(vr::WindowType::Main);
+    setTitle(QStringLiteral("系统登陆"));
+    setDesignSize(1477, 1172);
+    setResizable(false);
+    setCentered(true);
+    setBoxes(false, false);
+
+    const QFont font = vr::makeFont(QStringLiteral("宋体"), 10, 400, vr::Charset::GB2312);
+    setFont(font);
+
+    p_1 = made(new vr::PictureControl(this), "p_1", font);
+    p_1->setOriginalSize(true);
+    p_1->setPictureName(QStringLiteral("image\\logo.bmp"));
+    vr::place(p_1, 9, 24, 686, 1044);
+
+    sle_2 = made(new vr::SingleLineEdit(this), "sle_2", font);
+    sle_2->setPassword(true);
+    sle_2->setBorder(true);
+    sle_2->setTabIndex(20);
+    vr::place(sle_2, 882, 556, 462, 92);
+
+    sle_1 = made(new vr::SingleLineEdit(this), "sle_1", font);
+    sle_1->setBorder(true);
+    sle_1->setTabIndex(10);
+    vr::place(sle_1, 878, 320, 466, 92);
+
+    cb_2 = made(new vr::CommandButton(QStringLiteral("退出"), this), "cb_2", font);
+    cb_2->setTabIndex(40);
+    vr::place(cb_2, 1093, 776, 242, 92);
+
+    cb_1 = made(new vr::CommandButton(QStringLiteral("登陆"), this), "cb_1", font);
+    cb_1->setTabIndex(30);
+    vr::place(cb_1, 846, 776, 229, 92);
+
+    st_2 = made(new vr::StaticText(QStringLiteral("登陆密码"), this), "st_2", font);
+    vr::place(st_2, 887, 460, 288, 68);
+    st_2->labelFor(sle_2);
+
+    st_1 = made(new vr::StaticText(QStringLiteral("人员编号"), this), "st_1", font);
+    vr::place(st_1, 864, 212, 288, 68);
+    st_1->labelFor(sle_1);
+
+    gb_1 = made(new vr::GroupBox(QString(), this), "gb_1", font);
+    gb_1->setEnabled(false);
+    vr::place(gb_1, 745, 132, 672, 824);
+
+    sle_1->on(QStringLiteral("modified"), [this] { sle_1_modified(); });
+    sle_2->on(QStringLiteral("modified"), [this] { sle_2_modified(); });
+    cb_1->on(QStringLiteral("clicked"), [this] { cb_1_clicked(); });
+    cb_2->on(QStringLiteral("clicked"), [this] { cb_2_clicked(); });
+}
+
+void w_login::sle_1_modified()
+{
+    std::optional<std::int64_t> ll_cz = 0;
+    QList<vr::Value> into;
+    // The number as typed: the test does not trim it.
+    if (sqlca->selectInto(QStringLiteral("select count(姓名) from 人员信息 where 人员编号 = ?"),
+                          {vr::Value(sle_1->text())}, &into) == 0
+        && !into.isEmpty())
+        ll_cz = into.at(0).toLong();
+
+    if (!ll_cz || *ll_cz < 1) {
+        notice(QStringLiteral("无此员工编号"));
+        sle_1->setText(QString());
+        sle_1->setFocus();
+        return;
+    }
+    sle_2->setFocus();
+}
+
+void w_login::sle_2_modified()
+{
+    cb_1->triggerEvent(QStringLiteral("clicked"));
+}
+
+void w_login::cb_1_clicked()
+{
+    const QString ls_id = vr::trimBlanks(sle_1->text());
+    const QString ls_pwd = vr::trimBlanks(sle_2->text());
+
+    QList<vr::Value> into;
+    sqlca->selectInto(QStringLiteral("select 编号, 姓名, 权限, 登陆密码 from 人员信息 where 人员编号 = ?"),
+                      {vr::Value(ls_id)}, &into);
+    if (sqlca->sqlcode() != 0 || into.size() < 4) {
+        notice(QStringLiteral("无此员工编号"));
+        return;
+    }
+    gs_user_name = into.at(1).toText().value_or(QString());
+    gs_popedom = into.at(2).toText().value_or(QString());
+    const std::optional<QString> pwd = into.at(3).toText();
+
+    if (!pwd || !vr::verifyPassword(*pwd, ls_pwd)) {
+        notice(QStringLiteral("密码不正确"));
+        return;
+    }
+
+    if (const auto id = into.at(0).toLong())
+        upgradeStoredPassword(*id, *pwd, ls_pwd);
+
+    vr::open(new w_main);
+    closeWindow();
+}
+
+void w_login::upgradeStoredPassword(qint64 id, const QString &stored, const QString &typed)
+{
+    if (!vr::passwordNeedsRehash(stored))
+        return;
+    const QString hash = vr::hashPassword(typed);
+    if (hash.isEmpty())
+        return;
+    // Bound to the row just read, so a duplicated staff number (refused above
+    // anyway) could never rewrite another row.
+    vr::TransactionGuard guard(*sqlca);
+    if (sqlca->execute(QStringLiteral("update 人员信息 set 登陆密码 = ? where 编号 = ? and 登陆密码 = ?"),
+                       {vr::Value(hash), vr::Value(static_cast<std::int64_t>(id)), vr::Value(stored)})
+            == 0
+        && sqlca->sqlnrows() == 1)
+        guard.commit();
+}
+
+void w_login::cb_2_clicked()
+{
+    closeWindow();
+}

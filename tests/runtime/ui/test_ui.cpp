@@ -1,0 +1,561 @@
+// SPDX-License-Identifier: MIT
+#include "runtime/ui/CommandButton.h"
+#include "runtime/ui/DropDownListBox.h"
+#include "runtime/ui/EditMask.h"
+#include "runtime/ui/Environment.h"
+#include "runtime/ui/Fonts.h"
+#include "runtime/ui/GroupBox.h"
+#include "runtime/ui/Message.h"
+#include "runtime/ui/MessageBox.h"
+#include "runtime/ui/Metrics.h"
+#include "runtime/ui/PictureControl.h"
+#include "runtime/ui/Pictures.h"
+#include "runtime/ui/SingleLineEdit.h"
+#include "runtime/ui/StaticText.h"
+#include "runtime/ui/Units.h"
+#include "runtime/ui/Window.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFontInfo>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace vr;
+
+namespace {
+
+// A small window with two edits and two buttons, as the windows build theirs.
+class Probe : public Window {
+public:
+    Probe()
+    {
+        setTitle(QStringLiteral("Probe"));
+        setDesignSize(1000, 600);
+        setCentered(true);
+        setBoxes(false, false);
+        label = new StaticText(QStringLiteral("名称"), this);
+        place(label, 10, 10, 200, 60);
+        second = new SingleLineEdit(this);
+        second->setObjectName(QStringLiteral("second"));
+        second->setTabIndex(20);
+        place(second, 10, 200, 400, 90);
+        first = new SingleLineEdit(this);
+        first->setObjectName(QStringLiteral("first"));
+        first->setTabIndex(10);
+        place(first, 10, 80, 400, 90);
+        label->labelFor(first);
+        ok = new CommandButton(QStringLiteral("确定"), this);
+        ok->setTabIndex(30);
+        place(ok, 500, 80, 200, 90);
+        untabbed = new CommandButton(QStringLiteral("其它"), this);
+        place(untabbed, 500, 200, 200, 90);
+        first->on(QStringLiteral("modified"), [this] { ++modifiedRuns; });
+    }
+    void onOpen() override { openedWith = message().stringParm; }
+    void onTimer() override { ++ticks; }
+
+    StaticText *label;
+    SingleLineEdit *first;
+    SingleLineEdit *second;
+    CommandButton *ok;
+    CommandButton *untabbed;
+    int modifiedRuns = 0;
+    int ticks = 0;
+    QString openedWith;
+};
+
+Probe *openActive()
+{
+    auto *w = new Probe;
+    open(w);
+    QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w))
+        qWarning("window not active");
+    return w;
+}
+
+} // namespace
+
+class TestUi : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void units_data();
+    void units();
+    void fontSubstitutions();
+    void storedPicturesIgnoreCaseAndSlash_data();
+    void storedPicturesIgnoreCaseAndSlash();
+    void stockPictures();
+    void messageBoxScriptAnswersAndLogs();
+    void messageBoxWithoutAnswerIsRecordedNotBlocking();
+    void modifiedRunsOncePerUserChange_data();
+    void modifiedRunsOncePerUserChange();
+    void tabOrderFollowsNumbersAndFirstFocus();
+    void windowOpensCentredFixedWithoutBoxes();
+    void openWithParmFillsMessage();
+    void responseWindowHandsBackText_data();
+    void responseWindowHandsBackText();
+    void postedEventRunsAfterHandlerAndNotWhenGone();
+    void buttonClickedByMouseSpaceAndEnter();
+    void windowTimerRepeats();
+    void environmentQueryCanBeMadeToFail();
+    void accessibleNamesFollowTexts();
+    void editMaskKinds_data();
+    void editMaskKinds();
+    void editMaskSpinStaysInRange();
+    void dropDownListItemsAndText();
+    void screenSizeInUnits();
+};
+
+void TestUi::init()
+{
+    registerFontSubstitutions();
+}
+
+void TestUi::cleanup()
+{
+    for (Window *w : openWindows())
+        w->closeWindow();
+    processPostedEvents();
+}
+
+void TestUi::units_data()
+{
+    QTest::addColumn<int>("ux");
+    QTest::addColumn<int>("uy");
+    QTest::addColumn<int>("px");
+    QTest::addColumn<int>("py");
+    QTest::newRow("32 across is 7, 4 down is 1") << 32 << 4 << 7 << 1;
+    QTest::newRow("login window 1477 x 1172") << 1477 << 1172 << 323 << 293;
+    QTest::newRow("login picture 686 x 1044 is 150 x 261") << 686 << 1044 << 150 << 261;
+    QTest::newRow("zero") << 0 << 0 << 0 << 0;
+    QTest::newRow("negative rounds symmetrically") << -32 << -4 << -7 << -1;
+}
+
+void TestUi::units()
+{
+    QFETCH(int, ux);
+    QFETCH(int, uy);
+    QFETCH(int, px);
+    QFETCH(int, py);
+    QCOMPARE(Units::toPixelsX(ux), px);
+    QCOMPARE(Units::toPixelsY(uy), py);
+    QCOMPARE(Units::toPixelsX(Units::fromPixelsX(px)), px);
+    QCOMPARE(Units::fromPixelsY(py), 4 * py);
+}
+
+void TestUi::fontSubstitutions()
+{
+    // Qt keeps substitutions in lower case.
+    QCOMPARE(QFont::substitute(QStringLiteral("宋体")), QStringLiteral("ar pl uming cn"));
+    QCOMPARE(QFont::substitute(QStringLiteral("Arial")), QStringLiteral("liberation sans"));
+    QCOMPARE(QFont::substitute(QStringLiteral("MS Sans Serif")), QStringLiteral("liberation sans"));
+    const QFont f = makeFont(QStringLiteral("宋体"), 10, 400, Charset::GB2312);
+    QCOMPARE(f.pointSize(), 10);
+    QCOMPARE(f.weight(), QFont::Normal);
+    QCOMPARE(QFontInfo(f).family(), QStringLiteral("AR PL UMing CN"));
+    QCOMPARE(makeFont(QStringLiteral("Arial"), 9, 700).weight(), QFont::Bold);
+}
+
+void TestUi::storedPicturesIgnoreCaseAndSlash_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("backslash, lower case") << QStringLiteral("image\\probe.png");
+    QTest::newRow("slash, upper case") << QStringLiteral("IMAGE/PROBE.PNG");
+    QTest::newRow("resource path") << QStringLiteral(":/image/Probe.PNG");
+    QTest::newRow("leading dot folder") << QStringLiteral(".\\image\\Probe.png");
+}
+
+void TestUi::storedPicturesIgnoreCaseAndSlash()
+{
+    QFETCH(QString, name);
+    QCOMPARE(resolvePicturePath(name), QStringLiteral(":/image/Probe.PNG"));
+    QCOMPARE(picture(name).size(), QSize(4, 3));
+}
+
+void TestUi::stockPictures()
+{
+    QVERIFY(picture(QStringLiteral("Custom039!")).isNull());
+    QPixmap pix(16, 16);
+    pix.fill(Qt::red);
+    registerStockPicture(QStringLiteral("Custom039!"), pix);
+    QVERIFY(isStockPictureName(QStringLiteral("Custom039!")));
+    QCOMPARE(picture(QStringLiteral("custom039!")).size(), QSize(16, 16));
+    QVERIFY(resolvePicturePath(QStringLiteral("Custom039!")).isEmpty());
+    QVERIFY(picture(QStringLiteral("image/missing.bmp")).isNull());
+}
+
+void TestUi::messageBoxScriptAnswersAndLogs()
+{
+    MessageBoxScript script;
+    script.answer(2).answer(1);
+    QCOMPARE(messageBox(QStringLiteral("提示"), QStringLiteral("您确定要保存当前信息吗?"), MessageIcon::Question,
+                        MessageButtons::YesNo, 2),
+             2);
+    QCOMPARE(messageBox(QStringLiteral("提示"), QStringLiteral("保存成功")), 1);
+    QCOMPARE(script.asked().size(), 2);
+    const auto &q = script.asked().at(0);
+    QCOMPARE(q.title, QStringLiteral("提示"));
+    QCOMPARE(q.icon, MessageIcon::Question);
+    QCOMPARE(q.buttons, MessageButtons::YesNo);
+    QCOMPARE(q.defaultButton, 2);
+    QCOMPARE(script.texts(), QStringList({QStringLiteral("您确定要保存当前信息吗?"), QStringLiteral("保存成功")}));
+    QVERIFY(script.errors().isEmpty());
+}
+
+void TestUi::messageBoxWithoutAnswerIsRecordedNotBlocking()
+{
+    MessageBoxScript script;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no answer queued")));
+    QCOMPARE(messageBox(QStringLiteral("提示"), QStringLiteral("删除?"), MessageIcon::Question,
+                        MessageButtons::YesNo, 2),
+             2);
+    QCOMPARE(script.errors().size(), 1);
+
+    MessageBoxScript notices;
+    notices.acknowledgeNotices();
+    QCOMPARE(messageBox(QStringLiteral("提示"), QStringLiteral("保存成功")), 1);
+    QVERIFY(notices.errors().isEmpty());
+}
+
+void TestUi::modifiedRunsOncePerUserChange_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("runs");
+    QTest::newRow("user change then Enter") << QStringList{"type 12", "enter"} << 1;
+    QTest::newRow("Enter without change") << QStringList{"enter"} << 0;
+    QTest::newRow("Enter twice after one change") << QStringList{"type 12", "enter", "enter"} << 1;
+    QTest::newRow("focus loss after change") << QStringList{"type 12", "tab"} << 1;
+    QTest::newRow("focus loss without change") << QStringList{"tab"} << 0;
+    QTest::newRow("change, Enter, focus loss") << QStringList{"type 12", "enter", "tab"} << 1;
+    QTest::newRow("two changes, two Enters") << QStringList{"type 1", "enter", "type 2", "enter"} << 2;
+    QTest::newRow("text set by code") << QStringList{"settext 99", "enter", "tab"} << 0;
+    QTest::newRow("code clears a pending change") << QStringList{"type 12", "settext 99", "enter"} << 0;
+    QTest::newRow("backspace is a change") << QStringList{"settext 99", "backspace", "enter"} << 1;
+}
+
+void TestUi::modifiedRunsOncePerUserChange()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, runs);
+    Probe *w = openActive();
+    QVERIFY(w->first->hasFocus());
+    QSignalSpy spy(w->first, &SingleLineEdit::modified);
+    for (const QString &step : steps) {
+        if (step.startsWith(QLatin1String("type ")))
+            QTest::keyClicks(w->first, step.mid(5));
+        else if (step == QLatin1String("enter"))
+            QTest::keyClick(w->first, Qt::Key_Return);
+        else if (step == QLatin1String("backspace"))
+            QTest::keyClick(w->first, Qt::Key_Backspace);
+        else if (step == QLatin1String("tab")) {
+            QTest::keyClick(w->first, Qt::Key_Tab);
+            QVERIFY(w->second->hasFocus());
+            w->first->setFocus();
+        } else if (step.startsWith(QLatin1String("settext ")))
+            w->first->setText(step.mid(8));
+    }
+    QCOMPARE(w->modifiedRuns, runs);
+    QCOMPARE(spy.count(), runs);
+}
+
+void TestUi::tabOrderFollowsNumbersAndFirstFocus()
+{
+    Probe *w = openActive();
+    QCOMPARE(QApplication::focusWidget(), w->first);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->second);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->ok);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->first);  // the button without a number is skipped
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), w->ok);
+    QCOMPARE(w->label->focusPolicy(), Qt::NoFocus);
+}
+
+void TestUi::windowOpensCentredFixedWithoutBoxes()
+{
+    Probe *w = openActive();
+    QCOMPARE(w->size(), QSize(Units::toPixelsX(1000), Units::toPixelsY(600)));
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(qAbs(w->frameGeometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(w->frameGeometry().center().y() - screen.center().y()) <= 1);
+    QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Probe"));
+}
+
+void TestUi::openWithParmFillsMessage()
+{
+    auto *w = new Probe;
+    message().doubleParm = 7;
+    openWithParm(w, QStringLiteral("P001"));
+    QCOMPARE(w->openedWith, QStringLiteral("P001"));
+    QCOMPARE(message().doubleParm, 0.0);
+    openWithParm(new Probe, 12.0);
+    QCOMPARE(message().doubleParm, 12.0);
+    QVERIFY(message().stringParm.isEmpty());
+}
+
+void TestUi::responseWindowHandsBackText_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("hasText");
+    QTest::newRow("closeWithReturn") << "return" << true;
+    QTest::newRow("closeWithReturn empty text") << "return-empty" << true;
+    QTest::newRow("closed without a text") << "close" << false;
+    QTest::newRow("returns during its own open") << "return-in-open" << true;
+}
+
+void TestUi::responseWindowHandsBackText()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, hasText);
+    class Picker : public Window {
+    public:
+        QString how;
+        void onOpen() override
+        {
+            if (how == QLatin1String("return-in-open"))
+                closeWithReturn(QStringLiteral("2011-03-05"));
+        }
+    };
+    auto *opener = openActive();
+    auto *picker = new Picker;
+    picker->how = how;
+    picker->setDesignSize(400, 400);
+    QPointer<Picker> guard(picker);
+    bool ranWhileOpen = false;
+    QTimer::singleShot(0, [&] {
+        ranWhileOpen = guard && guard->isOpen() && guard->isModal();
+        if (!guard)
+            return;
+        if (how == QLatin1String("return"))
+            guard->closeWithReturn(QStringLiteral("2011-03-05"));
+        else if (how == QLatin1String("return-empty"))
+            guard->closeWithReturn(QString());
+        else
+            guard->closeWindow();
+    });
+    bool after = false;
+    const std::optional<QString> got = openResponse(picker, QStringLiteral("2011-01-01"), opener);
+    after = true;
+    QVERIFY(after);
+    QCOMPARE(got.has_value(), hasText);
+    if (how == QLatin1String("return") || how == QLatin1String("return-in-open"))
+        QCOMPARE(*got, QStringLiteral("2011-03-05"));
+    if (how == QLatin1String("return-empty"))
+        QVERIFY(got->isEmpty());
+    if (how != QLatin1String("return-in-open"))
+        QVERIFY(ranWhileOpen);
+    processPostedEvents();
+    QVERIFY(!guard);  // gone once closed
+}
+
+void TestUi::postedEventRunsAfterHandlerAndNotWhenGone()
+{
+    Probe *w = openActive();
+    QStringList log;
+    int posted = 0;
+    w->on(QStringLiteral("ue_later"), [&] { log << QStringLiteral("later"); });
+    w->ok->on(QStringLiteral("clicked"), [&] {
+        log << QStringLiteral("start");
+        posted = w->postEvent(QStringLiteral("ue_later"));
+        w->triggerEvent(QStringLiteral("ue_now"));
+        log << QStringLiteral("end");
+    });
+    w->on(QStringLiteral("ue_now"), [&] { log << QStringLiteral("now"); });
+    w->ok->triggerEvent(QStringLiteral("clicked"));
+    QCOMPARE(log, QStringList({"start", "now", "end"}));
+    QCOMPARE(posted, 1);
+    QCOMPARE(w->triggerEvent(QStringLiteral("ue_none")), -1);
+    processPostedEvents();
+    QCOMPARE(log, QStringList({"start", "now", "end", "later"}));
+
+    // Posted to a window that is gone by the time it would run: nothing.
+    QPointer<Probe> guard(w);
+    w->postEvent(QStringLiteral("ue_later"));
+    delete w;
+    processPostedEvents();
+    QVERIFY(!guard);
+    QCOMPARE(log.count(QStringLiteral("later")), 1);
+    QCOMPARE(Probe().postEvent(QStringLiteral("ue_none")), -1);
+}
+
+void TestUi::buttonClickedByMouseSpaceAndEnter()
+{
+    Probe *w = openActive();
+    int clicks = 0;
+    w->ok->on(QStringLiteral("clicked"), [&] { ++clicks; });
+    QTest::mouseClick(w->ok, Qt::LeftButton);
+    QCOMPARE(clicks, 1);
+    w->ok->setFocus();
+    QTest::keyClick(w->ok, Qt::Key_Space);
+    QCOMPARE(clicks, 2);
+    QTest::keyClick(w->ok, Qt::Key_Return);
+    QCOMPARE(clicks, 3);
+    // Enter in an edit clicks the window's default button only.
+    QTest::keyClick(w->second, Qt::Key_Return);
+    QCOMPARE(clicks, 3);
+    w->ok->setDefaultButton(true);
+    QTest::keyClick(w->second, Qt::Key_Return);
+    QCOMPARE(clicks, 4);
+    w->ok->setEnabled(false);
+    QTest::mouseClick(w->ok, Qt::LeftButton);
+    QCOMPARE(clicks, 4);
+    delete w;  // before `clicks` goes
+}
+
+void TestUi::windowTimerRepeats()
+{
+    Probe *w = openActive();
+    w->timerStart(0.01);
+    QCOMPARE(w->timerInterval(), 0.01);
+    QTRY_VERIFY(w->ticks >= 3);
+    w->timerStart(0);
+    const int stopped = w->ticks;
+    QTest::qWait(50);
+    QCOMPARE(w->ticks, stopped);
+}
+
+void TestUi::environmentQueryCanBeMadeToFail()
+{
+    Environment env;
+    QCOMPARE(getEnvironment(env), 1);
+    QVERIFY(env.screenWidth > 0);
+    setEnvironmentQueryFails(true);
+    QCOMPARE(getEnvironment(env), -1);
+    setEnvironmentQueryFails(false);
+    QCOMPARE(getEnvironment(env), 1);
+}
+
+void TestUi::accessibleNamesFollowTexts()
+{
+    Probe *w = openActive();
+    auto name = [](QWidget *x) {
+        QAccessibleInterface *i = QAccessible::queryAccessibleInterface(x);
+        return i ? i->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    auto role = [](QWidget *x) { return QAccessible::queryAccessibleInterface(x)->role(); };
+    QCOMPARE(name(w->ok), QStringLiteral("确定"));
+    QCOMPARE(role(w->ok), QAccessible::Button);
+    QCOMPARE(name(w->label), QStringLiteral("名称"));
+    QCOMPARE(name(w->first), QStringLiteral("名称"));
+    QCOMPARE(role(w->first), QAccessible::EditableText);
+    w->label->setText(QStringLiteral("新名称"));
+    QCOMPARE(name(w->first), QStringLiteral("新名称"));
+    w->ok->setText(QStringLiteral("好"));
+    QCOMPARE(name(w->ok), QStringLiteral("好"));
+
+    auto *pic = new PictureControl(w);
+    pic->setPictureName(QStringLiteral("image\\probe.png"));
+    QCOMPARE(name(pic), QStringLiteral("probe"));
+    auto *box = new GroupBox(QStringLiteral("条件"), w);
+    QCOMPARE(role(box), QAccessible::Grouping);
+    QCOMPARE(name(box), QStringLiteral("条件"));
+    // The window is reachable with its title, its controls as children.
+    QAccessibleInterface *win = QAccessible::queryAccessibleInterface(w);
+    QCOMPARE(win->text(QAccessible::Name), QStringLiteral("Probe"));
+    QVERIFY(win->indexOfChild(QAccessible::queryAccessibleInterface(w->ok)) >= 0);
+}
+
+void TestUi::editMaskKinds_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("year ####") << "####" << int(EditMask::Kind::Numeric) << "2011x5" << "2011";
+    QTest::newRow("month ##") << "##" << int(EditMask::Kind::Numeric) << "123" << "12";
+    QTest::newRow("time hh:mm:ss") << "hh:mm:ss" << int(EditMask::Kind::Time) << "123456" << "12:34:56";
+    QTest::newRow("date yyyy-mm-dd") << "yyyy-mm-dd" << int(EditMask::Kind::Date) << "20110305" << "2011-03-05";
+    QTest::newRow("amount ###,###.00") << "###,###.00" << int(EditMask::Kind::Decimal) << "1234.5" << "1234.5";
+}
+
+void TestUi::editMaskKinds()
+{
+    QFETCH(QString, mask);
+    QFETCH(int, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    Probe *w = openActive();
+    auto *em = new EditMask(w);
+    em->setMask(mask);
+    em->setTabIndex(5);
+    em->show();
+    em->setFocus();
+    QCOMPARE(int(em->kind()), kind);
+    QVERIFY(em->text().isEmpty());
+    QTest::keyClick(em, Qt::Key_Home);
+    QTest::keyClicks(em, typed);
+    QCOMPARE(em->text(), text);
+}
+
+void TestUi::editMaskSpinStaysInRange()
+{
+    Probe *w = openActive();
+    auto *em = new EditMask(w);
+    em->setMask(QStringLiteral("####"));
+    em->setSpin(true);
+    em->setSpinRange(1900, 2100);
+    em->setText(QStringLiteral("2099"));
+    em->show();
+    em->setFocus();
+    int runs = 0;
+    em->on(QStringLiteral("modified"), [&] { ++runs; });
+    QTest::keyClick(em, Qt::Key_Up);
+    QTest::keyClick(em, Qt::Key_Up);
+    QTest::keyClick(em, Qt::Key_Up);
+    QCOMPARE(em->text(), QStringLiteral("2100"));
+    QTest::keyClick(em, Qt::Key_Return);
+    QCOMPARE(runs, 1);
+    QTest::keyClick(em, Qt::Key_Down);
+    QCOMPARE(em->text(), QStringLiteral("2099"));
+    delete w;  // before `runs` goes
+}
+
+void TestUi::dropDownListItemsAndText()
+{
+    Probe *w = openActive();
+    auto *dd = new DropDownListBox(w);
+    int changes = 0;
+    dd->on(QStringLiteral("selectionchanged"), [&] { ++changes; });
+    QCOMPARE(dd->addItem(QStringLiteral("=")), 1);
+    QCOMPARE(dd->addItem(QStringLiteral(">")), 2);
+    QCOMPARE(dd->addItem(QStringLiteral("like")), 3);
+    QCOMPARE(dd->totalItems(), 3);
+    QVERIFY(dd->text().isEmpty());
+    dd->setText(QStringLiteral(">"));
+    QCOMPARE(dd->selectedIndex(), 2);
+    QCOMPARE(dd->text(), QStringLiteral(">"));
+    QCOMPARE(dd->itemText(3), QStringLiteral("like"));
+    QCOMPARE(dd->selectItem(QStringLiteral("LI")), 3);
+    QCOMPARE(changes, 0);  // choices by code raise nothing
+    dd->on(QStringLiteral("selectionchanged"), nullptr);
+    auto *sorted = new DropDownListBox(w);
+    sorted->setSorted(true);
+    sorted->addItem(QStringLiteral("b"));
+    QCOMPARE(sorted->addItem(QStringLiteral("a")), 1);
+}
+
+void TestUi::screenSizeInUnits()
+{
+    const QRect s = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(screenWidth(), Units::fromPixelsX(s.width()));
+    QCOMPARE(screenHeight(), 4 * s.height());
+    Probe *w = openActive();
+    QCursor::setPos(w->mapToGlobal(QPoint(70, 25)));
+    QCOMPARE(w->pointerX(), 320);
+    QCOMPARE(w->pointerY(), 100);
+    QCOMPARE(pointerX(w), 320);
+}
+
+QTEST_MAIN(TestUi)
+#include "test_ui.moc"
