@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+// Sheets of an MDI frame: placement, the order of open and activate, and the
+// activation that follows a modal window opened from the active sheet.
+#include "runtime/ui/FrameWindow.h"
+#include "runtime/ui/Units.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QStringList g_log;
+
+class LoggingSheet : public vr::Window {
+public:
+    explicit LoggingSheet(const QString &name, int w = 1792, int h = 1180)
+    {
+        setObjectName(name);
+        setTitle(name);
+        setDesignSize(w, h);
+        setCentered(true);
+    }
+
+protected:
+    void onOpen() override { g_log << objectName() + QStringLiteral(":open"); }
+    void onActivate() override { g_log << objectName() + QStringLiteral(":activate"); }
+    void onDeactivate() override { g_log << objectName() + QStringLiteral(":deactivate"); }
+    void onClose() override { g_log << objectName() + QStringLiteral(":close"); }
+};
+
+class Frame : public vr::FrameWindow {
+public:
+    Frame() { setDesignSize(3310, 2228); setResizable(true); }
+    int resizedWidth = -1;
+
+protected:
+    void onResize(int, int) override { resizedWidth = workspaceWidth(); }
+};
+
+} // namespace
+
+class TestFrameSheets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        g_log.clear();
+        frame = new Frame;
+        vr::open(frame);
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+    }
+
+    void cleanup()
+    {
+        if (frame)
+            frame->closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void openRunsOpenThenActivate()
+    {
+        auto *a = frame->openSheet(new LoggingSheet(QStringLiteral("a")));
+        QVERIFY(a);
+        QCOMPARE(g_log, QStringList({"a:open", "a:activate"}));
+        QCOMPARE(frame->activeSheet(), a);
+        QCOMPARE(a->size(), QSize(vr::Units::toPixelsX(1792), vr::Units::toPixelsY(1180)));
+        QCOMPARE(a->host()->windowTitle(), QStringLiteral("a"));
+    }
+
+    void cascadedSheetsStepDownAndRight()
+    {
+        auto *a = frame->openSheet(new LoggingSheet(QStringLiteral("a"), 800, 400));
+        auto *b = frame->openSheet(new LoggingSheet(QStringLiteral("b"), 800, 400));
+        QCOMPARE(a->host()->pos(), QPoint(0, 0));
+        QVERIFY(b->host()->pos().x() > 0);
+        QCOMPARE(b->host()->pos().x(), b->host()->pos().y());
+        QCOMPARE(frame->getFirstSheet(), b);
+        QCOMPARE(frame->getNextSheet(b), a);
+        QCOMPARE(frame->getNextSheet(a), nullptr);
+    }
+
+    void switchingSheetsActivatesEachTime()
+    {
+        auto *a = frame->openSheet(new LoggingSheet(QStringLiteral("a")));
+        frame->openSheet(new LoggingSheet(QStringLiteral("b")));
+        g_log.clear();
+        frame->mdiArea()->setActiveSubWindow(vr::sheetOf(a));
+        QCOMPARE(g_log, QStringList({"b:deactivate", "a:activate"}));
+        g_log.clear();
+        a->closeWindow();
+        QCOMPARE(g_log, QStringList({"a:close", "b:activate"}));
+    }
+
+    void closingModalWindowActivatesTheSheetAgain()
+    {
+        auto *a = frame->openSheet(new LoggingSheet(QStringLiteral("a")));
+        g_log.clear();
+        auto *card = new LoggingSheet(QStringLiteral("card"), 600, 300);
+        QTimer::singleShot(0, card, [card] { card->closeWindow(); });
+        vr::openResponse(card, vr::Parm(QStringLiteral("key")), frame);
+        QVERIFY(g_log.contains(QStringLiteral("card:close")));
+        QCOMPARE(g_log.count(QStringLiteral("a:activate")), 0);
+        vr::processPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(g_log.count(QStringLiteral("a:activate")), 1);
+        QCOMPARE(frame->activeSheet(), a);
+    }
+
+    void layeredSheetFillsTheAreaAndStaysBehind()
+    {
+        auto *back = frame->openSheet(new LoggingSheet(QStringLiteral("back"), 2971, 2048),
+                                      vr::SheetArrangement::Layered);
+        QVERIFY(back);
+        QCOMPARE(back->host()->geometry(), frame->mdiArea()->viewport()->rect());
+        auto *a = frame->openSheet(new LoggingSheet(QStringLiteral("a")));
+        QCOMPARE(frame->activeSheet(), a);
+        QCOMPARE(frame->getFirstSheet(), a);
+        a->closeWindow();
+        QCOMPARE(frame->activeSheet(), back);
+        QCOMPARE(frame->resizeSheet(back, 1000, 800), 1);
+        QCOMPARE(back->host()->size(), QSize(vr::Units::toPixelsX(1000), vr::Units::toPixelsY(800)));
+    }
+
+    void workAreaIsKnownInResize()
+    {
+        frame->resize(900, 700);
+        QVERIFY(frame->resizedWidth > 0);
+        QCOMPARE(frame->workspaceWidth(), frame->resizedWidth);
+        QCOMPARE(frame->mdiArea()->size(), frame->workspace()->size());
+    }
+
+    void closingTheFrameClosesItsSheets()
+    {
+        frame->openSheet(new LoggingSheet(QStringLiteral("a")));
+        frame->openSheet(new LoggingSheet(QStringLiteral("b")));
+        g_log.clear();
+        QVERIFY(frame->closeWindow());
+        QVERIFY(g_log.contains(QStringLiteral("a:close")));
+        QVERIFY(g_log.contains(QStringLiteral("b:close")));
+        frame = nullptr;
+    }
+
+private:
+    QPointer<Frame> frame;
+};
+
+QTEST_MAIN(TestFrameSheets)
+#include "tst_frame_sheets.moc"
