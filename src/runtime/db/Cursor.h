@@ -48,8 +48,9 @@ struct ColumnSpec {
 // Buffers: Long columns are bound as SQL_C_SBIGINT; every other column as
 // character data (UTF-8), parsed here: decimals exactly from their digits,
 // dates from "yyyy-mm-dd", datetimes from "yyyy-mm-dd hh:mm:ss[.fff]", times
-// from "hh:mm:ss". A text longer than its buffer is read in full on the side,
-// so nothing is cut. A cell whose text cannot be read as its column's type
+// from "hh:mm:ss". When a text is longer than its buffer, the buffer grows
+// and the block is fetched again (the cursor is static where the driver
+// allows it), so nothing is cut. A cell whose text cannot be read as its column's type
 // (a date column holding "abc") reads as null in the typed accessors;
 // text() still gives its characters.
 class Cursor {
@@ -124,27 +125,26 @@ private:
         std::size_t width = 0;
         std::vector<char> data;
         std::vector<SQLLEN> indicators;
+        bool inferred = false;  // typed from the driver: integers are checked for fractions
     };
-    struct Overflow {
-        int row;
-        int col;
-        std::string text;
-    };
-
     bool bindColumns(const QList<ColumnSpec> &specs);
-    void readOverflow();
+    bool bindColumn(std::size_t c);
+    bool refetchWider();
     const char *cell(int row, int col) const;
 
     OdbcHandle m_stmt;
     std::weak_ptr<void> m_connectionAlive;
+    std::shared_ptr<void> m_params;  // input buffers, kept while the statement lives
     std::vector<Column> m_columns;
-    std::vector<Overflow> m_overflow;
     std::vector<SQLUSMALLINT> m_rowStatus;
     std::unique_ptr<SQLULEN> m_fetched = std::make_unique<SQLULEN>(0); // bound by address
     int m_capacity = kDefaultBlockRows;
     int m_rowsInBlock = 0;
     int m_row = -1;
     bool m_end = false;
+    bool m_scrollable = false;     // a static cursor: a block can be fetched again
+    SQLLEN m_blockStart = 1;       // absolute position of the current block's first row
+    SQLLEN m_nextStart = 1;
     DbError m_error;
     QString m_statement;
 };

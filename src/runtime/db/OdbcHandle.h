@@ -52,6 +52,8 @@ public:
     SQLSMALLINT type() const { return m_type; }
     explicit operator bool() const { return m_handle != SQL_NULL_HANDLE; }
     void reset();
+    // Gives the handle up without freeing it (the driver manager already has).
+    SQLHANDLE release();
 
 private:
     SQLSMALLINT m_type = 0;

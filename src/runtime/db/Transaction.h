@@ -116,8 +116,7 @@ public:
 private:
     struct Bound;
     bool prepareAndExecute(OdbcHandle &stmt, const QString &sql, const QList<Value> &params,
-                           Bound &bound, const char *operation);
-    bool describeInto(OdbcHandle &stmt, SQLSMALLINT col, ColumnSpec *spec, QByteArray *name);
+                           Bound &bound, const char *operation, bool *scrollable = nullptr);
     int succeed(std::int64_t rows = 0);
     int fail(const DbError &error);
     int fail(const QString &operation, const QString &message, const QString &statement = QString());

@@ -1,0 +1,656 @@
+// SPDX-License-Identifier: MIT
+#include "TestDatabase.h"
+
+#include "runtime/db/DataSource.h"
+#include "runtime/db/SqlDialect.h"
+#include "runtime/db/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using velmora::test::TestDatabase;
+using vr::ColumnSpec;
+using vr::Decimal;
+using vr::Transaction;
+using vr::Value;
+
+namespace QTest {
+template <> char *toString(const Value &v) { return qstrdup(v.debugText().toUtf8().constData()); }
+template <> char *toString(const Decimal &d) { return qstrdup(d.toStdString().c_str()); }
+}
+
+namespace {
+
+Decimal dec(const char *text)
+{
+    return *Decimal::parse(std::string_view(text));
+}
+
+// The keys of each section of an ini file, in file order.
+QList<QPair<QString, QString>> iniEntries(const QString &path)
+{
+    QList<QPair<QString, QString>> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    QString section;
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.mid(1, line.size() - 2);
+            out.append({section, QString()});
+        } else if (const qsizetype eq = line.indexOf(u'='); eq > 0) {
+            out.append({section + u'/' + line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+class TestDb : public QObject {
+    Q_OBJECT
+private slots:
+    void connectStringOfConnectionParameters_data();
+    void connectStringOfConnectionParameters();
+    void connectsThroughTheDataSource();
+    void connectFailsForAMissingFileAndCreatesNothing();
+    void disconnectWithoutConnectionIsHarmless();
+    void singletonSelectResultCodes_data();
+    void singletonSelectResultCodes();
+    void commitIsSeenFromASecondConnection();
+    void rollbackUndoesTheOpenTransaction();
+    void boundTextsArriveByteForByte_data();
+    void boundTextsArriveByteForByte();
+    void decimalsRoundTripExactly_data();
+    void decimalsRoundTripExactly();
+    void decimalArithmeticInSqlStaysExact();
+    void datesAreStoredAsIsoText();
+    void defaultDateIsToday();
+    void nullsBindAndReadBack();
+    void executeReportsRowsAffected();
+    void generatedKeyIsReadBack();
+    void yearMonthEscapesAreRewritten_data();
+    void yearMonthEscapesAreRewritten();
+    void yearMonthEscapesRunOnSqlite();
+    void cursorFetchesInBlocks();
+    void cursorReadsLongTextsInFull();
+    void cursorTypesFromTheDriver();
+    void secondConnectionWritesDuringAnOpenRead();
+    void dataSourceWrittenInOrderAndOverwritten();
+    void dataSourceFileIsPrivate();
+};
+
+void TestDb::connectStringOfConnectionParameters_data()
+{
+    QTest::addColumn<QString>("dbParm");
+    QTest::addColumn<QString>("connectString");
+    QTest::addColumn<QString>("dataSource");
+    QTest::newRow("system's own") << "ConnectString='DSN=Appdata'" << "DSN=Appdata" << "Appdata";
+    QTest::newRow("with user and password") << "ConnectString='DSN=Shop;UID=dba;PWD=kwt'"
+                                            << "DSN=Shop;UID=dba;PWD=kwt" << "Shop";
+    QTest::newRow("doubled quote inside") << "ConnectString='DSN=A;PWD=it''s'" << "DSN=A;PWD=it's" << "A";
+    QTest::newRow("further parameters") << "DisableBind=1, ConnectString = 'DSN=Appdata', X='y'"
+                                        << "DSN=Appdata" << "Appdata";
+    QTest::newRow("letter case and braces") << "connectstring='dsn={My Data}'" << "dsn={My Data}" << "My Data";
+    QTest::newRow("no connect string") << "DisableBind=1" << "" << "";
+    QTest::newRow("unclosed quote") << "ConnectString='DSN=Appdata" << "" << "";
+}
+
+void TestDb::connectStringOfConnectionParameters()
+{
+    QFETCH(QString, dbParm);
+    QFETCH(QString, connectString);
+    QFETCH(QString, dataSource);
+    QCOMPARE(Transaction::connectStringOf(dbParm), connectString);
+    QCOMPARE(Transaction::dataSourceNameOf(Transaction::connectStringOf(dbParm)), dataSource);
+}
+
+void TestDb::connectsThroughTheDataSource()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    Transaction sqlca;
+    sqlca.dbms = QStringLiteral("ODBC");
+    sqlca.autoCommit = false;
+    sqlca.dbParm = QStringLiteral("ConnectString='DSN=Appdata'");
+    QCOMPARE(sqlca.connect(), 0);
+    QVERIFY(sqlca.isConnected());
+    QCOMPARE(sqlca.dialect().product(), vr::SqlDialect::Product::SQLite);
+    QCOMPARE(sqlca.connect(), -1); // already connected
+    QCOMPARE(sqlca.disconnect(), 0);
+    QVERIFY(!sqlca.isConnected());
+}
+
+void TestDb::connectFailsForAMissingFileAndCreatesNothing()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    const QString missing = db.dir() + QStringLiteral("/missing.db");
+    QVERIFY(db.writeDataSource(missing));
+    Transaction sqlca;
+    sqlca.dbParm = QStringLiteral("ConnectString='DSN=Appdata'");
+    QVERIFY(sqlca.connect() < 0);
+    QVERIFY(!sqlca.isConnected());
+    QVERIFY(!sqlca.sqlerrtext().isEmpty());
+    QVERIFY(!QFileInfo::exists(missing));
+
+    Transaction unknown;
+    unknown.dbParm = QStringLiteral("ConnectString='DSN=NoSuchSource'");
+    QVERIFY(unknown.connect() < 0);
+
+    Transaction noParm;
+    QVERIFY(noParm.connect() < 0);
+}
+
+void TestDb::disconnectWithoutConnectionIsHarmless()
+{
+    Transaction sqlca;
+    QCOMPARE(sqlca.disconnect(), 0);
+    QCOMPARE(sqlca.disconnect(), 0);
+    QVERIFY(sqlca.commit() < 0);
+    QVERIFY(sqlca.execute(QStringLiteral("select 1")) < 0);
+}
+
+void TestDb::singletonSelectResultCodes_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("sqlcode");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("one row") << "A001" << 0 << "张三";
+    QTest::newRow("no row") << "Z999" << 100 << "before";
+    QTest::newRow("more than one row") << "%" << -1 << "before";
+}
+
+void TestDb::singletonSelectResultCodes()
+{
+    QFETCH(QString, number);
+    QFETCH(int, sqlcode);
+    QFETCH(QString, name);
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    db.addStaff(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
+    db.addStaff(QStringLiteral("A002"), QStringLiteral("李四"), QStringLiteral("pw"), QStringLiteral("销售员"));
+    auto sqlca = db.connect();
+    QVERIFY2(sqlca, qPrintable(db.errorText()));
+    QList<Value> into{Value(QStringLiteral("before")), Value(QStringLiteral("before"))};
+    const int rc = sqlca->selectInto(QStringLiteral("select 姓名, 权限 from 人员信息 where 人员编号 like ?"),
+                                     {number}, &into);
+    QCOMPARE(rc, sqlcode);
+    QCOMPARE(sqlca->sqlcode(), sqlcode);
+    QCOMPARE(into.first(), Value(name));
+    if (sqlcode < 0)
+        QVERIFY(!sqlca->sqlerrtext().isEmpty());
+    else
+        QVERIFY(sqlca->sqlerrtext().isEmpty());
+
+    QVERIFY(sqlca->selectInto(QStringLiteral("select no_such_column from 人员信息"), {}, &into) < 0);
+    QVERIFY(!sqlca->sqlerrtext().isEmpty());
+    QVERIFY(!sqlca->lastError().sqlState().isEmpty());
+}
+
+void TestDb::commitIsSeenFromASecondConnection()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    auto a = db.connect();
+    QVERIFY(a);
+    QCOMPARE(a->execute(QStringLiteral("insert into 库存信息 (商品名称, 商品编码) values (?, ?)"),
+                        {QStringLiteral("矿泉水"), QStringLiteral("P001")}), 0);
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from 库存信息")), QStringLiteral("0"));
+    QCOMPARE(a->commit(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("select 商品名称 from 库存信息")), QStringLiteral("矿泉水"));
+
+    auto b = db.connect();
+    QVERIFY(b);
+    QList<Value> into;
+    QCOMPARE(b->selectInto(QStringLiteral("select 商品编码 from 库存信息"), {}, &into), 0);
+    QCOMPARE(into, QList<Value>{Value(QStringLiteral("P001"))});
+}
+
+void TestDb::rollbackUndoesTheOpenTransaction()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    auto a = db.connect();
+    QVERIFY(a);
+    QCOMPARE(a->execute(QStringLiteral("insert into 库存信息 (商品编码) values (?)"), {QStringLiteral("P1")}), 0);
+    QCOMPARE(a->execute(QStringLiteral("insert into 库存信息 (商品编码) values (?)"), {QStringLiteral("P2")}), 0);
+    QCOMPARE(a->rollback(), 0);
+    QList<Value> into;
+    QCOMPARE(a->selectInto(QStringLiteral("select count(*) from 库存信息"), {}, &into, {ColumnSpec::longInt()}), 0);
+    QCOMPARE(into.first(), Value(0));
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from 库存信息")), QStringLiteral("0"));
+
+    // A guard that is left without commit rolls back.
+    {
+        vr::TransactionGuard guard(*a);
+        QCOMPARE(a->execute(QStringLiteral("insert into 库存信息 (商品编码) values (?)"), {QStringLiteral("P3")}), 0);
+    }
+    QCOMPARE(a->commit(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from 库存信息")), QStringLiteral("0"));
+
+    // Disconnecting gives up what is not committed.
+    QCOMPARE(a->execute(QStringLiteral("insert into 库存信息 (商品编码) values (?)"), {QStringLiteral("P4")}), 0);
+    QCOMPARE(a->disconnect(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from 库存信息")), QStringLiteral("0"));
+}
+
+void TestDb::boundTextsArriveByteForByte_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("single quote") << "O'Brien";
+    QTest::newRow("double quotes") << "\"双引号\"";
+    QTest::newRow("statement in a value") << "x'; delete from 人员信息; --";
+    QTest::newRow("chinese") << "张三丰";
+    QTest::newRow("blanks kept") << "  两端有空格  ";
+    QTest::newRow("full-width blank") << "\u3000甲\u3000";
+    QTest::newRow("question mark") << "a?b";
+    QTest::newRow("empty") << "";
+}
+
+void TestDb::boundTextsArriveByteForByte()
+{
+    QFETCH(QString, text);
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    db.addStaff(QStringLiteral("keep"), QStringLiteral("留下"), QStringLiteral("pw"), QStringLiteral("管理员"));
+    auto sqlca = db.connect();
+    QVERIFY(sqlca);
+    QCOMPARE(sqlca->execute(QStringLiteral("insert into 人员信息 (姓名, 人员编号) values (?, ?)"),
+                            {text, QStringLiteral("N1")}), 0);
+    QCOMPARE(sqlca->commit(), 0);
+    const QString stored = db.scalar(QStringLiteral("select 姓名 from 人员信息 where 人员编号 = 'N1'"));
+    QCOMPARE(stored, text);
+    QVERIFY(!stored.isNull());
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from 人员信息")), QStringLiteral("2"));
+
+    QList<Value> into;
+    QCOMPARE(sqlca->selectInto(QStringLiteral("select 人员编号 from 人员信息 where 姓名 = ?"), {text}, &into), 0);
+    QCOMPARE(into.first(), Value(QStringLiteral("N1")));
+}
+
+void TestDb::decimalsRoundTripExactly_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("cent") << "0.01";
+    QTest::newRow("tenth with zero") << "12.50";
+    QTest::newRow("whole") << "7.00";
+    QTest::newRow("largest of the mask") << "999999.99";
+    QTest::newRow("ten digits") << "1234567890.12";
+    QTest::newRow("negative") << "-3.10";
+    QTest::newRow("zero") << "0.00";
+}
+
+void TestDb::decimalsRoundTripExactly()
+{
+    QFETCH(QString, value);
+    const Decimal d = *Decimal::parse(value);
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    auto sqlca = db.connect();
+    QVERIFY(sqlca);
+    QCOMPARE(sqlca->execute(QStringLiteral("insert into 库存信息 (商品编码, 商品进货价) values (?, ?)"),
+                            {QStringLiteral("P"), d}), 0);
+    QList<Value> into;
+    QCOMPARE(sqlca->selectInto(QStringLiteral("select 商品进货价 from 库存信息 where 商品进货价 = ?"), {d}, &into,
+                               {ColumnSpec::decimal(2)}), 0);
+    QCOMPARE(into.first().type(), vr::ValueType::Decimal);
+    QCOMPARE(into.first().toDecimal()->toString(), value);
+
+    // Typed from the driver's description of the column: a decimal, with
+    // the places its digits show.
+    QCOMPARE(sqlca->selectInto(QStringLiteral("select 商品进货价 from 库存信息"), {}, &into), 0);
+    QCOMPARE(into.first().type(), vr::ValueType::Decimal);
+    QCOMPARE(*into.first().toDecimal(), d);
+
+    vr::Cursor c = sqlca->open(QStringLiteral("select 商品进货价 from 库存信息"), {}, {ColumnSpec::decimal(2)});
+    QVERIFY(c.isOpen());
+    QVERIFY(c.next());
+    QCOMPARE(c.value(0).toDecimal()->toString(), value);
+    QVERIFY(!c.next());
+    QVERIFY(!c.hasError());
+}
+
+void TestDb::decimalArithmeticInSqlStaysExact()
+{
+    // SQLite keeps decimals as binary floating point: ten times "minus 0.10"
+    // from 1.00 leaves a tiny remainder that must read back as 0.00.
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    auto sqlca = db.connect();
+    QVERIFY(sqlca);
+    QCOMPARE(sqlca->execute(QStringLiteral("insert into 库存信息 (商品编码, 商品数量) values (?, ?)"),
+                            {QStringLiteral("P"), dec("1.00")}), 0);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(sqlca->execute(QStringLiteral("update 库存信息 set 商品数量 = 商品数量 - ? where 商品编码 = ?"),
+                                {dec("0.10"), QStringLiteral("P")}), 0);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(sqlca->execute(QStringLiteral("update 库存信息 set 商品数量 = 商品数量 + ? where 商品编码 = ?"),
+                                {dec("0.10"), QStringLiteral("P")}), 0);
+    QList<Value> into;
+    QCOMPARE(sqlca->selectInto(QStringLiteral("select 商品数量 from 库存信息"), {}, &into, {ColumnSpec::decimal(2)}), 0);
+    QCOMPARE(*into.first().toDecimal(), dec("0.30"));
+    QCOMPARE(into.first().toDecimal()->toString(), QStringLiteral("0.30"));
+    QCOMPARE(sqlca->execute(QStringLiteral("update 库存信息 set 商品数量 = 商品数量 - ? where 商品编码 = ?"),
+                            {dec("0.30"), QStringLiteral("P")}), 0);
+    QCOMPARE(sqlca->selectInto(QStringLiteral("select 商品数量 from 库存信息"), {}, &into, {ColumnSpec::decimal(2)}), 0);
+    QCOMPARE(into.first().toDecimal()->toString(), QStringLiteral("0.00"));
+    vr::Cursor c = sqlca->open(QStringLiteral("select 商品数量 from 库存信息"), {}, {ColumnSpec::decimal(2)});
+    QVERIFY(c.fetchBlock());
+    QCOMPARE(c.decimal(0, 0)->toString(), QStringLiteral("0.00"));
+}
+
+void TestDb::datesAreStoredAsIsoText()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    auto sqlca = db.connect();
+    QVERIFY(sqlca);
+    QCOMPARE(sqlca->execute(QStringLiteral("insert into 销售信息 (销售人员, 时间) values (?, ?)"),
+                            {QStringLiteral("S1"), QDate(2011, 3, 5)}), 0);
+    QCOMPARE(sqlca->commit(), 0);
+    const QList<QStringList> rows = db.query(QStringLiteral("select 时间, typeof(时间) from 销售信息"));
+    QCOMPARE(rows, (QList<QStringList>{{QStringLiteral("2011-03-05"), QStringLiteral("text")}}));
+
+    QList<Value> into;
+    QCOMPARE(sqlca->selectInto(QStringLiteral("select 时间 from 销售信息 where 时间 = ?"), {QDate(2011, 3, 5)}, &into,
+                               {ColumnSpec::date()}), 0);
+    QCOMPARE(into.first(), Value(QDate(2011, 3, 5)));
+    QCOMPARE(sqlca->selectInto(QStringLiteral("select count(*) from 销售信息 where 时间 between ? and ?"),
+                               {QDate(2011, 3, 1), QDate(2011, 3, 31)}, &into, {ColumnSpec::longInt()}), 0);
+    QCOMPARE(into.first(), Value(1));
+    QCOMPARE(sqlca->selectInto(QStringLiteral("select 时间 from 销售信息"), {}, &into), 0);
+    QCOMPARE(into.first().toDate(), std::optional<QDate>(QDate(2011, 3, 5)));
+
+    QCOMPARE(sqlca->execute(QStringLiteral("insert into 销售信息 (销售人员, 时间) values (?, ?)"),
+                            {QStringLiteral("S2"), QDateTime(QDate(2011, 3, 6), QTime(8, 9, 10))}), 0);
+    QCOMPARE(sqlca->commit(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("select 时间 from 销售信息 where 销售人员 = 'S2'")),
+             QStringLiteral("2011-03-06 08:09:10"));
+}
+
+void TestDb::defaultDateIsToday()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    auto sqlca = db.connect();
+    QVERIFY(sqlca);
+    QCOMPARE(sqlca->execute(QStringLiteral("insert into 进货信息 (商品名称) values (?)"), {QStringLiteral("P1")}), 0);
+    QList<Value> into;
+    QCOMPARE(sqlca->selectInto(QStringLiteral("select 时间, 数量, 花销 from 进货信息"), {}, &into), 0);
+    QCOMPARE(into.at(0), Value(QDate::currentDate()));
+    QCOMPARE(into.at(1), Value(dec("0.00")));
+    QVERIFY(into.at(2).isNull());
+}
+
+void TestDb::nullsBindAndReadBack()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    auto sqlca = db.connect();
+    QVERIFY(sqlca);
+    QCOMPARE(sqlca->execute(QStringLiteral("insert into 库存信息 (商品名称, 商品编码, 商品数量, 备注) values (?, ?, ?, ?)"),
+                            {Value(), QStringLiteral("P"), Value(), Value(QString())}), 0);
+    QCOMPARE(sqlca->commit(), 0);
+    QCOMPARE(db.query(QStringLiteral("select typeof(商品名称), typeof(商品数量), typeof(备注) from 库存信息")),
+             (QList<QStringList>{{QStringLiteral("null"), QStringLiteral("null"), QStringLiteral("text")}}));
+    QList<Value> into;
+    QCOMPARE(sqlca->selectInto(QStringLiteral("select 商品名称, 商品数量, 备注 from 库存信息"), {}, &into,
+                               {ColumnSpec::text(), ColumnSpec::decimal(2), ColumnSpec::text()}), 0);
+    QVERIFY(into.at(0).isNull());
+    QVERIFY(into.at(1).isNull());
+    QCOMPARE(into.at(2), Value(QString()));
+    QVERIFY(!into.at(2).isNull());
+}
+
+void TestDb::executeReportsRowsAffected()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    db.exec(QStringLiteral("insert into 库存信息 (商品编码, 商品数量) values ('P1', 5), ('P2', 5), ('P3', 1)"));
+    auto sqlca = db.connect();
+    QVERIFY(sqlca);
+    QCOMPARE(sqlca->execute(QStringLiteral("update 库存信息 set 商品数量 = 商品数量 + 1 where 商品数量 = ?"), {5}), 0);
+    QCOMPARE(sqlca->sqlnrows(), 2);
+    // No row changed is still a success; the count says so.
+    QCOMPARE(sqlca->execute(QStringLiteral("update 库存信息 set 商品数量 = 0 where 商品编码 = ?"), {QStringLiteral("none")}), 0);
+    QCOMPARE(sqlca->sqlnrows(), 0);
+    QVERIFY(sqlca->execute(QStringLiteral("update no_such_table set x = 1")) < 0);
+    QVERIFY(!sqlca->sqlerrtext().isEmpty());
+    QCOMPARE(sqlca->sqlnrows(), 0);
+    // A unique business key refuses a second row.
+    QVERIFY(sqlca->execute(QStringLiteral("insert into 库存信息 (商品编码) values (?)"), {QStringLiteral("P1")}) < 0);
+}
+
+void TestDb::generatedKeyIsReadBack()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    auto sqlca = db.connect();
+    QVERIFY(sqlca);
+    QCOMPARE(sqlca->execute(QStringLiteral("insert into 销售信息 (销售人员) values (?)"), {QStringLiteral("S1")}), 0);
+    const std::optional<std::int64_t> first = sqlca->lastInsertKey();
+    QVERIFY(first);
+    QCOMPARE(sqlca->sqlcode(), 0);
+    QCOMPARE(sqlca->execute(QStringLiteral("insert into 销售信息 (销售人员) values (?)"), {QStringLiteral("S2")}), 0);
+    const std::optional<std::int64_t> second = sqlca->lastInsertKey();
+    QVERIFY(second);
+    QCOMPARE(*second, *first + 1);
+    QCOMPARE(sqlca->commit(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("select 编号 from 销售信息 where 销售人员 = 'S2'")), QString::number(*second));
+}
+
+void TestDb::yearMonthEscapesAreRewritten_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("sqlite");
+    QTest::newRow("year") << "select {fn YEAR(时间)} from t"
+                          << "select CAST(strftime('%Y', 时间) AS INTEGER) from t";
+    QTest::newRow("month, lower case, blanks") << "where { fn month ( a.时间 ) } = ?"
+                                               << "where CAST(strftime('%m', a.时间) AS INTEGER) = ?";
+    QTest::newRow("nested parentheses") << "{fn YEAR(coalesce(x, date('now')))}"
+                                        << "CAST(strftime('%Y', coalesce(x, date('now'))) AS INTEGER)";
+    QTest::newRow("inside a quoted text untouched") << "select '{fn YEAR(x)}', {fn MONTH(x)}"
+                                                   << "select '{fn YEAR(x)}', CAST(strftime('%m', x) AS INTEGER)";
+    QTest::newRow("date literal untouched") << "where 时间 >= {d '2011-03-05'}" << "where 时间 >= {d '2011-03-05'}";
+    QTest::newRow("other function untouched") << "{fn UCASE(x)}" << "{fn UCASE(x)}";
+    QTest::newRow("unclosed left alone") << "{fn YEAR(x}" << "{fn YEAR(x}";
+}
+
+void TestDb::yearMonthEscapesAreRewritten()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, sqlite);
+    QCOMPARE(vr::SqlDialect::create(vr::SqlDialect::Product::SQLite)->rewrite(sql), sqlite);
+    QCOMPARE(vr::SqlDialect::create(vr::SqlDialect::Product::PostgreSQL)->rewrite(sql), sql);
+}
+
+void TestDb::yearMonthEscapesRunOnSqlite()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    db.exec(QStringLiteral("insert into 销售信息 (销售人员, 时间) values ('S1', '2011-03-05'), ('S2', '2011-12-31'),"
+                           " ('S3', '2012-03-01')"));
+    auto sqlca = db.connect();
+    QVERIFY(sqlca);
+    QList<Value> into;
+    QCOMPARE(sqlca->selectInto(QStringLiteral("select {fn YEAR(时间)}, {fn MONTH(时间)} from 销售信息 where 销售人员 = ?"),
+                               {QStringLiteral("S2")}, &into, {ColumnSpec::longInt(), ColumnSpec::longInt()}), 0);
+    QCOMPARE(into, (QList<Value>{Value(2011), Value(12)}));
+    QCOMPARE(sqlca->selectInto(QStringLiteral("select count(*) from 销售信息 where {fn YEAR(时间)} = ? and {fn MONTH(时间)} = ?"),
+                               {2011, 3}, &into, {ColumnSpec::longInt()}), 0);
+    QCOMPARE(into.first(), Value(1));
+}
+
+void TestDb::cursorFetchesInBlocks()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    QVERIFY(db.exec(QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1234) "
+        "insert into 销售信息 (销售人员, 商品名称, 单价, 数量, 时间, 备注) "
+        "select '人员' || i, 'P' || (i % 7), (i % 100) + 0.25, i % 3, date('2011-01-01', '+' || i || ' days'), "
+        "case when i % 10 = 0 then null else '备注' end from n")));
+    auto sqlca = db.connect();
+    QVERIFY(sqlca);
+    const QList<ColumnSpec> types{ColumnSpec::longInt(), ColumnSpec::text(), ColumnSpec::text(), ColumnSpec::decimal(2),
+                                  ColumnSpec::decimal(2), ColumnSpec::date(), ColumnSpec::text()};
+    vr::Cursor c = sqlca->open(QStringLiteral("select 编号, 销售人员, 商品名称, 单价, 数量, 时间, 备注 from 销售信息 "
+                                              "where 编号 > ? order by 编号"), {0}, types, 500);
+    QVERIFY2(c.isOpen(), qPrintable(c.error().text()));
+    QCOMPARE(c.columnCount(), 7);
+    QCOMPARE(c.columnName(1), QStringLiteral("销售人员"));
+    QList<int> blocks;
+    int i = 0;
+    while (c.fetchBlock()) {
+        blocks << c.rowsInBlock();
+        for (int r = 0; r < c.rowsInBlock(); ++r) {
+            ++i;
+            QCOMPARE(c.longValue(r, 0), i);
+            QCOMPARE(QString::fromUtf8(c.text(r, 1).data(), qsizetype(c.text(r, 1).size())),
+                     QStringLiteral("人员%1").arg(i));
+            QCOMPARE(*c.decimal(r, 3), Decimal((i % 100) * 100 + 25, 2));
+            QCOMPARE(c.value(r, 4), Value(Decimal::fromInt(i % 3).rescaled(2)));
+            QCOMPARE(*c.date(r, 5), QDate(2011, 1, 1).addDays(i));
+            QCOMPARE(c.isNull(r, 6), i % 10 == 0);
+            QCOMPARE(c.value(r, 6).isNull(), i % 10 == 0);
+        }
+    }
+    QVERIFY(!c.hasError());
+    QCOMPARE(blocks, (QList<int>{500, 500, 234}));
+    QVERIFY(!c.isOpen());
+}
+
+void TestDb::cursorReadsLongTextsInFull()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    const QString longText = QString(QStringLiteral("长")).repeated(3000) + QStringLiteral("尾");
+    QVERIFY(db.exec(QStringLiteral("insert into 库存信息 (商品编码, 备注) values ('P1', 'short'), ('P2', ?), ('P3', 'x')"),
+                    {longText}));
+    auto sqlca = db.connect();
+    QVERIFY(sqlca);
+    vr::Cursor c = sqlca->open(QStringLiteral("select 商品编码, 备注 from 库存信息 order by 商品编码"));
+    QStringList remarks;
+    while (c.next())
+        remarks << *c.value(1).text();
+    QVERIFY(!c.hasError());
+    QCOMPARE(remarks, (QStringList{QStringLiteral("short"), longText, QStringLiteral("x")}));
+    QList<Value> into;
+    QCOMPARE(sqlca->selectInto(QStringLiteral("select 备注 from 库存信息 where 商品编码 = 'P2'"), {}, &into), 0);
+    QCOMPARE(into.first(), Value(longText));
+}
+
+void TestDb::cursorTypesFromTheDriver()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    QVERIFY(db.exec(QStringLiteral("insert into 进货信息 (商品名称, 数量, 时间, 花销) values ('P1', 3, '2011-03-05', 7.5)")));
+    auto sqlca = db.connect();
+    QVERIFY(sqlca);
+    vr::Cursor c = sqlca->open(QStringLiteral("select 编号, 商品名称, 数量, 时间, 花销 from 进货信息"));
+    QVERIFY(c.isOpen());
+    QCOMPARE(c.columnSpec(0).type, vr::ValueType::Long);
+    QCOMPARE(c.columnSpec(1).type, vr::ValueType::Text);
+    QCOMPARE(c.columnSpec(2).type, vr::ValueType::Decimal);
+    QCOMPARE(c.columnSpec(3).type, vr::ValueType::Date);
+    QVERIFY(c.next());
+    QCOMPARE(c.value(2), Value(dec("3.00")));
+    QCOMPARE(c.value(3), Value(QDate(2011, 3, 5)));
+    QCOMPARE(c.value(4), Value(dec("7.50")));
+    QVERIFY(!c.next());
+
+    // An expression the driver calls an integer keeps its fraction.
+    QList<Value> into;
+    QCOMPARE(sqlca->selectInto(QStringLiteral("select 花销 * 1, 数量 * 2 from 进货信息"), {}, &into), 0);
+    QCOMPARE(into, (QList<Value>{Value(dec("7.5")), Value(6)}));
+}
+
+void TestDb::secondConnectionWritesDuringAnOpenRead()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    db.exec(QStringLiteral("insert into 库存信息 (商品编码) values ('P1')"));
+    auto reader = db.connect();
+    QVERIFY(reader);
+    QCOMPARE(db.scalar(QStringLiteral("pragma journal_mode")), QStringLiteral("wal"));
+    QList<Value> into;
+    QCOMPARE(reader->selectInto(QStringLiteral("select count(*) from 库存信息"), {}, &into, {ColumnSpec::longInt()}), 0);
+    vr::Cursor open = reader->open(QStringLiteral("select 商品编码 from 库存信息"));
+    QVERIFY(open.next()); // the read stays open
+
+    auto writer = db.connect();
+    QVERIFY(writer);
+    QCOMPARE(writer->execute(QStringLiteral("insert into 库存信息 (商品编码) values (?)"), {QStringLiteral("P2")}), 0);
+    QCOMPARE(writer->commit(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from 库存信息")), QStringLiteral("2"));
+}
+
+void TestDb::dataSourceWrittenInOrderAndOverwritten()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("odbc.ini"));
+    const QByteArray saved = qgetenv("ODBCINI");
+    qputenv("ODBCINI", QFile::encodeName(ini));
+    const QString cwd = QStringLiteral("/home/shop");
+    vr::DataSource source;
+    source.add(QStringLiteral("ODBC Data Sources"), QStringLiteral("Appdata"), QStringLiteral("Appdata"))
+        .add(QStringLiteral("Appdata"), QStringLiteral("Driver"), QStringLiteral("/usr/lib/x.so"))
+        .add(QStringLiteral("Appdata"), QStringLiteral("Uid"), QStringLiteral("dba"))
+        .add(QStringLiteral("Appdata"), QStringLiteral("PWD"), QStringLiteral("kwt"))
+        .add(QStringLiteral("Appdata"), QStringLiteral("start"), cwd + QStringLiteral("/dbeng8 -Q"))
+        .add(QStringLiteral("Appdata"), QStringLiteral("DatabaseFile"), cwd + QStringLiteral("/appdata.db"))
+        .add(QStringLiteral("Appdata"), QStringLiteral("Debug"), QStringLiteral("no"));
+    QCOMPARE(source.write(), QList<bool>(7, true));
+    const QList<QPair<QString, QString>> expected{
+        {"ODBC Data Sources", ""}, {"ODBC Data Sources/Appdata", "Appdata"},
+        {"Appdata", ""}, {"Appdata/Driver", "/usr/lib/x.so"}, {"Appdata/Uid", "dba"}, {"Appdata/PWD", "kwt"},
+        {"Appdata/start", "/home/shop/dbeng8 -Q"}, {"Appdata/DatabaseFile", "/home/shop/appdata.db"},
+        {"Appdata/Debug", "no"}};
+    QCOMPARE(iniEntries(ini), expected);
+
+    // Changed by hand, then written again: the values come back, in place.
+    {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        f.close();
+        text.replace("PWD = kwt", "PWD = changed").replace("PWD=kwt", "PWD=changed");
+        text.replace("Debug = no", "Debug = yes").replace("Debug=no", "Debug=yes");
+        QVERIFY(text.contains("changed"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    QTest::qWait(1100); // unixODBC notices a changed file by its modification time (seconds)
+    QCOMPARE(source.write(), QList<bool>(7, true));
+    QCOMPARE(iniEntries(ini), expected);
+
+    if (saved.isEmpty())
+        qunsetenv("ODBCINI");
+    else
+        qputenv("ODBCINI", saved);
+}
+
+void TestDb::dataSourceFileIsPrivate()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    QCOMPARE(vr::DataSource::userFilePath(), db.odbcIniPath());
+    struct stat st{};
+    QCOMPARE(::stat(QFile::encodeName(db.odbcIniPath()).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, 0600u);
+
+    // A file that was readable by others is made private by the next write.
+    QVERIFY(::chmod(QFile::encodeName(db.odbcIniPath()).constData(), 0644) == 0);
+    QVERIFY(db.writeDataSource());
+    QCOMPARE(::stat(QFile::encodeName(db.odbcIniPath()).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, 0600u);
+}
+
+QTEST_GUILESS_MAIN(TestDb)
+#include "test_db.moc"

@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: MIT
+#include "CreateDatabase.h"
+
+#include "runtime/security/PasswordHash.h"
+#include "runtime/value/Decimal.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <random>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+using vr::Decimal;
+
+struct Db {
+    sqlite3 *db = nullptr;
+    QString error;
+    ~Db() { if (db) sqlite3_close(db); }
+
+    bool exec(const QByteArray &sql)
+    {
+        char *message = nullptr;
+        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+            error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+            sqlite3_free(message);
+            return false;
+        }
+        return true;
+    }
+
+    // Runs one statement with its values bound in order: a QString as
+    // text, a Decimal as its exact digits (stored with the column's numeric
+    // affinity), a null QString as null.
+    bool run(const char *sql, const QList<QVariant> &values);
+};
+
+bool Db::run(const char *sql, const QList<QVariant> &values)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    int i = 1;
+    for (const QVariant &v : values) {
+        if (v.isNull()) {
+            sqlite3_bind_null(stmt, i);
+        } else {
+            const QByteArray bytes = v.toString().toUtf8();
+            sqlite3_bind_text(stmt, i, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        }
+        ++i;
+    }
+    const int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    return true;
+}
+
+QVariant dec(const Decimal &d)
+{
+    return QVariant(d.toString());
+}
+
+QVariant date(const QDate &d)
+{
+    return QVariant(d.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+bool addStaff(Db &db, const QString &name, const QString &number, const QString &passwordHash,
+              const QString &role, const QString &contact)
+{
+    return db.run("INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限, 联系方式, 备注) VALUES (?, ?, ?, ?, ?, ?)",
+                  {name, number, passwordHash, role, contact, QVariant(QString())});
+}
+
+struct Product {
+    const char *name;
+    const char *code;
+    Decimal price;
+    Decimal stock;
+};
+
+bool addDemo(Db &db, const DatabaseOptions &o)
+{
+    struct Person { const char *name; const char *number; const char *role; const char *contact; };
+    const Person people[] = {
+        {"张敏", "S001", "销售员", "13800000001"},
+        {"刘洋", "S002", "销售员", "13800000002"},
+        {"陈静", "S003", "销售员", "13800000003"},
+        {"王磊", "K001", "库管员", "13800000004"},
+        {"赵刚", "M002", "管理员", "13800000005"},
+    };
+    QStringList sellers;
+    for (const Person &p : people) {
+        const QString number = QString::fromUtf8(p.number);
+        if (number == o.adminNumber)
+            continue;
+        const QString hash = vr::hashPassword(o.adminPassword);
+        if (hash.isEmpty()) {
+            db.error = QStringLiteral("cannot hash the password");
+            return false;
+        }
+        if (!addStaff(db, QString::fromUtf8(p.name), number, hash, QString::fromUtf8(p.role),
+                      QString::fromUtf8(p.contact)))
+            return false;
+        if (QString::fromUtf8(p.role) == QStringLiteral("销售员"))
+            sellers << number;
+    }
+    if (sellers.isEmpty())
+        sellers << o.adminNumber;
+
+    QList<Product> products = {
+        {"矿泉水", "P001", Decimal(120, 2), {}}, {"可乐", "P002", Decimal(250, 2), {}},
+        {"方便面", "P003", Decimal(380, 2), {}}, {"饼干", "P004", Decimal(560, 2), {}},
+        {"牛奶", "P005", Decimal(420, 2), {}},   {"面包", "P006", Decimal(650, 2), {}},
+        {"洗衣粉", "P007", Decimal(1280, 2), {}}, {"牙膏", "P008", Decimal(890, 2), {}},
+        {"毛巾", "P009", Decimal(990, 2), {}},   {"香皂", "P010", Decimal(350, 2), {}},
+        {"食用油", "P011", Decimal(4500, 2), {}}, {"大米", "P012", Decimal(3200, 2), {}},
+    };
+
+    // A fixed seed: the same demo every time (dates follow `today`).
+    std::mt19937 rng(20110305);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const QDate today = o.today.isValid() ? o.today : QDate::currentDate();
+    const QDate firstMonth = QDate(today.year(), today.month(), 1).addMonths(-17);
+
+    for (int m = 0; m < 18; ++m) {
+        const QDate month = firstMonth.addMonths(m);
+        const bool current = m == 17;
+        auto day = [&](int lo, int hi) {
+            QDate d = month.addDays(pick(lo, hi) - 1);
+            return current && d > today ? today : d;
+        };
+        for (Product &p : products) {
+            // Purchases early in the month, sales later, so stock never goes below zero.
+            if (pick(0, 2) != 0) {
+                const Decimal qty = Decimal::fromInt(pick(2, 8) * 10);
+                if (!db.run("INSERT INTO 进货信息 (商品名称, 数量, 时间, 备注, 花销) VALUES (?, ?, ?, ?, ?)",
+                            {QString::fromUtf8(p.code), dec(qty), date(day(1, 10)), QVariant(QString()),
+                             dec((qty * p.price).rescaled(2))}))
+                    return false;
+                p.stock = p.stock + qty;
+            }
+            const int sales = pick(0, 4);
+            for (int s = 0; s < sales; ++s) {
+                const std::int64_t whole = p.stock.toInt();
+                if (whole < 1)
+                    break;
+                const Decimal qty = Decimal::fromInt(pick(1, static_cast<int>(std::min<std::int64_t>(whole, 12))));
+                // Sale price: 120 % to 160 % of the purchase price, in tenths.
+                const Decimal price = (p.price * Decimal(pick(120, 160), 2)).rescaled(1).rescaled(2);
+                if (!db.run("INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间, 备注) VALUES (?, ?, ?, ?, ?, ?)",
+                            {sellers.at(pick(0, int(sellers.size()) - 1)), QString::fromUtf8(p.code), dec(price),
+                             dec(qty), date(day(11, 28)), QVariant(QString())}))
+                    return false;
+                p.stock = p.stock - qty;
+            }
+        }
+    }
+    for (const Product &p : products) {
+        if (!db.run("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价, 备注) VALUES (?, ?, ?, ?, ?)",
+                    {QString::fromUtf8(p.name), QString::fromUtf8(p.code), dec(p.stock.rescaled(2)),
+                     dec(p.price), QVariant(QString())}))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString schemaSql()
+{
+    QFile f(QStringLiteral(":/sql/schema.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+QString createDatabase(const QString &path, const DatabaseOptions &options)
+{
+    if (path.isEmpty())
+        return QStringLiteral("no database file given");
+    if (QFileInfo::exists(path))
+        return QStringLiteral("%1 already exists; it is not overwritten").arg(path);
+    const QString schema = schemaSql();
+    if (schema.isEmpty())
+        return QStringLiteral("the schema is missing from the program");
+    if (options.adminNumber.isEmpty() && options.demo)
+        return QStringLiteral("demo data needs an administrator");
+
+    // Claim the name first, so that a file appearing meanwhile is not overwritten.
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+        return QStringLiteral("cannot create %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+    ::close(fd);
+
+    QString error;
+    {
+        Db db;
+        if (sqlite3_open_v2(native.constData(), &db.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            error = QString::fromUtf8(db.db ? sqlite3_errmsg(db.db) : "cannot open the database");
+        } else if (!db.exec("BEGIN") || !db.exec(schema.toUtf8())) {
+            error = db.error;
+        } else {
+            bool ok = true;
+            if (!options.adminNumber.isEmpty()) {
+                const QString hash = vr::hashPassword(options.adminPassword);
+                ok = !hash.isEmpty();
+                if (!ok)
+                    db.error = QStringLiteral("cannot hash the password");
+                ok = ok && addStaff(db, options.adminName, options.adminNumber, hash,
+                                    QStringLiteral("管理员"), QString());
+            }
+            ok = ok && (!options.demo || addDemo(db, options));
+            ok = ok && db.exec("COMMIT");
+            if (!ok)
+                error = db.error.isEmpty() ? QStringLiteral("cannot write the database") : db.error;
+        }
+    }
+    if (!error.isEmpty())
+        QFile::remove(path);
+    return error;
+}
+
+} // namespace velmora
