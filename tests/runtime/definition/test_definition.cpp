@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/dataview/definition/Definition.h"
+#include "runtime/dataview/expr/Expression.h"
+#include "runtime/db/SqlDialect.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -152,6 +156,38 @@ QString fact(const Definition &d, const QString &address)
     return "!";
 }
 
+// Names of a definition as its expressions see them: columns, then computed
+// fields (ids = object indexes).
+class DefinitionResolver : public expr::Resolver {
+public:
+    explicit DefinitionResolver(const Definition &d) : m_d(d) {}
+    expr::Binding resolve(QStringView name) const override
+    {
+        for (size_t i = 0; i < m_d.columns.size(); ++i) {
+            if (m_d.columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return expr::Binding::column(int(i));
+        }
+        for (size_t i = 0; i < m_d.objects.size(); ++i) {
+            const Object &o = m_d.objects[i];
+            if (o.kind == ObjectKind::Compute && o.name.compare(name, Qt::CaseInsensitive) == 0)
+                return expr::Binding::computed(int(i));
+        }
+        return {};
+    }
+
+private:
+    const Definition &m_d;
+};
+
+class FixedClock : public expr::RowContext {
+public:
+    const Value &value(int) const override { return m_null; }
+    QDateTime now() const override { return QDateTime(QDate(2011, 3, 7), QTime(9, 5, 3)); }
+
+private:
+    Value m_null;
+};
+
 DefinitionPtr loaded(const QString &name)
 {
     QString error;
@@ -175,6 +211,11 @@ private slots:
     void statedFacts();
     void calendarCells();
     void statusBarLinesAndRow();
+    void expressionsBind_data();
+    void expressionsBind();
+    void clockTexts_data();
+    void clockTexts();
+    void profitSelectRunsOnSqlite();
     void loadIsCached();
     void unknownNameIsAnError_data();
     void unknownNameIsAnError();
@@ -290,6 +331,103 @@ void TestDefinition::statusBarLinesAndRow()
     QCOMPARE(d->rows.size(), size_t(1));
     for (const Value &v : d->rows[0])
         QVERIFY(v.isNull());
+}
+
+void TestDefinition::expressionsBind_data()
+{
+    everyStoredDefinitionLoads_data();
+}
+
+// Every computed field and every colour or visibility expression parses and
+// names only the definition's own columns and computed fields.
+void TestDefinition::expressionsBind()
+{
+    QFETCH(QString, name);
+    DefinitionPtr d = loaded(name);
+    QVERIFY(d);
+    const DefinitionResolver resolver(*d);
+    auto check = [&](const QString &what, const QString &text) {
+        if (text.isEmpty())
+            return;
+        const expr::Expression e = expr::Expression::compile(text, resolver);
+        QVERIFY2(e.isValid(), qPrintable(what + ": " + text + ": " + e.error().message));
+    };
+    for (const BandSettings &b : d->bands)
+        check("band colour", b.color.expression);
+    for (const Object &o : d->objects) {
+        check(o.name, o.expression);
+        check(o.name + ".color", o.color.expression);
+        check(o.name + ".background", o.background.expression);
+        check(o.name + ".visible", o.visible.expression);
+    }
+}
+
+void TestDefinition::clockTexts_data()
+{
+    QTest::addColumn<QString>("definition");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("status bar clock") << "d_cm_status_bar" << "day" << "当前时间2011年3月7日 09:05:03";
+    QTest::newRow("calendar today line") << "d_calendar" << "compute_today" << "今天：2011年3月7日";
+}
+
+void TestDefinition::clockTexts()
+{
+    QFETCH(QString, definition);
+    QFETCH(QString, object);
+    QFETCH(QString, expected);
+    DefinitionPtr d = loaded(definition);
+    QVERIFY(d);
+    const Object *o = d->object(object);
+    QVERIFY(o);
+    const expr::Expression e = expr::Expression::compile(o->expression, DefinitionResolver(*d));
+    QVERIFY2(e.isValid(), qPrintable(e.error().message));
+    QCOMPARE(e.evaluate(FixedClock()).displayText(), expected);
+}
+
+// The monthly profit select, as the SQLite dialect rewrites it, gives one row
+// per month of the range that has sales of known products.
+void TestDefinition::profitSelectRunsOnSqlite()
+{
+    const QString sqlite = QStandardPaths::findExecutable("sqlite3");
+    if (sqlite.isEmpty())
+        QSKIP("the sqlite3 program is not installed");
+    DefinitionPtr d = loaded("dw_profit_count");
+    QVERIFY(d);
+    QString sql = SqlDialect::create(SqlDialect::Product::SQLite)->rewrite(d->sql);
+    QVERIFY(!sql.contains("{fn"));
+    // The two arguments, in their order (the CLI has no parameters).
+    sql.replace(sql.indexOf('?'), 1, "'2011-01-01'");
+    sql.replace(sql.indexOf('?'), 1, "'2011-12-31'");
+    const QString script =
+        "create table 库存信息 (编号 integer primary key, 商品名称 char(50), 商品编码 char(50), "
+        "商品数量 decimal(12,2), 商品进货价 decimal(12,2), 备注 char(50));\n"
+        "create table 销售信息 (编号 integer primary key, 销售人员 char(50), 商品名称 char(50), "
+        "单价 decimal(12,2), 数量 decimal(12,2), 时间 date, 备注 char(50));\n"
+        "insert into 库存信息 (商品名称, 商品编码, 商品进货价) values ('笔', 'A01', 2), ('纸', 'B01', 5);\n"
+        "insert into 销售信息 (商品名称, 单价, 数量, 时间) values "
+        "('A01', 3, 10, '2011-03-01'), ('B01', 4, 1, '2011-03-31'), ('A01', 2.5, 2, '2011-05-15'), "
+        "('A01', 9, 9, '2010-12-31'), ('A01', 9, 9, '2012-01-01'), ('Z99', 9, 9, '2011-05-01'), "
+        "('A01', 3, 1, '2011-01-01'), ('A01', 3, 1, '2011-12-31');\n"
+        + sql + " order by 2;\n";
+    QProcess p;
+    p.start(sqlite, {":memory:"});
+    QVERIFY(p.waitForStarted());
+    p.write(script.toUtf8());
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished());
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
+    // March: 10 * (3 - 2) + 1 * (4 - 5) = 9; May: 2 * 0.5 = 1; the first and
+    // last day of the year count; other years and unknown products do not.
+    QStringList rows;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split('|');
+        QCOMPARE(f.size(), 2);
+        const std::optional<Decimal> profit = Decimal::parse(f[0]);
+        QVERIFY2(profit, qPrintable(line));
+        rows << profit->rescaled(4).toString() + "|" + f[1];
+    }
+    QCOMPARE(rows, QStringList({"1.0000|1", "9.0000|3", "1.0000|5", "1.0000|12"}));
 }
 
 void TestDefinition::loadIsCached()
