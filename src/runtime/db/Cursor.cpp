@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/db/Cursor.h"
 #include "runtime/db/OdbcInternal.h"
+#include "runtime/db/Transaction.h"
 
 #include <algorithm>
 #include <cassert>
@@ -321,7 +322,7 @@ Cursor &Cursor::operator=(Cursor &&other) noexcept
     if (this != &other) {
         close();
         m_stmt = std::move(other.m_stmt);
-        m_connectionAlive = std::move(other.m_connectionAlive);
+        m_connection = std::move(other.m_connection);
         m_params = std::move(other.m_params);
         m_columns = std::move(other.m_columns);
         m_scrollable = other.m_scrollable;
@@ -357,13 +358,15 @@ const ColumnSpec &Cursor::columnSpec(int col) const
 void Cursor::close()
 {
     if (m_stmt) {
-        if (m_connectionAlive.expired()) {
+        if (const std::shared_ptr<ConnectionState> state = m_connection.lock()) {
+            SQLFreeStmt(m_stmt.get(), SQL_CLOSE);
+            m_stmt.reset();
+            --state->openCursors;
+            state->owner->endReadOnlyTransaction();
+        } else {
             // The connection is gone and the driver manager freed its
             // statements with it: only forget the handle.
             m_stmt.release();
-        } else {
-            SQLFreeStmt(m_stmt.get(), SQL_CLOSE);
-            m_stmt.reset();
         }
     }
     m_params.reset();

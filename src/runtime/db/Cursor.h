@@ -17,6 +17,8 @@
 
 namespace vr {
 
+struct ConnectionState;
+
 // The type a result column is read as: Text, Long, Decimal (with `scale`
 // places), Date, DateTime or Time. Boolean reads as Long. Null is not a
 // column type; an unknown column (Null) is read as text.
@@ -133,7 +135,7 @@ private:
     const char *cell(int row, int col) const;
 
     OdbcHandle m_stmt;
-    std::weak_ptr<void> m_connectionAlive;
+    std::weak_ptr<ConnectionState> m_connection;  // expired once the transaction disconnected
     std::shared_ptr<void> m_params;  // input buffers, kept while the statement lives
     std::vector<Column> m_columns;
     std::vector<SQLUSMALLINT> m_rowStatus;

@@ -11,6 +11,18 @@
 #include <string_view>
 #include <vector>
 
+namespace vr {
+
+class Transaction;
+
+// What a connection's cursors share with their transaction.
+struct ConnectionState {
+    Transaction *owner = nullptr;
+    int openCursors = 0;
+};
+
+} // namespace vr
+
 namespace vr::odbc {
 
 // Input parameter buffers; they stay valid as long as the statement needs them.

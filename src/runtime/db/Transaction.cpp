@@ -158,7 +158,9 @@ int Transaction::connect()
         return fail(error);
     }
     m_connected = true;
-    m_alive = std::make_shared<int>(0);
+    m_written = false;
+    m_state = std::make_shared<ConnectionState>();
+    m_state->owner = this;
 
     const SQLULEN mode = autoCommit ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
     if (!odbcCheck(SQLSetConnectAttr(m_dbc.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(mode), 0),
@@ -190,7 +192,7 @@ int Transaction::disconnect()
     DbError error;
     const bool ok = odbcCheck(SQLDisconnect(m_dbc.get()), m_dbc, "SQLDisconnect", &error);
     m_connected = false;
-    m_alive.reset();
+    m_state.reset();
     m_dbc.reset();
     m_env.reset();
     m_dialect = SqlDialect::create(SqlDialect::Product::Generic);
@@ -204,6 +206,7 @@ int Transaction::commit()
     DbError error;
     if (!odbcCheck(SQLEndTran(SQL_HANDLE_DBC, m_dbc.get(), SQL_COMMIT), m_dbc, "SQLEndTran(COMMIT)", &error))
         return fail(error);
+    m_written = false;
     return succeed();
 }
 
@@ -214,7 +217,17 @@ int Transaction::rollback()
     DbError error;
     if (!odbcCheck(SQLEndTran(SQL_HANDLE_DBC, m_dbc.get(), SQL_ROLLBACK), m_dbc, "SQLEndTran(ROLLBACK)", &error))
         return fail(error);
+    m_written = false;
     return succeed();
+}
+
+void Transaction::endReadOnlyTransaction()
+{
+    // Only a transaction that has written nothing, with no cursor reading
+    // in it: ending it then changes nothing but the snapshot.
+    if (autoCommit || m_written || !isConnected() || !m_state || m_state->openCursors > 0)
+        return;
+    SQLEndTran(SQL_HANDLE_DBC, m_dbc.get(), SQL_COMMIT);
 }
 
 bool Transaction::prepareAndExecute(OdbcHandle &stmt, const QString &sql, const QList<Value> &params,
@@ -251,6 +264,7 @@ int Transaction::execute(const QString &sql, const QList<Value> &params)
 {
     if (!isConnected())
         return fail(QStringLiteral("execute"), QString::fromLatin1(kNotConnected), sql);
+    m_written = true;
     OdbcHandle stmt;
     Bound bound;
     if (!prepareAndExecute(stmt, sql, params, bound, "execute"))
@@ -264,6 +278,14 @@ int Transaction::execute(const QString &sql, const QList<Value> &params)
 
 int Transaction::selectInto(const QString &sql, const QList<Value> &params, QList<Value> *into,
                             const QList<ColumnSpec> &intoTypes)
+{
+    const int rc = selectOne(sql, params, into, intoTypes);
+    endReadOnlyTransaction();
+    return rc;
+}
+
+int Transaction::selectOne(const QString &sql, const QList<Value> &params, QList<Value> *into,
+                           const QList<ColumnSpec> &intoTypes)
 {
     if (!isConnected())
         return fail(QStringLiteral("select"), QString::fromLatin1(kNotConnected), sql);
@@ -369,6 +391,7 @@ Cursor Transaction::open(const QString &sql, const QList<Value> &params, const Q
     bool scrollable = false;
     if (!prepareAndExecute(stmt, sql, params, *bound, "open", &scrollable)) {
         cursor.m_error = m_error;
+        endReadOnlyTransaction();
         return cursor;
     }
     DbError error;
@@ -381,6 +404,8 @@ Cursor Transaction::open(const QString &sql, const QList<Value> &params, const Q
         }
         fail(error);
         cursor.m_error = error;
+        stmt.reset();
+        endReadOnlyTransaction();
         return cursor;
     }
     cursor.m_columns.resize(static_cast<std::size_t>(count));
@@ -394,7 +419,8 @@ Cursor Transaction::open(const QString &sql, const QList<Value> &params, const Q
     cursor.m_stmt = std::move(stmt);
     cursor.m_scrollable = scrollable;
     cursor.m_params = bound;
-    cursor.m_connectionAlive = m_alive;
+    cursor.m_connection = m_state;
+    ++m_state->openCursors;
     if (!cursor.bindColumns(columns)) {
         fail(cursor.m_error);
         cursor.close();

@@ -40,6 +40,14 @@ namespace vr {
 // "hh:mm:ss", longs and booleans as SQL_BIGINT, null as SQL_NULL_DATA. Every
 // statement goes through the dialect's rewrite() before it is prepared.
 //
+// A transaction that has only read (no execute() since the last commit or
+// rollback) is ended after each singleton select and when the last open
+// cursor closes, so that a reader never keeps an old snapshot of the
+// database: another program's committed changes show at the next read, and
+// the next write does not fail on a stale snapshot (SQLite in WAL mode).
+// Once execute() has run, everything stays in the open transaction until
+// commit() or rollback().
+//
 // Everything runs on the GUI thread; there is no locking.
 class Transaction {
 public:
@@ -114,7 +122,11 @@ public:
     SQLHDBC nativeHandle() const { return m_dbc.get(); }
 
 private:
+    friend class Cursor;
     struct Bound;
+    int selectOne(const QString &sql, const QList<Value> &params, QList<Value> *into,
+                  const QList<ColumnSpec> &intoTypes);
+    void endReadOnlyTransaction();
     bool prepareAndExecute(OdbcHandle &stmt, const QString &sql, const QList<Value> &params,
                            Bound &bound, const char *operation, bool *scrollable = nullptr);
     int succeed(std::int64_t rows = 0);
@@ -124,7 +136,8 @@ private:
     OdbcHandle m_env;
     OdbcHandle m_dbc;
     bool m_connected = false;
-    std::shared_ptr<void> m_alive;  // cursors watch it to know the connection still stands
+    std::shared_ptr<ConnectionState> m_state;  // cursors watch it to know the connection still stands
+    bool m_written = false;                    // execute() ran since the last commit or rollback
     std::unique_ptr<SqlDialect> m_dialect;
     QString m_dbmsName;
     int m_sqlcode = 0;

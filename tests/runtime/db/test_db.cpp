@@ -81,6 +81,7 @@ private slots:
     void cursorReadsLongTextsInFull();
     void cursorTypesFromTheDriver();
     void secondConnectionWritesDuringAnOpenRead();
+    void readerSeesOtherCommitsAndCanWrite();
     void dataSourceWrittenInOrderAndOverwritten();
     void dataSourceFileIsPrivate();
 };
@@ -589,6 +590,36 @@ void TestDb::secondConnectionWritesDuringAnOpenRead()
     QCOMPARE(writer->execute(QStringLiteral("insert into 库存信息 (商品编码) values (?)"), {QStringLiteral("P2")}), 0);
     QCOMPARE(writer->commit(), 0);
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from 库存信息")), QStringLiteral("2"));
+}
+
+void TestDb::readerSeesOtherCommitsAndCanWrite()
+{
+    // A connection that has only read keeps no old snapshot: another
+    // program's commit shows at its next read and its own write succeeds.
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    auto reader = db.connect();
+    auto other = db.connect();
+    QVERIFY(reader && other);
+    QList<Value> into;
+    const QString count = QStringLiteral("select count(*) from 库存信息");
+    QCOMPARE(reader->selectInto(count, {}, &into, {ColumnSpec::longInt()}), 0);
+    QCOMPARE(into.first(), Value(0));
+    {
+        vr::Cursor c = reader->open(QStringLiteral("select 商品编码 from 库存信息"));
+        QVERIFY(!c.next());
+    }
+    QCOMPARE(other->execute(QStringLiteral("insert into 库存信息 (商品编码) values (?)"), {QStringLiteral("P1")}), 0);
+    QCOMPARE(other->commit(), 0);
+    QCOMPARE(reader->selectInto(count, {}, &into, {ColumnSpec::longInt()}), 0);
+    QCOMPARE(into.first(), Value(1));
+    QCOMPARE(reader->execute(QStringLiteral("insert into 库存信息 (商品编码) values (?)"), {QStringLiteral("P2")}), 0);
+    // Its own change stays in its open transaction until it commits.
+    QCOMPARE(reader->selectInto(count, {}, &into, {ColumnSpec::longInt()}), 0);
+    QCOMPARE(into.first(), Value(2));
+    QCOMPARE(db.scalar(count), QStringLiteral("1"));
+    QCOMPARE(reader->commit(), 0);
+    QCOMPARE(db.scalar(count), QStringLiteral("2"));
 }
 
 void TestDb::dataSourceWrittenInOrderAndOverwritten()
