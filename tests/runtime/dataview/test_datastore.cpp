@@ -1,0 +1,778 @@
+// SPDX-License-Identifier: MIT
+// The data store on the system's own definitions and a database of its own.
+#include "runtime/dataview/definition/Definition.h"
+#include "runtime/dataview/store/DataStore.h"
+#include "support/TestDatabase.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using velmora::test::TestDatabase;
+using vr::Buffer;
+using vr::DataStore;
+using vr::DataStoreError;
+using vr::Decimal;
+using vr::RowStatus;
+using vr::Value;
+
+namespace QTest {
+template <>
+char *toString(const RowStatus &s)
+{
+    switch (s) {
+    case RowStatus::NotModified: return qstrdup("NotModified");
+    case RowStatus::DataModified: return qstrdup("DataModified");
+    case RowStatus::New: return qstrdup("New");
+    case RowStatus::NewModified: return qstrdup("NewModified");
+    }
+    return qstrdup("?");
+}
+template <>
+char *toString(const std::optional<QString> &s)
+{
+    return s ? toString(*s) : qstrdup("null");
+}
+} // namespace QTest
+
+namespace {
+
+std::optional<QString> text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+Decimal dec(const char *t)
+{
+    return *Decimal::parse(std::string_view(t));
+}
+
+} // namespace
+
+class TestDataStore : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<vr::Transaction> m_t;
+    QList<DataStoreError> m_reports;
+
+    void seedProducts()
+    {
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价, 备注) VALUES"
+            " ('可乐', '1001', 10, 2.5, NULL),"
+            " ('雪碧', '1002', 3, 2.00, '冰镇'),"
+            " ('薯片', '1003', 8, 4.25, NULL),"
+            " ('可乐', '1004', 0, 3, NULL),"
+            " ('面包', '1005', NULL, 5, NULL)")));
+    }
+    void seedStaff()
+    {
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限) VALUES"
+            " ('张三', 'E001', 'x', '销售员'), ('李四', 'E002', 'x', '管理员')")));
+    }
+    void seedSales()
+    {
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间, 备注) VALUES"
+            " ('E001', '1001', 3.5, 2, '2011-03-01', NULL),"
+            " ('E002', '1003', 6, 1, '2011-03-02', '赠品'),"
+            " ('E001', '1001', 3.5, 4, '2011-03-05', NULL),"
+            " ('E009', '1099', 1, 1, '2011-04-01', NULL)")));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        DataStore::setErrorHandler([this](const DataStore &, const DataStoreError &e) { m_reports << e; });
+    }
+    void cleanupTestCase() { DataStore::setErrorHandler({}); }
+
+    void init()
+    {
+        m_reports.clear();
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY2(m_db->isValid(), qPrintable(m_db->errorText()));
+        m_t = m_db->connect();
+        QVERIFY2(m_t, qPrintable(m_db->errorText()));
+    }
+    void cleanup()
+    {
+        m_t.reset();
+        m_db.reset();
+    }
+
+    // --- writing --------------------------------------------------------------
+
+    void updateRoundTrip()
+    {
+        seedStaff();
+        seedProducts();
+        DataStore ds(QStringLiteral("dw_sale_manage"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 0L);
+
+        // Insert: the generated key comes back into the row.
+        const long row = ds.insertRow(0);
+        QCOMPARE(row, 1L);
+        QCOMPARE(ds.rowStatus(row), RowStatus::New);
+        QCOMPARE(ds.getItemDate(row, "时间"), QDate::currentDate());
+        QCOMPARE(ds.getItemDecimal(row, "单价"), dec("0"));
+        QVERIFY(!ds.getItemString(row, "编号"));
+        QCOMPARE(ds.setItem(row, "销售人员", Value("E001")), 1);
+        QCOMPARE(ds.setItem(row, "商品名称", Value("1003")), 1);
+        QCOMPARE(ds.setItem(row, "单价", Value("6.5")), 1);
+        QCOMPARE(ds.setItem(row, "数量", Value(dec("2"))), 1);
+        QCOMPARE(ds.setItem(row, "时间", Value(QDate(2011, 3, 5))), 1);
+        QCOMPARE(ds.rowStatus(row), RowStatus::NewModified);
+        QCOMPARE(ds.update(), 1);
+        QCOMPARE(m_t->commit(), 0);
+        const QString key = m_db->scalar(QStringLiteral("SELECT 编号 FROM 销售信息"));
+        QVERIFY(!key.isEmpty());
+        QCOMPARE(ds.getItemString(row, "编号"), std::optional<QString>(key));
+        QCOMPARE(ds.rowStatus(row), RowStatus::NotModified);
+        QCOMPARE(m_db->query(QStringLiteral("SELECT 销售人员, 商品名称, 单价, 数量, 时间, 备注 FROM 销售信息")),
+                 (QList<QStringList>{{"E001", "1003", "6.5", "2", "2011-03-05", QString()}}));
+
+        // Change: only the changed column, found by the key.
+        QCOMPARE(ds.setItem(row, "备注", Value("赠品")), 1);
+        QCOMPARE(ds.rowStatus(row), RowStatus::DataModified);
+        QVERIFY(ds.isItemModified(row, "备注"));
+        QVERIFY(!ds.isItemModified(row, "单价"));
+        QCOMPARE(ds.update(), 1);
+        QCOMPARE(m_t->commit(), 0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT 备注 FROM 销售信息 WHERE 编号 = ?"), {Value(key)}),
+                 QStringLiteral("赠品"));
+
+        // Delete: pending until written.
+        QCOMPARE(ds.deleteRow(row), 1);
+        QCOMPARE(ds.rowCount(), 0L);
+        QCOMPARE(ds.deletedCount(), 1L);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM 销售信息")), QStringLiteral("1"));
+        QCOMPARE(ds.update(), 1);
+        QCOMPARE(m_t->commit(), 0);
+        QCOMPARE(ds.deletedCount(), 0L);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM 销售信息")), QStringLiteral("0"));
+        QVERIFY(m_reports.isEmpty());
+    }
+
+    void refusedWriteLeavesEverythingPending()
+    {
+        seedStaff();
+        DataStore ds(QStringLiteral("dw_employee_manage"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 2L);
+        // A change, a deletion, a good insert and one the database refuses
+        // (人员编号 is unique): nothing may be lost.
+        QCOMPARE(ds.setItem(1, "联系方式", Value("555")), 1);
+        QCOMPARE(ds.deleteRow(2), 1);
+        const long good = ds.insertRow(0);
+        QCOMPARE(ds.setItem(good, "人员编号", Value("E003")), 1);
+        const long bad = ds.insertRow(0);
+        QCOMPARE(ds.setItem(bad, "人员编号", Value("E001")), 1);
+
+        QCOMPARE(ds.update(), -1);
+        QCOMPARE(m_reports.size(), 1);
+        QCOMPARE(m_reports.first().operation, DataStoreError::Operation::Update);
+        QVERIFY2(m_reports.first().text.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive),
+                 qPrintable(m_reports.first().text));
+        QCOMPARE(ds.lastError().text, m_reports.first().text);
+        QCOMPARE(m_t->rollback(), 0);
+
+        QCOMPARE(ds.rowStatus(1), RowStatus::DataModified);
+        QCOMPARE(ds.deletedCount(), 1L);
+        QCOMPARE(ds.rowStatus(good), RowStatus::NewModified);
+        QCOMPARE(ds.rowStatus(bad), RowStatus::NewModified);
+        // The key read back for the good insert belongs to a rolled-back row.
+        QVERIFY(!ds.getItemString(good, "编号"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM 人员信息")), QStringLiteral("2"));
+
+        // Mended, the same pending changes go through.
+        QCOMPARE(ds.setItem(bad, "人员编号", Value("E004")), 1);
+        QCOMPARE(ds.update(), 1);
+        QCOMPARE(m_t->commit(), 0);
+        QCOMPARE(m_db->query(QStringLiteral("SELECT 人员编号, 联系方式, 权限 FROM 人员信息 ORDER BY 人员编号")),
+                 (QList<QStringList>{{"E001", "555", "销售员"}, {"E003", QString(), "销售员"}, {"E004", QString(), "销售员"}}));
+    }
+
+    void statusKeptUntilResetUpdate()
+    {
+        DataStore ds(QStringLiteral("dw_produce_manage"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 0L);
+        const long row = ds.insertRow(0);
+        QCOMPARE(ds.setItem(row, "商品编码", Value("2001")), 1);
+        QCOMPARE(ds.update(false), 1);
+        QCOMPARE(ds.rowStatus(row), RowStatus::NewModified);
+        const auto key = ds.getItemString(row, "编号");
+        QVERIFY(key);
+
+        // The caller's own work fails: roll back, drop the read-back key.
+        QCOMPARE(m_t->rollback(), 0);
+        ds.discardGeneratedKeys();
+        QVERIFY(!ds.getItemString(row, "编号"));
+        QCOMPARE(ds.rowStatus(row), RowStatus::NewModified);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM 库存信息")), QStringLiteral("0"));
+
+        // Second try: written, committed, then marked written.
+        QCOMPARE(ds.update(false), 1);
+        QCOMPARE(m_t->commit(), 0);
+        QCOMPARE(ds.resetUpdate(), 1);
+        ds.discardGeneratedKeys(); // nothing left to drop after resetUpdate
+        QCOMPARE(ds.rowStatus(row), RowStatus::NotModified);
+        QCOMPARE(ds.getItemString(row, "编号"),
+                 std::optional<QString>(m_db->scalar(QStringLiteral("SELECT 编号 FROM 库存信息"))));
+        QCOMPARE(ds.update(), 1); // nothing pending: nothing written twice
+        QCOMPARE(m_t->commit(), 0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM 库存信息")), QStringLiteral("1"));
+    }
+
+    void updateOfRowGoneFromTheDatabaseFails()
+    {
+        seedProducts();
+        DataStore ds(QStringLiteral("dw_produce_manage"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 5L);
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM 库存信息 WHERE 商品编码 = '1001'")));
+        QCOMPARE(ds.setItem(1, "备注", Value("x")), 1);
+        QCOMPARE(ds.update(), -1);
+        QCOMPARE(m_reports.size(), 1);
+        QCOMPARE(ds.rowStatus(1), RowStatus::DataModified);
+        m_t->rollback();
+    }
+
+    void readOnlyDefinitionRefusesChanges()
+    {
+        seedSales();
+        DataStore ds(QStringLiteral("dw_sale_list"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 4L);
+        QCOMPARE(ds.update(), 1); // nothing pending
+        QCOMPARE(ds.setItem(1, "备注", Value("x")), 1);
+        QCOMPARE(ds.update(), -1);
+        QCOMPARE(m_reports.size(), 1);
+        QCOMPARE(ds.rowStatus(1), RowStatus::DataModified);
+    }
+
+    // --- reading --------------------------------------------------------------
+
+    void retrieveWithArgument_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<long>("rows");
+        QTest::newRow("code that one product has") << "1002" << 1L;
+        QTest::newRow("code that no product has") << "9999" << 0L;
+        QTest::newRow("quote in the code is data") << "1002' OR '1'='1" << 0L;
+    }
+    void retrieveWithArgument()
+    {
+        QFETCH(QString, code);
+        QFETCH(long, rows);
+        seedProducts();
+        DataStore ds(QStringLiteral("dw_produce_search"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(code), rows);
+        QCOMPARE(ds.rowCount(), rows);
+        QCOMPARE(ds.getRow(), rows ? 1L : 0L);
+        if (rows)
+            QCOMPARE(ds.getItemString(1, "商品名称"), text("雪碧"));
+    }
+
+    void retrieveWithoutConnectionFails()
+    {
+        DataStore ds(QStringLiteral("dw_product_list"));
+        QCOMPARE(ds.retrieve(), -1L);
+        QCOMPARE(m_reports.size(), 1);
+        QCOMPARE(m_reports.first().operation, DataStoreError::Operation::Retrieve);
+        // A select the database refuses: its own message is reported.
+        auto def = std::make_shared<vr::Definition>(*vr::Definition::load(QStringLiteral("dw_product_list")));
+        def->sql = QStringLiteral("SELECT 编号, 没有这列 FROM 库存信息");
+        ds.setDefinition(def);
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), -1L);
+        QCOMPARE(m_reports.size(), 2);
+        QVERIFY2(m_reports.last().text.contains(QStringLiteral("没有这列")), qPrintable(m_reports.last().text));
+    }
+
+    void insertRowInitialValues()
+    {
+        DataStore ds(QStringLiteral("dw_employee_manage"));
+        QCOMPARE(ds.getRow(), 0L);
+        QCOMPARE(ds.insertRow(0), 1L);
+        QCOMPARE(ds.getRow(), 1L);
+        QCOMPARE(ds.getItemString(1, "权限"), text("销售员"));
+        QVERIFY(!ds.getItemString(1, "姓名"));
+        QCOMPARE(ds.insertRow(1), 1L); // before row 1
+        QCOMPARE(ds.getRow(), 2L);     // the current row moved down with its row
+        QCOMPARE(ds.insertRow(5), -1L);
+        QCOMPARE(ds.rowCount(), 2L);
+        QCOMPARE(ds.setItem(1, "姓名", Value("王五")), 1);
+        QCOMPARE(ds.getItemString(1, 2), text("王五"));
+        QCOMPARE(ds.setItem(1, 99, Value("x")), -1);
+        QCOMPARE(ds.setItem(3, "姓名", Value("x")), -1);
+    }
+
+    void setItemReadsTextAsTheColumnType_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<std::optional<QString>>("stored");
+        QTest::newRow("decimal from text") << "单价" << "12.5" << 1 << text("12.50");
+        QTest::newRow("decimal rounded to its places") << "单价" << "1.005" << 1 << text("1.01");
+        QTest::newRow("decimal from letters refused") << "单价" << "abc" << -1 << text("0.00");
+        QTest::newRow("blank text empties a number") << "数量" << " " << 1 << std::optional<QString>();
+        QTest::newRow("date from text") << "时间" << "2011-3-5" << 1 << text("2011-03-05");
+        QTest::newRow("impossible date refused") << "时间" << "2011-02-30" << -1
+                                                 << std::optional<QString>(QDate::currentDate().toString(Qt::ISODate));
+        QTest::newRow("empty text is not null") << "备注" << "" << 1 << text("");
+    }
+    void setItemReadsTextAsTheColumnType()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, input);
+        QFETCH(int, result);
+        QFETCH(std::optional<QString>, stored);
+        DataStore ds(QStringLiteral("dw_sale_manage"));
+        QCOMPARE(ds.insertRow(0), 1L);
+        QCOMPARE(ds.setItem(1, column, Value(input)), result);
+        QCOMPARE(ds.getItemString(1, column), stored);
+    }
+
+    // --- filter ---------------------------------------------------------------
+
+    void filterKeptAcrossRetrieve_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QStringList>("costs");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("no filter") << "" << QStringList{"1001", "1002", "1003", "1004", "1005", "1006"}
+                                   << QStringList{"25.00", "6.00", "34.00", "0.00", "", "7.00"} << "72.00";
+        QTest::newRow("number comparison") << "商品数量 > 5" << QStringList{"1001", "1003", "1006"}
+                                           << QStringList{"25.00", "34.00", "7.00"} << "66.00";
+        QTest::newRow("text equality") << "商品名称='可乐'" << QStringList{"1001", "1004"}
+                                       << QStringList{"25.00", "0.00"} << "25.00";
+        QTest::newRow("two conditions") << "(商品数量 >= 3) and (商品进货价 < 3)" << QStringList{"1001", "1002", "1006"}
+                                        << QStringList{"25.00", "6.00", "7.00"} << "38.00";
+        QTest::newRow("no row passes") << "商品数量 > 100" << QStringList{} << QStringList{} << "0.00";
+    }
+    void filterKeptAcrossRetrieve()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, codes);
+        QFETCH(QStringList, costs);
+        QFETCH(QString, total);
+        seedProducts();
+        DataStore ds(QStringLiteral("dw_product_list"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.setFilter(filter), 1);
+        QCOMPARE(ds.filter(), 1);
+        // A row added in the meantime is filtered like the others.
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价) VALUES ('牛奶', '1006', 7, 1)")));
+        QCOMPARE(ds.retrieve(), static_cast<long>(codes.size()));
+        QCOMPARE(ds.filteredCount(), 6L - codes.size());
+        QStringList seenCodes, seenCosts;
+        for (long r = 1; r <= ds.rowCount(); ++r) {
+            seenCodes << *ds.getItemString(r, "商品编码");
+            seenCosts << ds.displayText(r, "compute_2");
+            QCOMPARE(ds.getItemNumber(r, "compute_1"), Decimal::fromInt(r));
+        }
+        QCOMPARE(seenCodes, codes);
+        QCOMPARE(seenCosts, costs);
+        const long last = std::max(1L, ds.rowCount());
+        if (ds.rowCount())
+            QCOMPARE(ds.displayText(last, "compute_3"), total);
+        QCOMPARE(ds.filterText(), filter.isEmpty() ? QStringLiteral("?") : filter);
+        QCOMPARE(ds.describe(QStringLiteral("datawindow.table.filter")), ds.filterText());
+    }
+
+    void invalidFilterRefusedAndOldOneKept()
+    {
+        seedProducts();
+        DataStore ds(QStringLiteral("dw_product_list"));
+        ds.setTransObject(m_t.get());
+        const QString good = QStringLiteral("(商品名称    = '可乐')");
+        QCOMPARE(ds.setFilter(good), 1);
+        QCOMPARE(ds.retrieve(), 2L);
+        for (const QString &bad : {QStringLiteral("商品数量 >"), QStringLiteral("没有这列 = 1"),
+                                   QStringLiteral("(备注    = 'it's')")}) {
+            QCOMPARE(ds.setFilter(bad), -1);
+            QCOMPARE(ds.filterText(), good);
+        }
+        QCOMPARE(m_reports.size(), 3);
+        QCOMPARE(m_reports.first().operation, DataStoreError::Operation::Filter);
+        QCOMPARE(ds.filter(), 1);
+        QCOMPARE(ds.rowCount(), 2L);
+        QCOMPARE(ds.setFilter(QString()), 1);
+        QCOMPARE(ds.filterText(), QStringLiteral("?"));
+        QCOMPARE(ds.rowCount(), 2L); // not applied until filter()
+        QCOMPARE(ds.filter(), 1);
+        QCOMPARE(ds.rowCount(), 5L);
+    }
+
+    void filterKeepsPendingChangesAndOrder()
+    {
+        seedProducts();
+        DataStore ds(QStringLiteral("dw_produce_manage"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 5L);
+        QCOMPARE(ds.setItem(2, "备注", Value("改")), 1); // 1002, held back below
+        QCOMPARE(ds.setFilter(QStringLiteral("商品数量 > 5")), 1);
+        QCOMPARE(ds.filter(), 1);
+        QCOMPARE(ds.rowCount(), 2L);
+        QCOMPARE(ds.rowStatus(1, Buffer::Filter), RowStatus::DataModified);
+        QCOMPARE(ds.getItemString(1, "备注", Buffer::Filter), text("改"));
+        // A held-back change is written too.
+        QCOMPARE(ds.update(), 1);
+        QCOMPARE(m_t->commit(), 0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT 备注 FROM 库存信息 WHERE 商品编码 = '1002'")), QStringLiteral("改"));
+        QCOMPARE(ds.setFilter(QString()), 1);
+        QCOMPARE(ds.filter(), 1);
+        QStringList codes;
+        for (long r = 1; r <= ds.rowCount(); ++r)
+            codes << *ds.getItemString(r, "商品编码");
+        QCOMPARE(codes, (QStringList{"1001", "1002", "1003", "1004", "1005"}));
+    }
+
+    void filterOfTheFilterDialogTexts_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QList<long>>("ids");
+        QTest::newRow("code and date") << "(商品名称    = '1001') And (String(时间,'yyyy-mm-dd')   >= '2011-03-02')"
+                                       << QList<long>{3};
+        QTest::newRow("or") << "(销售人员    = 'E002')  Or (数量    > 3)" << QList<long>{2, 3};
+        QTest::newRow("like") << "(备注 Like '%赠%')" << QList<long>{2};
+        QTest::newRow("number as text") << "(String(数量,'[General]')    > '3')" << QList<long>{3};
+    }
+    void filterOfTheFilterDialogTexts()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QList<long>, ids);
+        seedSales();
+        DataStore ds(QStringLiteral("dw_sale_list"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.setFilter(filter), 1);
+        QCOMPARE(ds.retrieve(), static_cast<long>(ids.size()));
+        QList<long> seen;
+        for (long r = 1; r <= ds.rowCount(); ++r)
+            seen << static_cast<long>(ds.getItemNumber(r, "编号")->toInt());
+        QCOMPARE(seen, ids);
+        QCOMPARE(ds.describe(QStringLiteral("datawindow.table.filter")), filter);
+    }
+
+    void sumCountsShownRowsOnly()
+    {
+        seedSales();
+        DataStore ds(QStringLiteral("dw_sale_list"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 4L);
+        QCOMPARE(ds.getItemDecimal(4, "hj"), dec("28.00"));
+        QCOMPARE(ds.setFilter(QStringLiteral("销售人员 = 'E001'")), 1);
+        QCOMPARE(ds.filter(), 1);
+        QCOMPARE(ds.getItemDecimal(1, "hj"), dec("21.00"));
+        QCOMPARE(ds.getItemDecimal(2, "hj"), dec("21.00"));
+        QCOMPARE(ds.displayText(2, "compute_2"), QStringLiteral("14.00"));
+        QCOMPARE(ds.getItemNumber(2, "compute_1"), Decimal::fromInt(2));
+    }
+
+    // --- find -------------------------------------------------------------------
+
+    void find_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<long>("start");
+        QTest::addColumn<long>("end");
+        QTest::addColumn<long>("found");
+        QTest::newRow("forward, first match") << "商品名称 = '可乐'" << 1L << 5L << 1L;
+        QTest::newRow("forward from after it") << "商品名称 = '可乐'" << 2L << 5L << 4L;
+        QTest::newRow("backward finds the last") << "商品名称 = '可乐'" << 5L << 1L << 4L;
+        QTest::newRow("backward stops at end") << "商品名称 = '可乐'" << 3L << 2L << 0L;
+        QTest::newRow("end beyond the rows") << "商品编码 = \"1005\"" << 1L << 100L << 5L;
+        QTest::newRow("no match") << "商品数量 > 100" << 1L << 5L << 0L;
+        QTest::newRow("null is not met") << "商品数量 < 1" << 1L << 5L << 4L;
+        QTest::newRow("invalid condition") << "商品数量 >" << 1L << 5L << -1L;
+    }
+    void find()
+    {
+        QFETCH(QString, condition);
+        QFETCH(long, start);
+        QFETCH(long, end);
+        QFETCH(long, found);
+        seedProducts();
+        DataStore ds(QStringLiteral("dw_product_list"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 5L);
+        QCOMPARE(ds.find(condition, start, end), found);
+    }
+
+    // --- drop-down children -------------------------------------------------------
+
+    void dropDownChildShowsNames_data()
+    {
+        QTest::addColumn<long>("row");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("seller by staff number") << 1L << "销售人员" << "张三";
+        QTest::newRow("product by code") << 2L << "商品名称" << "薯片";
+        QTest::newRow("unknown staff number shows the code") << 4L << "销售人员" << "E009";
+        QTest::newRow("unknown product code shows the code") << 4L << "商品名称" << "1099";
+        QTest::newRow("date under its format") << 1L << "时间" << "2011-03-01";
+        QTest::newRow("decimal under [General]") << 1L << "单价" << "3.5";
+    }
+    void dropDownChildShowsNames()
+    {
+        QFETCH(long, row);
+        QFETCH(QString, column);
+        QFETCH(QString, shown);
+        seedStaff();
+        seedProducts();
+        seedSales();
+        DataStore ds(QStringLiteral("dw_sale_list"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 4L);
+        QCOMPARE(ds.displayText(row, column), shown);
+    }
+
+    void childrenAreRetrievedWithTheirParent()
+    {
+        seedStaff();
+        seedSales();
+        DataStore ds(QStringLiteral("dw_sale_list"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 4L);
+        DataStore *staff = ds.getChild("销售人员");
+        QVERIFY(staff);
+        QCOMPARE(staff->dataObject(), QStringLiteral("d_employee_list"));
+        QCOMPARE(staff->rowCount(), 2L);
+        QCOMPARE(staff->transObject(), m_t.get());
+        QVERIFY(!ds.getChild("单价"));
+        QVERIFY(!ds.getChild("没有这列"));
+        QCOMPARE(ds.lookupDisplay(1, "销售人员"), text("张三"));
+        QCOMPARE(ds.lookupDisplay(1, "数量"), text("2.00"));
+        // The child holds the current rows: a new staff member shows after the next retrieve.
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE 人员信息 SET 姓名 = '张三丰' WHERE 人员编号 = 'E001'")));
+        QCOMPARE(ds.retrieve(), 4L);
+        QCOMPARE(ds.lookupDisplay(1, "销售人员"), text("张三丰"));
+        QCOMPARE(staff->find(QStringLiteral("人员编号 = 'E002'"), 1, staff->rowCount()), 2L);
+        QCOMPARE(staff->getItemString(2, "姓名"), text("李四"));
+    }
+
+    void codeTableShowsDisplayText()
+    {
+        DataStore ds(QStringLiteral("dw_employee_manage"));
+        QCOMPARE(ds.insertRow(0), 1L);
+        QCOMPARE(ds.describe(QStringLiteral("权限.values")),
+                 QStringLiteral("管理员\t管理员/销售员\t销售员/库管员\t库管员/"));
+        QCOMPARE(ds.modify(QStringLiteral("权限.values='甲\t管理员/乙\t销售员/'")), QString());
+        QCOMPARE(ds.lookupDisplay(1, "权限"), text("乙"));
+        QCOMPARE(ds.setItem(1, "权限", Value("其他")), 1);
+        QCOMPARE(ds.lookupDisplay(1, "权限"), text("其他"));
+        // The shared definition is not changed by this store's modify.
+        DataStore other(QStringLiteral("dw_employee_manage"));
+        QCOMPARE(other.describe(QStringLiteral("权限.values")),
+                 QStringLiteral("管理员\t管理员/销售员\t销售员/库管员\t库管员/"));
+    }
+
+    // --- describe -------------------------------------------------------------------
+
+    void describeCatalogue_data()
+    {
+        QTest::addColumn<QString>("definition");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("data");
+        const QString none = QStringLiteral("?");
+        const QString general = QStringLiteral("[general]");
+        const QString General = QStringLiteral("[General]");
+        QTest::newRow("purchase 商品名称") << "dw_purchase_list" << 1 << "商品名称" << "商品名称" << "char(50)" << "dddw" << general << "商品名称" << "商品编码";
+        QTest::newRow("purchase 数量") << "dw_purchase_list" << 2 << "数量" << "数量" << "decimal(2)" << "edit" << General << none << none;
+        QTest::newRow("purchase 时间") << "dw_purchase_list" << 3 << "时间" << "时间" << "date" << "edit" << "yyyy-mm-dd" << none << none;
+        QTest::newRow("purchase 备注") << "dw_purchase_list" << 4 << "备注" << "备注" << "char(50)" << "edit" << general << none << none;
+        QTest::newRow("purchase 花销") << "dw_purchase_list" << 5 << "花销" << "花销" << "decimal(2)" << "edit" << General << none << none;
+        QTest::newRow("purchase 编号") << "dw_purchase_list" << 6 << "编号" << "编号" << "long" << "edit" << General << none << none;
+        QTest::newRow("sale 编号") << "dw_sale_list" << 1 << "编号" << "编号" << "long" << "edit" << General << none << none;
+        QTest::newRow("sale 销售人员") << "dw_sale_list" << 2 << "销售人员" << "销售人员" << "char(50)" << "dddw" << general << "姓名" << "人员编号";
+        QTest::newRow("sale 商品名称") << "dw_sale_list" << 3 << "商品名称" << "商品名称" << "char(50)" << "dddw" << general << "商品名称" << "商品编码";
+        QTest::newRow("sale 单价") << "dw_sale_list" << 4 << "单价" << "单价" << "decimal(2)" << "edit" << General << none << none;
+        QTest::newRow("sale 数量") << "dw_sale_list" << 5 << "数量" << "数量" << "decimal(2)" << "edit" << General << none << none;
+        QTest::newRow("sale 时间") << "dw_sale_list" << 6 << "时间" << "时间" << "date" << "edit" << "yyyy-mm-dd" << none << none;
+        QTest::newRow("sale 备注") << "dw_sale_list" << 7 << "备注" << "备注" << "char(50)" << "edit" << general << none << none;
+    }
+    // What the filter dialog's column catalogue reads, step by step.
+    void describeCatalogue()
+    {
+        QFETCH(QString, definition);
+        QFETCH(int, number);
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        QFETCH(QString, type);
+        QFETCH(QString, style);
+        QFETCH(QString, format);
+        QFETCH(QString, display);
+        QFETCH(QString, data);
+        DataStore ds(definition);
+        QCOMPARE(ds.describe(QStringLiteral("datawindow.column.count")),
+                 QString::number(definition == QLatin1String("dw_sale_list") ? 7 : 6));
+        QCOMPARE(ds.describe(QStringLiteral("#%1.name").arg(number)), name);
+        QCOMPARE(ds.describe(name + QStringLiteral("_t.tag")), QStringLiteral("?"));
+        QCOMPARE(ds.describe(name + QStringLiteral("_t.text")), label);
+        QCOMPARE(ds.describe(name + QStringLiteral(".coltype")), type);
+        QCOMPARE(ds.describe(name + QStringLiteral(".edit.style")), style);
+        QCOMPARE(ds.describe(name + QStringLiteral(".format")), format);
+        QCOMPARE(ds.describe(name + QStringLiteral(".dddw.displaycolumn")), display);
+        QCOMPARE(ds.describe(name + QStringLiteral(".dddw.datacolumn")), data);
+        QCOMPARE(ds.describe(name + QStringLiteral(".id")), QString::number(number));
+        QCOMPARE(ds.describe(name + QStringLiteral(".type")), QStringLiteral("column"));
+    }
+
+    void describeAnswers_data()
+    {
+        QTest::addColumn<QString>("definition");
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("unknown object") << "dw_sale_list" << "没有_t.text" << "!";
+        QTest::newRow("unknown attribute") << "dw_sale_list" << "数量.nonsense" << "!";
+        QTest::newRow("computed field is no column") << "dw_sale_list" << "#8.name" << "!";
+        QTest::newRow("no filter set") << "dw_sale_list" << "datawindow.table.filter" << "?";
+        QTest::newRow("several answers") << "dw_sale_list" << "t_1.text 数量.coltype compute_2.type"
+                                         << "行号\ndecimal(2)\ncompute";
+        QTest::newRow("computed expression") << "dw_purchase_list" << "hj.expression" << "sum(  花销  for all )";
+        QTest::newRow("position of a header text") << "dw_purchase_list" << "花销_t.x 花销_t.width 花销_t.height"
+                                                   << "1082\n411\n64";
+        QTest::newRow("hidden column") << "dw_purchase_list" << "编号.visible 数量.visible" << "0\n1";
+        QTest::newRow("read-only attribute") << "dw_sale_manage" << "datawindow.readonly" << "no";
+        QTest::newRow("dbname") << "dw_sale_manage" << "单价.dbname" << "单价";
+        QTest::newRow("edit mask") << "dw_sale_manage" << "单价.edit.style 单价.editmask.mask" << "editmask\n###,###.00";
+        QTest::newRow("drop-down child name") << "dw_sale_manage" << "商品名称.dddw.name" << "d_product_list";
+        QTest::newRow("ddlb of the staff card") << "dw_employee_manage" << "权限.edit.style" << "ddlb";
+        QTest::newRow("attribute names in any case") << "dw_sale_list" << "DataWindow.Column.Count 数量.ColType" << "7\ndecimal(2)";
+    }
+    void describeAnswers()
+    {
+        QFETCH(QString, definition);
+        QFETCH(QString, attributes);
+        QFETCH(QString, answer);
+        DataStore ds(definition);
+        QCOMPARE(ds.describe(attributes), answer);
+    }
+
+    // --- modify -------------------------------------------------------------------
+
+    void modifyPositionsAndTexts()
+    {
+        // A status bar like the frame's: lines and texts moved by one text of assignments.
+        const QByteArray json = R"json({
+          "name": "d_lines", "presentation": "freeform", "source": "external",
+          "columns": [{"name": "user", "type": "char(32)"}, {"name": "sys_date", "type": "datetime"}],
+          "rows": [[null, null]],
+          "objects": [
+            {"type": "line", "name": "line_1", "band": "detail", "x1": 2894, "y1": 0, "x2": 3758, "y2": 0},
+            {"type": "line", "name": "line_3", "band": "detail", "x1": 3333, "y1": 0, "x2": 3333, "y2": 20},
+            {"type": "text", "name": "st_mess", "band": "detail", "x": 2990, "y": 8, "width": 672, "height": 48, "text": ""},
+            {"type": "picture", "name": "p_resize", "band": "detail", "x": 3689, "y": 0, "width": 82, "height": 80, "file": "image\\RESIZE.GIF"}
+          ]})json";
+        QString error;
+        auto def = vr::Definition::fromJson(json, QStringLiteral("test"), &error);
+        QVERIFY2(def, qPrintable(error));
+        DataStore ds;
+        ds.setDefinition(def);
+        QCOMPARE(ds.rowCount(), 1L);
+        QSignalSpy modified(&ds, &DataStore::definitionModified);
+        QCOMPARE(ds.describe(QStringLiteral("line_1.x1")), QStringLiteral("2894"));
+        const int w = 5000;
+        const QString m = QStringLiteral("line_1.x2=\"%1\" line_3.x1=\"%1\" line_3.x2=\"%1\" st_mess.width=\"%2\" p_resize.x=\"%3\"")
+                              .arg(w).arg(w - 3122).arg(w - 60);
+        QCOMPARE(ds.modify(m), QString());
+        QCOMPARE(modified.count(), 1);
+        QCOMPARE(ds.describe(QStringLiteral("line_1.x2 line_3.x1 line_3.x2 st_mess.width p_resize.x line_1.x1")),
+                 QStringLiteral("5000\n5000\n5000\n1878\n4940\n2894"));
+        QCOMPARE(ds.modify(QStringLiteral("st_mess.text='就绪' st_mess.width=-22 p_resize.filename='image\\USER.GIF'")), QString());
+        QCOMPARE(ds.describe(QStringLiteral("st_mess.text st_mess.width p_resize.filename")),
+                 QStringLiteral("就绪\n-22\nimage\\USER.GIF"));
+        QCOMPARE(ds.setItem(1, "sys_date", Value(QDateTime(QDate(2011, 3, 7), QTime(9, 5, 3)))), 1);
+        QCOMPARE(ds.getItemDateTime(1, "sys_date"), QDateTime(QDate(2011, 3, 7), QTime(9, 5, 3)));
+        // The shared definition keeps its values.
+        QCOMPARE(def->object(QStringLiteral("line_1"))->x2, 3758);
+    }
+
+    void modifyErrors_data()
+    {
+        QTest::addColumn<QString>("assignments");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("unknown object") << "没有.x=1" << "0.00";
+        QTest::newRow("unknown attribute") << "单价.nonsense=1" << "0.00";
+        QTest::newRow("number expected") << "单价_t.x='abc'" << "0.00";
+        QTest::newRow("unterminated text") << "单价_t.text='abc" << "0.00";
+        QTest::newRow("format of a column") << "单价.format='0.000'" << "0.000";
+    }
+    void modifyErrors()
+    {
+        QFETCH(QString, assignments);
+        QFETCH(QString, shown);
+        DataStore ds(QStringLiteral("dw_sale_manage"));
+        QCOMPARE(ds.insertRow(0), 1L);
+        const QString result = ds.modify(assignments);
+        QCOMPARE(result.isEmpty(), shown != QLatin1String("0.00"));
+        QCOMPARE(ds.displayText(1, "单价"), shown == QLatin1String("0.00") ? QStringLiteral("0") : shown);
+    }
+
+    void modifyOperatorCodeTable()
+    {
+        // The filter dialog's operator list, set with a tab between label and value.
+        const QByteArray json = R"json({
+          "name": "d_ops", "presentation": "freeform", "source": "external",
+          "columns": [{"name": "filter_eq", "type": "char(10)", "initial": "等于",
+                       "edit": {"style": "ddlb", "values": [["等于", "等于"], ["小于", "小于"]]}}],
+          "objects": [{"type": "column", "name": "filter_eq", "band": "detail", "x": 613, "y": 8, "width": 297, "height": 68}]})json";
+        auto def = vr::Definition::fromJson(json, QStringLiteral("test"));
+        QVERIFY(def);
+        DataStore ds;
+        ds.setDefinition(def);
+        const QString six = QString::fromUtf8("等于\t等于/大于\t大于/大于等于\t大于等于/小于\t小于/小于等于\t小于等于/不等于\t不等于");
+        QCOMPARE(ds.modify(QStringLiteral("filter_eq.Values='") + six + QLatin1Char('\'')), QString());
+        QCOMPARE(ds.describe(QStringLiteral("filter_eq.values")), six + QLatin1Char('/'));
+        QCOMPARE(ds.modify(QStringLiteral("filter_eq.values='a~tA/b~tB/'")), QString());
+        QCOMPARE(ds.describe(QStringLiteral("filter_eq.values")), QStringLiteral("a\tA/b\tB/"));
+        QCOMPARE(ds.describe(QStringLiteral("filter_eq.x")), QStringLiteral("613"));
+        QCOMPARE(ds.modify(QStringLiteral("filter_eq.x=700 datawindow.readonly=yes")), QString());
+        QCOMPARE(ds.describe(QStringLiteral("filter_eq.x datawindow.readonly")), QStringLiteral("700\nyes"));
+    }
+
+    // --- notifications ------------------------------------------------------------
+
+    void notificationsAreOnePerCall()
+    {
+        seedProducts();
+        DataStore ds(QStringLiteral("dw_product_list"));
+        ds.setTransObject(m_t.get());
+        QSignalSpy reset(&ds, &DataStore::rowsReset);
+        QSignalSpy item(&ds, &DataStore::itemChanged);
+        QSignalSpy inserted(&ds, &DataStore::rowInserted);
+        QSignalSpy deleted(&ds, &DataStore::rowDeleted);
+        QSignalSpy current(&ds, &DataStore::currentRowChanged);
+        QCOMPARE(ds.retrieve(), 5L);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(ds.setItem(3, "备注", Value("x")), 1);
+        QCOMPARE(item.count(), 1);
+        QCOMPARE(item.first().at(0).value<long>(), 3L);
+        QCOMPARE(item.first().at(1).toInt(), 6);
+        QCOMPARE(ds.insertRow(2), 2L);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(ds.setRow(4), 1);
+        QCOMPARE(current.last().at(0).value<long>(), 4L);
+        QCOMPARE(ds.deleteRow(4), 1);
+        QCOMPARE(deleted.count(), 1);
+        QCOMPARE(ds.getRow(), 4L);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataStore)
+#include "test_datastore.moc"
