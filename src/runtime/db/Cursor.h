@@ -20,8 +20,9 @@ namespace vr {
 struct ConnectionState;
 
 // The type a result column is read as: Text, Long, Decimal (with `scale`
-// places), Date, DateTime or Time. Boolean reads as Long. Null is not a
-// column type; an unknown column (Null) is read as text.
+// places; -1: with the places its digits show), Date, DateTime or Time.
+// Boolean reads as Long. Null is not a column type; an unknown column (Null)
+// is read as text.
 struct ColumnSpec {
     ValueType type = ValueType::Text;
     int scale = 0;
@@ -47,8 +48,14 @@ struct ColumnSpec {
 //  - row by row: while (c.next()) c.value(col).
 // Do not mix the two on one cursor.
 //
-// Buffers: Long columns are bound as SQL_C_SBIGINT; every other column as
-// character data (UTF-8), parsed here: decimals exactly from their digits,
+// Column types come from the caller; columns it does not type are typed from
+// the driver's description (the SQLite driver calls a decimal column
+// "decimal" without its places, so those read with the places their digits
+// show, and an integer it describes may still hold a fraction: such a cell
+// reads as a Decimal).
+//
+// Buffers: Long columns typed by the caller are bound as SQL_C_SBIGINT;
+// every other column as character data (UTF-8), parsed here: decimals exactly from their digits,
 // dates from "yyyy-mm-dd", datetimes from "yyyy-mm-dd hh:mm:ss[.fff]", times
 // from "hh:mm:ss". When a text is longer than its buffer, the buffer grows
 // and the block is fetched again (the cursor is static where the driver

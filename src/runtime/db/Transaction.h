@@ -76,9 +76,10 @@ public:
     // Singleton select: reads the one row of `sql` into `into` (resized to
     // the number of result columns). The columns are read as `intoTypes`
     // says; missing types come from the driver's description of the column
-    // (character -> Text, integer -> Long, decimal/numeric -> Decimal at its
-    // scale, float -> Decimal at 6 places, date, timestamp, time). A null
-    // column gives a null Value.
+    // as for a Cursor (character -> Text, integer -> Long, or a Decimal when
+    // the value has a fraction, decimal/numeric/float -> Decimal with the
+    // places its digits show, date, timestamp, time). A null column gives a
+    // null Value.
     // 0 one row; 100 no row; -1 more than one row or a failure. `into` is
     // left as it was unless the result is 0.
     int selectInto(const QString &sql, const QList<Value> &params, QList<Value> *into,
