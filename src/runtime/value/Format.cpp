@@ -523,12 +523,42 @@ std::shared_ptr<const Format::Compiled> compile(const QString &text)
     return c;
 }
 
+// Plain text of a decimal with exactly its scale's places: "-12.50".
+void appendDecimal(QString &out, const Decimal &d)
+{
+    char buf[48];
+    int n = 0;
+    unsigned long long u = d.mantissa() < 0 ? 0ULL - static_cast<unsigned long long>(d.mantissa())
+                                            : static_cast<unsigned long long>(d.mantissa());
+    const int scale = d.scale();
+    do {
+        if (n == scale && scale > 0)
+            buf[n++] = '.';
+        buf[n++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u > 0 || n <= scale);
+    if (d.mantissa() < 0)
+        buf[n++] = '-';
+    while (n > 0)
+        out += QLatin1Char(buf[--n]);
+}
+
 void appendGeneral(QString &out, const Value &v)
 {
-    if (v.type() == ValueType::Decimal)
-        out += v.toDecimal()->normalized().toString();
-    else
+    switch (v.type()) {
+    case ValueType::Decimal:
+        appendDecimal(out, v.toDecimal()->normalized());
+        break;
+    case ValueType::Long:
+        appendNumber(out, *v.toLong(), 1);
+        break;
+    case ValueType::Text:
+        out += *v.text();
+        break;
+    default:
         out += v.displayText();
+        break;
+    }
 }
 
 // Number formats give null the fourth section; date and text formats
@@ -552,20 +582,20 @@ void renderDecimal(QString &out, const Format::Compiled &c, const Decimal &d, bo
 {
     const Section *sec = &c.sections[0];
     bool withMinus = true;
-    Decimal v = d;
     if (d.isNegative() && c.sections.size() >= 2 && !c.sections[1].general) {
+        // The negative section shows the magnitude; the number is not negated
+        // here, since the smallest mantissa has no positive counterpart.
         sec = &c.sections[1];
-        v = -d;
         withMinus = false;
     } else if (d.isZero() && c.sections.size() >= 3 && !c.sections[2].general) {
         sec = &c.sections[2];
     }
     if (sec->general) {
-        out += d.normalized().toString();
+        appendDecimal(out, d.normalized());
     } else if (sec->hasNumber) {
-        renderNumber(out, *sec, v, withMinus, forceIntDigit);
+        renderNumber(out, *sec, d, withMinus, forceIntDigit);
     } else if (sec->hasDate) {
-        out += d.normalized().toString();
+        appendDecimal(out, d.normalized());
     } else {
         renderLiteralOnly(out, *sec);
     }

@@ -2,7 +2,9 @@
 #include "runtime/dataview/expr/Tree.h"
 #include "runtime/value/Text.h"
 
+#include <array>
 #include <compare>
+#include <deque>
 #include <limits>
 
 namespace vr::expr {
@@ -185,6 +187,23 @@ std::optional<QTime> timeOf(const Value &v, const Node *constant)
     }
 }
 
+std::partial_ordering compareDecimals(const Decimal &a, const Decimal &b)
+{
+    if (a.scale() == b.scale())
+        return order(a.mantissa(), b.mantissa());
+    static const auto kPow = [] {
+        std::array<i128, Decimal::kMaxScale + 1> p{};
+        p[0] = 1;
+        for (std::size_t i = 1; i < p.size(); ++i)
+            p[i] = p[i - 1] * 10;
+        return p;
+    }();
+    const int s = std::max(a.scale(), b.scale());
+    const i128 x = static_cast<i128>(a.mantissa()) * kPow[static_cast<std::size_t>(s - a.scale())];
+    const i128 y = static_cast<i128>(b.mantissa()) * kPow[static_cast<std::size_t>(s - b.scale())];
+    return order(x, y);
+}
+
 // The order of two values; unordered when either is null or they cannot be
 // compared. `ca` and `cb` are the constant nodes of the operands, whose text
 // conversions were made when parsing.
@@ -207,7 +226,7 @@ std::partial_ordering compareValues(const Value &a, const Node *ca, const Value 
         const auto y = numberOf(b, cb);
         if (!x || !y)
             return std::partial_ordering::unordered;
-        return *x <=> *y;
+        return compareDecimals(*x, *y);
     }
     if (ta == ValueType::Date && tb == ValueType::Date)
         return order(*a.toDate(), *b.toDate());
@@ -311,6 +330,28 @@ Value numberValue(const Decimal &d)
     return Value(d);
 }
 
+// Text buffers for comparisons, reused from row to row. Nested comparisons
+// take deeper buffers; a deque keeps the outer ones in place as it grows.
+struct TextBuffers {
+    std::deque<QString> pool;
+    std::size_t top = 0;
+};
+thread_local TextBuffers t_buffers;
+
+struct BufferLease {
+    BufferLease() : text(acquire()) {}
+    ~BufferLease() { --t_buffers.top; }
+    BufferLease(const BufferLease &) = delete;
+    BufferLease &operator=(const BufferLease &) = delete;
+    static QString &acquire()
+    {
+        if (t_buffers.pool.size() <= t_buffers.top)
+            t_buffers.pool.emplace_back();
+        return t_buffers.pool[t_buffers.top++];
+    }
+    QString &text;
+};
+
 class Evaluator {
 public:
     Evaluator(const Expression::Tree &tree, const RowContext &row) : m_t(tree), m_row(row) {}
@@ -372,23 +413,69 @@ public:
         }
     }
 
+    // An operand of a comparison. string(x) and string(x, 'format') are
+    // written into a reused buffer instead of a new text per row. False when
+    // the operand is null.
+    bool operand(int i, Value &scratch, std::optional<BufferLease> &lease, const QString *&text, const Value *&value) const
+    {
+        const Node &n = node(i);
+        if (n.kind == Kind::Call && n.func == Func::String && (n.count == 1 || n.format)) {
+            Value argScratch;
+            const Value &v = ref(m_t.childIndex(n, 0), argScratch);
+            if (v.isNull())
+                return false;
+            lease.emplace();
+            QString &buffer = lease->text;
+            buffer.resize(0);
+            if (n.count == 1)
+                Format().appendTo(buffer, v);
+            else
+                n.format->appendTo(buffer, v);
+            text = &buffer;
+            value = nullptr;
+            return true;
+        }
+        value = &ref(i, scratch);
+        if (value->isNull())
+            return false;
+        text = value->text();
+        return true;
+    }
+
     Tri compare(const Node &n) const
     {
-        Value sa, sb;
         const int ia = m_t.childIndex(n, 0);
         const int ib = m_t.childIndex(n, 1);
-        const Value &a = ref(ia, sa);
-        const Value &b = ref(ib, sb);
+        std::optional<BufferLease> la;
+        std::optional<BufferLease> lb;
+        Value sa, sb;
+        const QString *ta = nullptr;
+        const QString *tb = nullptr;
+        const Value *va = nullptr;
+        const Value *vb = nullptr;
+        if (!operand(ia, sa, la, ta, va))
+            return Tri::Null;
+        if (!operand(ib, sb, lb, tb, vb))
+            return Tri::Null;
         if (n.op == Op::Like) {
-            if (a.isNull() || b.isNull())
-                return Tri::Null;
-            const QString *ta = a.text();
-            const QString *tb = b.text();
             if (ta && tb)
                 return triOf(likeMatch(*ta, *tb));
-            return triOf(likeMatch(ta ? *ta : textOf(a), tb ? *tb : textOf(b)));
+            return triOf(likeMatch(ta ? *ta : textOf(*va), tb ? *tb : textOf(*vb)));
         }
-        return applyOrder(n.op, compareValues(a, constantNode(ia), b, constantNode(ib)));
+        if (ta && tb) {
+            const int c = ta->compare(*tb, Qt::CaseSensitive);
+            return applyOrder(n.op, c < 0 ? std::partial_ordering::less
+                                    : c > 0 ? std::partial_ordering::greater : std::partial_ordering::equivalent);
+        }
+        if (!va) {
+            sa = Value(*ta);
+            va = &sa;
+        }
+        if (!vb) {
+            sb = Value(*tb);
+            vb = &sb;
+        }
+        return applyOrder(n.op, compareValues(*va, constantNode(ia), *vb, constantNode(ib)));
     }
 
     Tri compareFormattedDate(const Node &n) const
@@ -403,7 +490,10 @@ public:
             d = v.toDateTime()->date();
         else if (v.isNull())
             return Tri::Null;
-        if (!d.isValid() || d.year() < 1000 || d.year() > 9999)
+        // Four-digit years only: there the text order is the date order.
+        static const qint64 kFirst = QDate(1000, 1, 1).toJulianDay();
+        static const qint64 kLast = QDate(9999, 12, 31).toJulianDay();
+        if (!d.isValid() || d.toJulianDay() < kFirst || d.toJulianDay() > kLast)
             return compare(n);
         return applyOrder(n.op, n.swapped ? order(n.date, d) : order(d, n.date));
     }
