@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#include "records/QueryFilter.h"
+
+#include "runtime/value/Decimal.h"
+
+namespace records {
+
+QString quoteText(const QString &value)
+{
+    QString out;
+    out.reserve(value.size() + 2);
+    out += QLatin1Char('\'');
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '~':
+            out += QStringLiteral("~~");
+            break;
+        case '\'':
+            out += QStringLiteral("~'");
+            break;
+        case '"':
+            out += QStringLiteral("~\"");
+            break;
+        case '\n':
+            out += QStringLiteral("~n");
+            break;
+        case '\t':
+            out += QStringLiteral("~t");
+            break;
+        case '\r':
+            out += QStringLiteral("~r");
+            break;
+        default:
+            out += c;
+        }
+    }
+    out += QLatin1Char('\'');
+    return out;
+}
+
+QString notANumberText(const QString &itemText)
+{
+    return itemText + QStringLiteral("的查询内容必须是数字");
+}
+
+QueryFilter buildQueryFilter(const QueryItem &item, const QString &value)
+{
+    if (!item.numeric)
+        return {item.text + QLatin1Char('=') + quoteText(value), QString()};
+    // The number is written out again by the program, so nothing typed
+    // reaches the expression but the digits of a number.
+    const auto number = vr::Decimal::parse(value);
+    if (!number)
+        return {QString(), notANumberText(item.text)};
+    return {item.text + QLatin1Char('=') + number->toString(), QString()};
+}
+
+} // namespace records

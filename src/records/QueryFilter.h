@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "records/RecordTable.h"
+
+#include <QString>
+
+namespace records {
+
+// The text `value` as a text literal of the data view's expression language:
+// in single quotes, with the quote, the tilde and the control characters
+// written as the language's escapes, so that the literal stands for exactly
+// `value` whatever it holds.
+QString quoteText(const QString &value);
+
+// The filter expression of a list sheet's query: the column of `item` equal
+// to `value`. A text column is compared with `value` as a quoted text,
+// exactly as typed (blanks included); a number column with `value` read as a
+// number ("12" matches a stored 12.00).
+//
+// Answers the expression, or nothing with `refusal` set to the message to
+// show when `value` cannot be used: a value for a number column that is not
+// a number.
+struct QueryFilter {
+    QString expression;
+    QString refusal;
+    bool isValid() const { return refusal.isEmpty(); }
+};
+QueryFilter buildQueryFilter(const QueryItem &item, const QString &value);
+
+// The message for a value of a number column that is not a number.
+QString notANumberText(const QString &itemText);
+
+} // namespace records

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+#include "records/RecordListSheet.h"
+
+#include "app/ProgramIcon.h"
+#include "app/globals.h"
+#include "records/QueryFilter.h"
+#include "runtime/dataview/control/DataWindow.h"
+#include "runtime/ui/CommandButton.h"
+#include "runtime/ui/DropDownListBox.h"
+#include "runtime/ui/Fonts.h"
+#include "runtime/ui/GroupBox.h"
+#include "runtime/ui/MessageBox.h"
+#include "runtime/ui/SingleLineEdit.h"
+#include "runtime/ui/StaticText.h"
+#include "runtime/ui/Units.h"
+
+#include <QPalette>
+
+namespace records {
+
+namespace {
+const QString kTitle = QStringLiteral("提示");
+
+template <class W>
+W *make(QWidget *parent, const char *name, int x, int y, int w, int h, int tab)
+{
+    auto *c = new W;
+    c->setParent(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setFont(vr::makeFont(QStringLiteral("宋体"), 9, 400, vr::Charset::GB2312));
+    vr::place(c, x, y, w, h);
+    c->setTabIndex(tab);
+    return c;
+}
+
+vr::CommandButton *button(QWidget *parent, const char *name, const char *text, int x, int tab)
+{
+    auto *b = make<vr::CommandButton>(parent, name, x, 72, 279, 84, tab);
+    b->setText(QString::fromUtf8(text));
+    return b;
+}
+} // namespace
+
+RecordListSheet::RecordListSheet(const RecordTable &table, const Design &design, QWidget *parent)
+    : vr::Window(parent), m_table(table)
+{
+    setObjectName(QString::fromLatin1(design.name));
+    setTitle(QString::fromUtf8(design.title));
+    setDesignSize(design.width, 2248);
+    setBoxes(false, false, true);
+    setWindowIcon(programIcon());
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+
+    cb_4 = button(this, "cb_4", "显示全部", 2359, 30);
+    cb_3 = button(this, "cb_3", "退出", 2638, 30);
+    cb_2 = button(this, "cb_2", "刷新", 2085, 30);
+    cb_1 = button(this, "cb_1", "查询", 1810, 10);
+    sle_1 = make<vr::SingleLineEdit>(this, "sle_1", 1083, 76, 718, 84, 20);
+    sle_1->setBorder(true);
+    st_2 = make<vr::StaticText>(this, "st_2", 837, 92, 233, 48, 0);
+    st_2->setText(QStringLiteral("查询内容"));
+    st_2->labelFor(sle_1);
+    st_1 = make<vr::StaticText>(this, "st_1", 82, 88, 192, 48, 0);
+    st_1->setText(QStringLiteral("查询项"));
+    // The list's closed height; 496 units is its height dropped down.
+    ddlb_1 = make<vr::DropDownListBox>(this, "ddlb_1", 288, 72, 480, 84, 10);
+    for (const QueryItem &item : m_table.queryItems)
+        ddlb_1->addItem(item.text);
+    st_1->labelFor(ddlb_1);
+    dw_1 = make<vr::DataWindow>(this, "dw_1", 23, 228, design.gridWidth, 1912, 10);
+    dw_1->setDataObject(QString::fromLatin1(design.dataObject));
+    dw_1->setHScrollBar(true);
+    dw_1->setVScrollBar(true);
+    dw_1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    gb_1 = make<vr::GroupBox>(this, "gb_1", 27, 12, 2962, 184, 10);
+    gb_1->setEnabled(false);
+
+    // constructor of ddlb_1: the first item is chosen.
+    ddlb_1->setText(m_table.queryItems.first().text);
+
+    cb_1->on(QStringLiteral("clicked"), [this] { query(); });
+    cb_2->on(QStringLiteral("clicked"), [this] { dw_1->retrieve(); });
+    cb_4->on(QStringLiteral("clicked"), [this] { showAll(); });
+    cb_3->on(QStringLiteral("clicked"), [this] { closeWindow(); });
+    dw_1->onDoubleClicked = [this](int, int, long row, const vr::DwObject &) { return doubleClicked(row); };
+}
+
+void RecordListSheet::onOpen()
+{
+    dw_1->setTransObject(sqlca);
+    dw_1->retrieve();
+}
+
+void RecordListSheet::onActivate()
+{
+    dw_1->retrieve();
+}
+
+void RecordListSheet::query()
+{
+    const QString ls_cxx = ddlb_1->text();
+    const QString ls_nr = sle_1->text();
+    if (ls_nr.isEmpty()) {
+        vr::messageBox(kTitle, QStringLiteral("请输入查询内容"));
+        return;
+    }
+    for (const QueryItem &item : m_table.queryItems) {
+        if (item.text != ls_cxx)
+            continue;
+        const QueryFilter f = buildQueryFilter(item, ls_nr);
+        if (!f.isValid()) {
+            vr::messageBox(kTitle, f.refusal);
+            return;
+        }
+        // A refused expression is reported by the view; the filter in force
+        // then stays, and so do the rows shown.
+        if (dw_1->setFilter(f.expression) != 1)
+            return;
+        break;
+    }
+    dw_1->filter();
+}
+
+void RecordListSheet::showAll()
+{
+    dw_1->retrieve();
+    dw_1->setFilter(QString());
+    dw_1->filter();
+}
+
+long RecordListSheet::doubleClicked(long row)
+{
+    if (row <= 0)
+        return 0;
+    const QString ls_id = dw_1->getItemString(row, m_table.keyColumn).value_or(QString());
+    openCard(ls_id);
+    return 0;
+}
+
+} // namespace records
