@@ -427,8 +427,9 @@ public:
             lease.emplace();
             QString &buffer = lease->text;
             buffer.resize(0);
+            static const Format general;
             if (n.count == 1)
-                Format().appendTo(buffer, v);
+                general.appendTo(buffer, v);
             else
                 n.format->appendTo(buffer, v);
             text = &buffer;

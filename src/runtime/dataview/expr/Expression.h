@@ -31,15 +31,22 @@
 //   len(s) (bytes as the system counts them, see vr::byteLength), trim(s)
 //   (blanks only), lefttrim(s), righttrim(s), upper(s), lower(s), left(s, n),
 //   right(s, n), mid(s, start[, n]), pos(s, t[, start]), isnull(x).
+//   today() is the current date alone; now() the current date and time (so a
+//   clock is string(now(), 'yyyy年m月d日 hh:mm:ss')). sum of no numbers is 0;
+//   count counts the values that are not null. rgb clamps each part to 0..255.
+//   string(v) without a format is the general form (2.50 -> "2.5").
 //
 // Meaning
 // - Numbers are exact (vr::Decimal, never binary floating point); a long
 //   stays a long where the result fits. A quotient has 10 places.
 // - Comparisons: numbers by value (12 = 12.00); texts exactly, letter case
-//   included, in UTF-16 order; a date, time or date-time against a text reads
-//   the text as a date/time ('2011-03-05'), against a number never meets; two
-//   dates/times as points in time (a date is its midnight). Values that cannot
-//   be compared give null. like compares texts exactly as well.
+//   included, in UTF-16 order; a number against a text reads the text as a
+//   number; a date against a text reads the text as a date ('2011-03-05'), a
+//   date-time against a text reads it as a date-time (a date text is its
+//   midnight), a time against a text as a time; two dates/times as points in
+//   time (a date is its midnight). Values that cannot be compared (a date and
+//   a number, a text that is no date) give null. like compares texts exactly
+//   as well; a non-text operand of like is taken in its general text form.
 // - Null (unset) propagates: through arithmetic, text joining and functions
 //   (except if, isnull, and the aggregates, which skip nulls). A comparison
 //   with null gives null. Logic is three-valued: false and null = false,
