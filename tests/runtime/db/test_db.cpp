@@ -10,7 +10,11 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 
 using velmora::test::TestDatabase;
 using vr::ColumnSpec;
@@ -82,6 +86,7 @@ private slots:
     void cursorTypesFromTheDriver();
     void secondConnectionWritesDuringAnOpenRead();
     void readerSeesOtherCommitsAndCanWrite();
+    void writeWaitsForABrieflyHeldLock();
     void dataSourceWrittenInOrderAndOverwritten();
     void dataSourceFileIsPrivate();
 };
@@ -620,6 +625,34 @@ void TestDb::readerSeesOtherCommitsAndCanWrite()
     QCOMPARE(db.scalar(count), QStringLiteral("1"));
     QCOMPARE(reader->commit(), 0);
     QCOMPARE(db.scalar(count), QStringLiteral("2"));
+}
+
+void TestDb::writeWaitsForABrieflyHeldLock()
+{
+    // Another program holds the write lock for a moment: the busy timeout
+    // of the data source lets the write wait for it instead of failing.
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    auto sqlca = db.connect();
+    QVERIFY(sqlca);
+    QCOMPARE(db.scalar(QStringLiteral("pragma journal_mode")), QStringLiteral("wal"));
+    std::atomic<bool> locked{false};
+    std::thread other([&] {
+        sqlite3 *h = nullptr;
+        sqlite3_open_v2(QFile::encodeName(db.databasePath()).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(h, "BEGIN IMMEDIATE; INSERT INTO 库存信息 (商品编码) VALUES ('other')", nullptr, nullptr, nullptr);
+        locked = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    });
+    while (!locked)
+        std::this_thread::yield();
+    const int rc = sqlca->execute(QStringLiteral("insert into 库存信息 (商品编码) values (?)"), {QStringLiteral("mine")});
+    other.join();
+    QCOMPARE(rc, 0);
+    QCOMPARE(sqlca->commit(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from 库存信息")), QStringLiteral("2"));
 }
 
 void TestDb::dataSourceWrittenInOrderAndOverwritten()
