@@ -7,6 +7,7 @@
 #include "runtime/ui/Units.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
@@ -182,6 +183,27 @@ QWidget *Window::firstInTabOrder() const
         }
     }
     return best;
+}
+
+QList<Control *> Window::controlList() const
+{
+    QList<Control *> out;
+    for (const auto &w : m_created)
+        if (w && w->parentWidget() == this)
+            if (Control *c = controlOf(w))
+                out.append(c);
+    return out;
+}
+
+bool Window::event(QEvent *event)
+{
+    if (event->type() == QEvent::ChildAdded) {
+        // Recorded by pointer only: the child is still being constructed.
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (child->isWidgetType())
+            m_created.append(QPointer<QWidget>(static_cast<QWidget *>(child)));
+    }
+    return QWidget::event(event);
 }
 
 void Window::raiseActivate()

@@ -15,6 +15,7 @@ class QEventLoop;
 namespace vr {
 
 class CommandButton;
+class Control;
 
 enum class WindowType { Main, Child, Popup, Response, MdiFrame, Sheet };
 
@@ -95,6 +96,10 @@ public:
     void applyTabOrder();
     QWidget *firstInTabOrder() const;
 
+    // The window's control list: its controls in the order of creation
+    // (the stacking order may differ: group boxes lie under what they frame).
+    QList<Control *> controlList() const;
+
     // The widget that carries the window on the screen: the QMdiSubWindow of
     // a sheet, else the window itself.
     QWidget *host() const { return m_host ? m_host.data() : const_cast<Window *>(this); }
@@ -135,6 +140,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     friend std::optional<QString> openResponse(Window *, const Parm &, QWidget *);
@@ -158,6 +164,7 @@ private:
     QPointer<QWidget> m_host;
     std::optional<QString> m_returned;
     QEventLoop *m_loop = nullptr;
+    QList<QPointer<QWidget>> m_created;
 };
 
 // Opens `w` as the kind its design says (a main, child or popup window, or

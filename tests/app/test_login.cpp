@@ -1,0 +1,360 @@
+// SPDX-License-Identifier: MIT
+#include "AppTestSupport.h"
+#include "TestDatabase.h"
+#include "app/globals.h"
+#include "app/menu.h"
+#include "app/w_login.h"
+#include "app/w_main.h"
+#include "runtime/security/PasswordHash.h"
+#include "runtime/ui/CommandButton.h"
+#include "runtime/ui/Fonts.h"
+#include "runtime/ui/GroupBox.h"
+#include "runtime/ui/MessageBox.h"
+#include "runtime/ui/PictureControl.h"
+#include "runtime/ui/SingleLineEdit.h"
+#include "runtime/ui/StaticText.h"
+
+#include <QAccessible>
+#include <QFile>
+#include <QFontInfo>
+#include <QMdiArea>
+#include <QPointer>
+
+using namespace velmora::test;
+
+namespace {
+
+// One run of the program up to its login window, on a database of its own:
+//   A001 张三 管理员, password "secret" (hashed)
+//   B002 李四 销售员, password "plain" (stored in the clear, as rows from
+//        before hashing are)
+//   C003 王五 库存员, password " pw " (in the clear, with blanks)
+//   D004 twice (a duplicated staff number)
+//   E005 without a name, password "x"
+//   F006 赵六, no password (null)
+struct Run {
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<menu> app;
+    QPointer<w_login> login;
+    std::unique_ptr<vr::MessageBoxScript> script;
+
+    bool start()
+    {
+        db = std::make_unique<TestDatabase>();
+        if (!db->isValid() || !db->enterDirectory())
+            return false;
+        qputenv("VELMORA_SETTINGS", QFile::encodeName(db->dir() + QStringLiteral("/velmora.conf")));
+        db->addStaff(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("secret"), QStringLiteral("管理员"));
+        // A database from elsewhere may allow a staff number twice; ours refuses.
+        if (!db->exec(QStringLiteral("drop index 人员信息_人员编号")))
+            return false;
+        const QString plain = QStringLiteral("insert into 人员信息 (姓名, 人员编号, 登陆密码, 权限) values (?, ?, ?, ?)");
+        db->exec(plain, {QStringLiteral("李四"), QStringLiteral("B002"), QStringLiteral("plain"), QStringLiteral("销售员")});
+        db->exec(plain, {QStringLiteral("王五"), QStringLiteral("C003"), QStringLiteral(" pw "), QStringLiteral("库存员")});
+        db->exec(plain, {QStringLiteral("甲"), QStringLiteral("D004"), QStringLiteral("d"), QStringLiteral("销售员")});
+        db->exec(plain, {QStringLiteral("乙"), QStringLiteral("D004"), QStringLiteral("d"), QStringLiteral("销售员")});
+        db->exec(plain, {vr::Value(), QStringLiteral("E005"), QStringLiteral("x"), QStringLiteral("销售员")});
+        db->exec(plain, {QStringLiteral("赵六"), QStringLiteral("F006"), vr::Value(), QStringLiteral("销售员")});
+        script = std::make_unique<vr::MessageBoxScript>();
+        script->acknowledgeNotices();
+        app = std::make_unique<menu>();
+        app->open();
+        login = findOpen<w_login>();
+        return login && activate(login);
+    }
+
+    ~Run()
+    {
+        closeAllWindows();
+        if (app)
+            app->close();
+        app.reset();
+        qunsetenv("VELMORA_SETTINGS");
+    }
+
+    vr::SingleLineEdit *edit(const QString &name) const
+    {
+        return name == QLatin1String("sle_1") ? login->sle_1 : login->sle_2;
+    }
+
+    // Steps: "type sle_1 A001", "enter sle_2", "tab sle_1", "backspace sle_1",
+    // "click cb_1", "click cb_2", "set sle_1 <text>" (text set by code).
+    void perform(const QString &step)
+    {
+        const QString verb = step.section(QLatin1Char(' '), 0, 0);
+        const QString target = step.section(QLatin1Char(' '), 1, 1);
+        const QString arg = step.section(QLatin1Char(' '), 2, -1, QString::SectionIncludeLeadingSep).mid(1);
+        if (!login)
+            return;
+        if (verb == QLatin1String("type")) {
+            edit(target)->setFocus();
+            QTest::keyClicks(edit(target), arg);
+        } else if (verb == QLatin1String("enter")) {
+            QTest::keyClick(edit(target), Qt::Key_Return);
+        } else if (verb == QLatin1String("tab")) {
+            edit(target)->setFocus();
+            QTest::keyClick(edit(target), Qt::Key_Tab);
+        } else if (verb == QLatin1String("backspace")) {
+            QTest::keyClick(edit(target), Qt::Key_Backspace);
+        } else if (verb == QLatin1String("set")) {
+            edit(target)->setText(arg);
+        } else if (verb == QLatin1String("click")) {
+            QTest::mouseClick(target == QLatin1String("cb_1") ? login->cb_1 : login->cb_2, Qt::LeftButton);
+        }
+        vr::processPostedEvents();
+    }
+};
+
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void windowAsDesigned();
+    void attempts_data();
+    void attempts();
+    void storedHashIsVerified();
+    void clearTextPasswordIsReplacedByItsHash();
+    void wrongPasswordLeavesClearTextAlone();
+    void accessibleByTexts();
+};
+
+void TestLogin::initTestCase()
+{
+    vr::registerFontSubstitutions();
+}
+
+void TestLogin::windowAsDesigned()
+{
+    Run run;
+    QVERIFY(run.start());
+    w_login *w = run.login;
+    QCOMPARE(w->windowTitle(), QStringLiteral("系统登陆"));
+    QCOMPARE(w->size(), QSize(323, 293));
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    // Controls in creation order, placed in layout units.
+    QStringList order;
+    for (vr::Control *c : w->controlList())
+        order << c->widget()->objectName();
+    QCOMPARE(order, QStringList({"p_1", "sle_2", "sle_1", "cb_2", "cb_1", "st_2", "st_1", "gb_1"}));
+    QCOMPARE(w->p_1->geometry(), QRect(2, 6, 150, 261));
+    QCOMPARE(w->sle_1->geometry(), QRect(192, 80, 102, 23));
+    QCOMPARE(w->cb_1->geometry(), QRect(185, 194, 50, 23));
+    QVERIFY(!w->p_1->pixmap().isNull());
+    QCOMPARE(w->p_1->pixmap().size(), QSize(150, 261));
+    QCOMPARE(w->cb_1->text(), QStringLiteral("登陆"));
+    QCOMPARE(w->cb_2->text(), QStringLiteral("退出"));
+    QCOMPARE(w->st_1->text(), QStringLiteral("人员编号"));
+    QCOMPARE(w->st_2->text(), QStringLiteral("登陆密码"));
+    QVERIFY(!w->gb_1->isEnabled());
+    QVERIFY(w->gb_1->title().isEmpty());
+    QCOMPARE(w->sle_1->font().family(), QStringLiteral("宋体"));
+    QCOMPARE(w->sle_1->font().pointSize(), 10);
+    QCOMPARE(QFontInfo(w->st_1->font()).family(), QStringLiteral("AR PL UMing CN"));
+    QVERIFY(w->sle_1->text().isEmpty() && w->sle_2->text().isEmpty());
+    // Tab order sle_1, sle_2, cb_1, cb_2 and round again.
+    QCOMPARE(QApplication::focusWidget(), w->sle_1);
+    const QList<QWidget *> chain = {w->sle_2, w->cb_1, w->cb_2, w->sle_1};
+    for (QWidget *next : chain) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        vr::processPostedEvents();
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QVERIFY(run.script->asked().isEmpty());  // leaving fields unchanged says nothing
+    // The password shows asterisks only.
+    QTest::keyClicks(w->sle_2, QStringLiteral("abc"));
+    QCOMPARE(w->sle_2->displayText(), QStringLiteral("***"));
+}
+
+void TestLogin::attempts_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("frameOpens");
+    QTest::addColumn<QString>("focusAfter");
+    QTest::addColumn<QString>("numberAfter");
+
+    QTest::newRow("stored number and Enter move to the password")
+        << QStringList{"type sle_1 A001", "enter sle_1"} << QStringList{} << false << "sle_2" << "A001";
+    QTest::newRow("unknown number refused by the number test")
+        << QStringList{"type sle_1 Z999", "enter sle_1"} << QStringList{"无此员工编号"} << false << "sle_1" << "";
+    QTest::newRow("emptied by hand and left, then left again")
+        << QStringList{"type sle_1 A", "backspace sle_1", "tab sle_1", "tab sle_1"} << QStringList{"无此员工编号"}
+        << false << "sle_2" << "";
+    QTest::newRow("number test does not trim blanks")
+        << QStringList{"type sle_1 A001 ", "enter sle_1"} << QStringList{"无此员工编号"} << false << "sle_1" << "";
+    QTest::newRow("number without a name refused by the test")
+        << QStringList{"type sle_1 E005", "enter sle_1"} << QStringList{"无此员工编号"} << false << "sle_1" << "";
+    QTest::newRow("number with other letter case")
+        << QStringList{"type sle_1 a001", "enter sle_1"} << QStringList{"无此员工编号"} << false << "sle_1" << "";
+    QTest::newRow("Enter in the password logs in")
+        << QStringList{"type sle_1 A001", "enter sle_1", "type sle_2 secret", "enter sle_2"} << QStringList{}
+        << true << "" << "";
+    QTest::newRow("leaving the password field logs in")
+        << QStringList{"type sle_1 A001", "enter sle_1", "type sle_2 secret", "tab sle_2"} << QStringList{} << true
+        << "" << "";
+    QTest::newRow("登陆 button logs in")
+        << QStringList{"set sle_1 A001", "set sle_2 secret", "click cb_1"} << QStringList{} << true << "" << "";
+    QTest::newRow("login trims blanks of number and password")
+        << QStringList{"set sle_1  A001 ", "type sle_2  secret ", "enter sle_2"} << QStringList{} << true << ""
+        << "";
+    QTest::newRow("full-width blank is not trimmed")
+        << QStringList{"set sle_1 A001\u3000", "type sle_2 secret", "enter sle_2"} << QStringList{"无此员工编号"}
+        << false << "sle_2" << "A001\u3000";
+    QTest::newRow("wrong password")
+        << QStringList{"type sle_1 A001", "enter sle_1", "type sle_2 wrong", "enter sle_2"}
+        << QStringList{"密码不正确"} << false << "sle_2" << "A001";
+    QTest::newRow("Enter twice without change asks once")
+        << QStringList{"type sle_1 A001", "enter sle_1", "type sle_2 wrong", "enter sle_2", "enter sle_2"}
+        << QStringList{"密码不正确"} << false << "sle_2" << "A001";
+    QTest::newRow("password in other letter case")
+        << QStringList{"type sle_1 A001", "enter sle_1", "type sle_2 SECRET", "enter sle_2"}
+        << QStringList{"密码不正确"} << false << "sle_2" << "A001";
+    QTest::newRow("both fields empty")
+        << QStringList{"click cb_1"} << QStringList{"无此员工编号"} << false << "cb_1" << "";
+    QTest::newRow("stored password with blanks never matches")
+        << QStringList{"type sle_1 C003", "enter sle_1", "type sle_2  pw ", "enter sle_2"}
+        << QStringList{"密码不正确"} << false << "sle_2" << "C003";
+    QTest::newRow("duplicated staff number refused by the login")
+        << QStringList{"type sle_1 D004", "enter sle_1", "type sle_2 d", "enter sle_2"}
+        << QStringList{"无此员工编号"} << false << "sle_2" << "D004";
+    QTest::newRow("null stored password")
+        << QStringList{"type sle_1 F006", "enter sle_1", "type sle_2 x", "enter sle_2"} << QStringList{"密码不正确"}
+        << false << "sle_2" << "F006";
+    QTest::newRow("clear-text stored password matches")
+        << QStringList{"type sle_1 B002", "enter sle_1", "type sle_2 plain", "enter sle_2"} << QStringList{}
+        << true << "" << "";
+}
+
+void TestLogin::attempts()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, frameOpens);
+    QFETCH(QString, focusAfter);
+    QFETCH(QString, numberAfter);
+
+    Run run;
+    QVERIFY(run.start());
+    for (const QString &step : steps)
+        run.perform(step);
+
+    QCOMPARE(run.script->texts(), messages);
+    for (const auto &a : run.script->asked())
+        QCOMPARE(a.title, QStringLiteral("提示"));
+    QVERIFY(run.script->errors().isEmpty());
+
+    w_main *frame = findOpen<w_main>();
+    QCOMPARE(frame != nullptr, frameOpens);
+    if (frameOpens) {
+        QVERIFY(!run.login);  // it closed itself after opening the frame
+        QVERIFY(frame->isMaximized());
+        QCOMPARE(frame->windowTitle(), QStringLiteral("Velmora－－－－－－－www.velmora.example演示"));
+        QVERIFY(frame->mdi_1());
+        QCOMPARE(visibleTopLevels(), QList<QWidget *>{frame});
+        const bool plain = steps.join(' ').contains(QLatin1String("B002"));
+        QCOMPARE(gs_user_name, plain ? QStringLiteral("李四") : QStringLiteral("张三"));
+        QCOMPARE(gs_popedom, plain ? QStringLiteral("销售员") : QStringLiteral("管理员"));
+        return;
+    }
+    QVERIFY(run.login);
+    QVERIFY(run.login->isVisible());
+    QCOMPARE(run.login->sle_1->text(), numberAfter);
+    QWidget *expected = run.login->findChild<QWidget *>(focusAfter);
+    QCOMPARE(QApplication::focusWidget(), expected);
+}
+
+void TestLogin::storedHashIsVerified()
+{
+    Run run;
+    QVERIFY(run.start());
+    const QString stored = run.db->scalar(QStringLiteral("select 登陆密码 from 人员信息 where 人员编号 = 'A001'"));
+    QVERIFY(vr::isPasswordHash(stored));
+    QVERIFY(!stored.contains(QLatin1String("secret")));
+    run.perform(QStringLiteral("set sle_1 A001"));
+    run.perform(QStringLiteral("set sle_2 secret"));
+    run.perform(QStringLiteral("click cb_1"));
+    QVERIFY(findOpen<w_main>());
+    // A current hash is left as it is.
+    QCOMPARE(run.db->scalar(QStringLiteral("select 登陆密码 from 人员信息 where 人员编号 = 'A001'")), stored);
+}
+
+void TestLogin::clearTextPasswordIsReplacedByItsHash()
+{
+    Run run;
+    QVERIFY(run.start());
+    run.perform(QStringLiteral("type sle_1 B002"));
+    run.perform(QStringLiteral("enter sle_1"));
+    run.perform(QStringLiteral("type sle_2 plain"));
+    run.perform(QStringLiteral("enter sle_2"));
+    QVERIFY(findOpen<w_main>());
+    const QString stored = run.db->scalar(QStringLiteral("select 登陆密码 from 人员信息 where 人员编号 = 'B002'"));
+    QVERIFY(vr::isPasswordHash(stored));
+    QVERIFY(vr::verifyPassword(stored, QStringLiteral("plain")));
+    QVERIFY(!vr::verifyPassword(stored, QStringLiteral("Plain")));
+    // Committed: the program's own connection has nothing pending.
+    QVERIFY(!sqlca->isConnected() || sqlca->rollback() == 0);
+    QVERIFY(vr::isPasswordHash(run.db->scalar(QStringLiteral("select 登陆密码 from 人员信息 where 人员编号 = 'B002'"))));
+    // The other clear-text rows are untouched.
+    QCOMPARE(run.db->scalar(QStringLiteral("select 登陆密码 from 人员信息 where 人员编号 = 'C003'")), QStringLiteral(" pw "));
+}
+
+void TestLogin::wrongPasswordLeavesClearTextAlone()
+{
+    Run run;
+    QVERIFY(run.start());
+    run.perform(QStringLiteral("set sle_1 B002"));
+    run.perform(QStringLiteral("set sle_2 plainx"));
+    run.perform(QStringLiteral("click cb_1"));
+    QCOMPARE(run.script->texts(), QStringList{QStringLiteral("密码不正确")});
+    QCOMPARE(run.db->scalar(QStringLiteral("select 登陆密码 from 人员信息 where 人员编号 = 'B002'")), QStringLiteral("plain"));
+}
+
+void TestLogin::accessibleByTexts()
+{
+    Run run;
+    QVERIFY(run.start());
+    w_login *w = run.login;
+    auto iface = [](QWidget *x) { return QAccessible::queryAccessibleInterface(x); };
+    QAccessibleInterface *win = iface(w);
+    QVERIFY(win);
+    QCOMPARE(win->text(QAccessible::Name), QStringLiteral("系统登陆"));
+
+    // Find every control by what it says, through the window's children.
+    QHash<QString, QAccessibleInterface *> byName;
+    for (int i = 0; i < win->childCount(); ++i) {
+        QAccessibleInterface *c = win->child(i);
+        byName.insert(c->text(QAccessible::Name) + QLatin1Char('/') + QString::number(c->role()), c);
+    }
+    auto has = [&](const QString &name, QAccessible::Role role) {
+        return byName.value(name + QLatin1Char('/') + QString::number(role));
+    };
+    QVERIFY(has(QStringLiteral("登陆"), QAccessible::Button));
+    QVERIFY(has(QStringLiteral("退出"), QAccessible::Button));
+    QVERIFY(has(QStringLiteral("人员编号"), QAccessible::StaticText));
+    QVERIFY(has(QStringLiteral("登陆密码"), QAccessible::StaticText));
+    QAccessibleInterface *number = has(QStringLiteral("人员编号"), QAccessible::EditableText);
+    QAccessibleInterface *password = has(QStringLiteral("登陆密码"), QAccessible::EditableText);
+    QVERIFY(number);
+    QVERIFY(password);
+    QCOMPARE(number->object(), w->sle_1);
+    QCOMPARE(password->object(), w->sle_2);
+    QVERIFY(password->state().passwordEdit);
+    QVERIFY(has(QStringLiteral("logo"), QAccessible::Graphic) || has(QStringLiteral("logo"), QAccessible::StaticText));
+    QVERIFY(iface(w->gb_1)->role() == QAccessible::Grouping);
+    QVERIFY(iface(w->gb_1)->state().disabled);
+
+    // Pressing 登陆 through the accessibility interface acts like a click.
+    w->sle_1->setText(QStringLiteral("A001"));
+    w->sle_2->setText(QStringLiteral("secret"));
+    QAccessibleActionInterface *act = has(QStringLiteral("登陆"), QAccessible::Button)->actionInterface();
+    QVERIFY(act);
+    act->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(findOpen<w_main>());  // the press is animated
+}
+
+QTEST_MAIN(TestLogin)
+#include "test_login.moc"

@@ -1,0 +1,268 @@
+// SPDX-License-Identifier: MIT
+#include "AppTestSupport.h"
+#include "TestDatabase.h"
+#include "app/globals.h"
+#include "app/menu.h"
+#include "app/w_login.h"
+#include "menudraw/nvo_supermenu_class.h"
+#include "runtime/db/DataSource.h"
+#include "runtime/db/Transaction.h"
+#include "runtime/ui/Environment.h"
+#include "runtime/ui/Fonts.h"
+#include "runtime/ui/MessageBox.h"
+#include "runtime/ui/SingleLineEdit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QScreen>
+#include <QSettings>
+
+using namespace velmora::test;
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void globalsAndSystemObjectsExistBeforeOpen();
+    void goodDatabaseOpensOnlyTheLoginWindow();
+    void connectionFailureShowsOnlyTheMessage_data();
+    void connectionFailureShowsOnlyTheMessage();
+    void dataSourceWrittenInOrderAtEveryStart();
+    void handChangedValueIsOverwritten();
+    void settingsSupplyUserPasswordDriverAndExtraValues();
+    void failingEnvironmentQueryDoesNothing();
+    void closeDisconnects();
+
+private:
+    // A database with one staff member, its folder the current directory,
+    // and the settings file in it (absent unless a test writes it).
+    std::unique_ptr<TestDatabase> prepare();
+};
+
+void TestStartup::initTestCase()
+{
+    vr::registerFontSubstitutions();
+}
+
+void TestStartup::cleanup()
+{
+    closeAllWindows();
+    vr::setEnvironmentQueryFails(false);
+    qunsetenv("VELMORA_SETTINGS");
+}
+
+std::unique_ptr<TestDatabase> TestStartup::prepare()
+{
+    auto db = std::make_unique<TestDatabase>();
+    if (!db->isValid() || !db->enterDirectory())
+        return nullptr;
+    qputenv("VELMORA_SETTINGS", QFile::encodeName(db->dir() + QStringLiteral("/velmora.conf")));
+    db->addStaff(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("secret"), QStringLiteral("管理员"));
+    return db;
+}
+
+void TestStartup::globalsAndSystemObjectsExistBeforeOpen()
+{
+    {
+        menu app;
+        QVERIFY(message);
+        QVERIFY(sqlca);
+        QVERIFY(inv_supermenu);
+        QCOMPARE(inv_supermenu->menustyle, qint16(1));
+        QCOMPARE(inv_supermenu->menubkstyle, qint16(0));
+        QCOMPARE(inv_supermenu->color_end, 0);
+        QCOMPARE(inv_supermenu->color_start, 0);
+        QCOMPARE(gi_menustyle, qint16(0));
+        QVERIFY(gs_user_name.isEmpty() && gs_popedom.isEmpty() && gs_back_pic.isEmpty());
+        QVERIFY(!sqlca->isConnected());
+    }
+    QVERIFY(!sqlca);
+    QVERIFY(!message);
+}
+
+void TestStartup::goodDatabaseOpensOnlyTheLoginWindow()
+{
+    auto db = prepare();
+    QVERIFY(db);
+    vr::MessageBoxScript script;
+    menu app;
+    app.open();
+    QVERIFY(script.asked().isEmpty());
+    QVERIFY(sqlca->isConnected());
+    QVERIFY(!sqlca->autoCommit);
+    QCOMPARE(sqlca->dbParm, QStringLiteral("ConnectString='DSN=Appdata'"));
+
+    const auto shown = visibleTopLevels();
+    QCOMPARE(shown.size(), 1);
+    auto *login = qobject_cast<w_login *>(shown.first());
+    QVERIFY(login);
+    QVERIFY(activate(login));
+    QCOMPARE(QApplication::focusWidget(), login->sle_1);
+    const QRect screen = login->screen()->availableGeometry();
+    QVERIFY(qAbs(login->frameGeometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(login->frameGeometry().center().y() - screen.center().y()) <= 1);
+    app.close();
+}
+
+void TestStartup::connectionFailureShowsOnlyTheMessage_data()
+{
+    QTest::addColumn<bool>("removeDatabase");
+    QTest::addColumn<QString>("driver");
+    // unixODBC keeps the driver library of a data source it has connected
+    // through once for the rest of the process, so a missing driver can only
+    // be seen by a process that has not connected yet: the startup driver
+    // test runs this case alone (VELMORA_ONLY_DRIVER_CASE).
+    if (qEnvironmentVariableIsSet("VELMORA_ONLY_DRIVER_CASE"))
+        QTest::newRow("driver library missing") << false << QStringLiteral("/nonexistent/libnodriver.so");
+    else
+        QTest::newRow("database file missing") << true << QString();
+}
+
+void TestStartup::connectionFailureShowsOnlyTheMessage()
+{
+    QFETCH(bool, removeDatabase);
+    QFETCH(QString, driver);
+    auto db = prepare();
+    QVERIFY(db);
+    if (removeDatabase)
+        QVERIFY(QFile::remove(db->databasePath()));
+    if (!driver.isEmpty()) {
+        QSettings s(db->dir() + QStringLiteral("/velmora.conf"), QSettings::IniFormat);
+        s.setValue(QStringLiteral("database/driver"), driver);
+    }
+    vr::MessageBoxScript script;
+    script.answer(1);
+    QList<QWidget *> shownDuringBox;
+    menu app;
+    app.open();
+    QCOMPARE(script.asked().size(), 1);
+    QCOMPARE(script.asked().at(0).title, QStringLiteral("提示"));
+    QCOMPARE(script.asked().at(0).text, QStringLiteral("数据库不存在或连接失败"));
+    QCOMPARE(script.asked().at(0).icon, vr::MessageIcon::Information);
+    QCOMPARE(script.asked().at(0).buttons, vr::MessageButtons::Ok);
+    QVERIFY(visibleTopLevels().isEmpty());
+    QVERIFY(!vr::hasOpenWindows());
+    QVERIFY(!sqlca->isConnected());
+    if (removeDatabase)
+        QVERIFY(!QFile::exists(db->databasePath()));  // nothing was created
+    app.close();
+}
+
+void TestStartup::dataSourceWrittenInOrderAtEveryStart()
+{
+    auto db = prepare();
+    QVERIFY(db);
+    QVERIFY(QFile::remove(db->odbcIniPath()));
+    const QString cwd = QDir::currentPath();
+    for (int run = 0; run < 2; ++run) {
+        vr::MessageBoxScript script;
+        menu app;
+        app.open();
+        QVERIFY2(sqlca->isConnected(), qPrintable(sqlca->sqlerrtext()));
+        const auto values = iniSection(db->odbcIniPath(), QStringLiteral("Appdata"));
+        const QList<QPair<QString, QString>> expected = {
+            {"Driver", vr::DataSource::defaultSqliteDriver()},
+            {"Uid", "dba"},
+            {"PWD", "kwt"},
+            {"start", cwd + "/dbeng8 -Q"},
+            {"DatabaseFile", cwd + "/appdata.db"},
+            {"Debug", "no"},
+            {"Database", cwd + "/appdata.db"},
+            {"NoCreat", "1"},
+            {"JournalMode", "WAL"},
+            {"Timeout", "5000"},
+        };
+        QCOMPARE(values, expected);
+        const auto list = iniSection(db->odbcIniPath(), QStringLiteral("ODBC Data Sources"));
+        QCOMPARE(list, (QList<QPair<QString, QString>>{{"Appdata", "Appdata"}}));
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(db->odbcIniPath()) & others, QFileDevice::Permissions());
+        closeAllWindows();
+        app.close();
+    }
+}
+
+void TestStartup::handChangedValueIsOverwritten()
+{
+    auto db = prepare();
+    QVERIFY(db);
+    {
+        menu app;
+        app.open();
+        closeAllWindows();
+        app.close();
+    }
+    QFile f(db->odbcIniPath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    text.replace(QRegularExpression(QStringLiteral("Uid\\s*=\\s*dba")), QStringLiteral("Uid=someone"));
+    text.replace(QRegularExpression(QStringLiteral("Debug\\s*=\\s*no")), QStringLiteral("Debug=yes"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+    f.close();
+    QVERIFY(iniSection(db->odbcIniPath(), "Appdata").contains(qMakePair(QStringLiteral("Uid"), QStringLiteral("someone"))));
+
+    menu app;
+    app.open();
+    const auto values = iniSection(db->odbcIniPath(), QStringLiteral("Appdata"));
+    QVERIFY(values.contains(qMakePair(QStringLiteral("Uid"), QStringLiteral("dba"))));
+    QVERIFY(values.contains(qMakePair(QStringLiteral("Debug"), QStringLiteral("no"))));
+    app.close();
+}
+
+void TestStartup::settingsSupplyUserPasswordDriverAndExtraValues()
+{
+    auto db = prepare();
+    QVERIFY(db);
+    {
+        QSettings s(db->dir() + QStringLiteral("/velmora.conf"), QSettings::IniFormat);
+        s.setValue(QStringLiteral("database/user"), QStringLiteral("shop"));
+        s.setValue(QStringLiteral("database/password"), QStringLiteral("s3cret"));
+        s.setValue(QStringLiteral("datasource/BigInt"), QStringLiteral("1"));
+    }
+    menu app;
+    app.open();
+    QVERIFY(sqlca->isConnected());
+    const auto values = iniSection(db->odbcIniPath(), QStringLiteral("Appdata"));
+    QVERIFY(values.contains(qMakePair(QStringLiteral("Uid"), QStringLiteral("shop"))));
+    QVERIFY(values.contains(qMakePair(QStringLiteral("PWD"), QStringLiteral("s3cret"))));
+    QVERIFY(values.contains(qMakePair(QStringLiteral("BigInt"), QStringLiteral("1"))));
+    app.close();
+}
+
+void TestStartup::failingEnvironmentQueryDoesNothing()
+{
+    auto db = prepare();
+    QVERIFY(db);
+    QVERIFY(QFile::remove(db->odbcIniPath()));
+    vr::setEnvironmentQueryFails(true);
+    vr::MessageBoxScript script;
+    menu app;
+    app.open();
+    QVERIFY(script.asked().isEmpty());
+    QVERIFY(!QFile::exists(db->odbcIniPath()));
+    QVERIFY(!sqlca->isConnected());
+    QVERIFY(visibleTopLevels().isEmpty());
+    app.close();
+}
+
+void TestStartup::closeDisconnects()
+{
+    auto db = prepare();
+    QVERIFY(db);
+    menu app;
+    app.open();
+    QVERIFY(sqlca->isConnected());
+    closeAllWindows();
+    app.close();
+    QVERIFY(!sqlca->isConnected());
+    app.close();  // a second disconnect is harmless
+    QCOMPARE(sqlca->sqlcode(), 0);
+}
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
