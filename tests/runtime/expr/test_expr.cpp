@@ -197,6 +197,9 @@ void TestExpr::evaluate_data()
                                         << 2 << no();
     QTest::newRow("profit range end included") << "string(时间,'yyyy-mm-dd')<='2011-03-28'" << 2 << yes();
     QTest::newRow("formatted date against partial text") << "string(时间,'yyyy-mm-dd') > '2011-03'" << 1 << yes();
+    QTest::newRow("formatted date and time") << "String(登记,'yyyy-mm-dd') = '2011-03-05'" << 1 << yes();
+    QTest::newRow("formatted date text") << "string('2011-03-05','yyyy-mm-dd') = '2011-03-05'" << 1 << yes();
+    QTest::newRow("formatted null date") << "string(登记,'yyyy-mm-dd') <= '2011-03-05'" << 3 << Value();
     QTest::newRow("formatted date, constant first") << "'2011-03-05' = string(时间,'yyyy-mm-dd')" << 1 << yes();
     QTest::newRow("filter dialog text") << "(商品名称    = '1001') And (String(时间,'yyyy-mm-dd')   >= '2011-02-01')"
                                         << 3 << yes();
