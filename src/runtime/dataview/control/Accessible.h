@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// The data view control as assistive technology and scripted clients see it.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace vr {
+class DataWindow;
+}
+
+namespace vr::control {
+
+// Installs the accessibility factory for DataWindow (once per process).
+//
+// A grid is a table (QAccessibleTableInterface): its columns are the shown
+// fields of the detail band from left to right, headed by their header texts;
+// each cell's name and value are the text the cell shows. The summary band's
+// shown texts are the table's summary. A free form is a form whose children
+// are its fields row by row, each named by its label (the text "<column>_t",
+// or the text ending in a colon left of it on the same line, without the
+// colon) with the shown text as its value; texts that label nothing are
+// children of their own. The current cell's editor is an editable text named
+// like its field: in a free form it stands in its field's place, in a grid it
+// follows the cells. A graph is a chart named by its title whose value lists
+// the categories and values shown.
+void installAccessibility();
+
+// The label (free form) or header text (grid) of a field, without a trailing
+// colon; empty when it has none.
+QString fieldLabel(const DataWindow &dw, int objectIndex);
+
+// The fields a grid shows as columns (object indexes, left to right) and a
+// free form shows as children of one row (top to bottom, left to right).
+std::vector<int> gridColumns(const DataWindow &dw);
+std::vector<int> formFields(const DataWindow &dw);
+
+// Drops the cached cell and field interfaces and tells clients the content
+// changed (rows read, filtered, inserted or deleted; the definition modified).
+void notifyRowsReset(DataWindow &dw);
+
+} // namespace vr::control
