@@ -99,6 +99,41 @@ Value argumentValue(const Argument &a, const Value &v)
     return v;
 }
 
+// True when the whole expression is one call of sum or count over all rows
+// ("sum(花销 for all)"): its value then does not depend on the row.
+bool isWholeAggregate(const QString &expression)
+{
+    const QString t = expression.trimmed();
+    const qsizetype open = t.indexOf(QLatin1Char('('));
+    if (open < 0 || !t.endsWith(QLatin1Char(')')))
+        return false;
+    const QString fn = t.left(open).trimmed().toLower();
+    if (fn != QLatin1String("sum") && fn != QLatin1String("count"))
+        return false;
+    if (!t.mid(open).contains(QLatin1String("for all"), Qt::CaseInsensitive))
+        return false;
+    // The bracket opened after the name must close at the very end.
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = open; i < t.size(); ++i) {
+        const QChar ch = t[i];
+        if (!quote.isNull()) {
+            if (ch == QLatin1Char('~'))
+                ++i;
+            else if (ch == quote)
+                quote = QChar();
+            continue;
+        }
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"'))
+            quote = ch;
+        else if (ch == QLatin1Char('('))
+            ++depth;
+        else if (ch == QLatin1Char(')') && --depth == 0)
+            return i == t.size() - 1;
+    }
+    return false;
+}
+
 class NameResolver final : public expr::Resolver {
 public:
     explicit NameResolver(const State &s) : m_s(s) {}
@@ -130,6 +165,8 @@ void State::rebuildMeta()
     names.clear();
     columnMeta.clear();
     computes.clear();
+    wholeAggregate.clear();
+    contextPool.clear();
     expressionCache.clear();
     lookupIndexes.clear();
     if (!def)
@@ -158,9 +195,11 @@ void State::rebuildMeta()
         m.format = Format(o.format);
         const int id = static_cast<int>(computes.size());
         computes.push_back(std::move(m));
+        wholeAggregate.push_back(isWholeAggregate(o.expression));
         if (!names.contains(computes.back().lower))
             names.insert(computes.back().lower, expr::Binding::computed(id));
     }
+    aggregateCache.assign(computes.size(), {});
     filterExpr = filterText.isEmpty() ? expr::Expression() : compile(filterText);
 }
 
@@ -332,11 +371,18 @@ Value State::evaluateComputed(int id, std::uint32_t slot, long rowNumber) const
     // A field that reads itself, directly or through others, gives null.
     if (!e || computeDepth > 16)
         return Value();
+    const bool cacheable = wholeAggregate[id];
+    if (cacheable && aggregateCache[id].generation == generation)
+        return aggregateCache[id].value;
+    if (static_cast<int>(contextPool.size()) <= computeDepth)
+        contextPool.push_back(std::make_unique<StoreRowContext>(*this));
+    StoreRowContext &ctx = *contextPool[computeDepth];
     ++computeDepth;
-    StoreRowContext ctx(*this);
     ctx.setRow(slot, rowNumber);
     Value v = e->evaluate(ctx);
     --computeDepth;
+    if (cacheable)
+        aggregateCache[id] = {generation, v};
     return v;
 }
 

@@ -93,6 +93,17 @@ struct State {
     };
     mutable std::unordered_map<int, LookupIndex> lookupIndexes;
     mutable int computeDepth = 0;
+    // One row context per nesting depth of computed fields, reused, so that
+    // evaluating a field for every row allocates nothing per row.
+    mutable std::vector<std::unique_ptr<StoreRowContext>> contextPool;
+    // Computed fields that are one aggregate as a whole ("sum(x for all)")
+    // give the same value on every row: kept until the rows change.
+    struct CachedAggregate {
+        std::uint64_t generation = ~0ull;
+        Value value;
+    };
+    mutable std::vector<CachedAggregate> aggregateCache; // per computed field
+    std::vector<bool> wholeAggregate;                    // per computed field
 
     DataStoreError lastError;
 

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: MIT
+// The data store on 200 000 sales rows: retrieve (with the memory it keeps
+// per row), a two-condition filter beside SQLite evaluating the same WHERE,
+// and the write of 1 000 changed rows. The bare ODBC fetch and Qt's QODBC
+// fetch of the same rows are in bench_db.
+#include "SalesBenchDatabase.h"
+
+#include "runtime/db/Transaction.h"
+#include "runtime/dataview/store/DataStore.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kRows = 200000;
+
+// The filter both sides evaluate: a text equality and a number comparison.
+const char *kFilter = "销售人员 = 'S7' and 数量 > 5";
+
+velmora::bench::SalesBenchDatabase &sharedDatabase()
+{
+    static velmora::bench::SalesBenchDatabase db(kRows);
+    return db;
+}
+
+std::unique_ptr<vr::Transaction> connectSqlca()
+{
+    if (!sharedDatabase().isValid())
+        return nullptr;
+    auto t = std::make_unique<vr::Transaction>();
+    t->dbParm = QStringLiteral("ConnectString='DSN=Appdata'");
+    if (t->connect() != 0)
+        return nullptr;
+    return t;
+}
+
+std::size_t heapInUse()
+{
+    const struct mallinfo2 mi = mallinfo2();
+    return mi.uordblks + mi.hblkhd;
+}
+
+void BM_DataStoreRetrieve(benchmark::State &state)
+{
+    auto sqlca = connectSqlca();
+    if (!sqlca) {
+        state.SkipWithError("no database");
+        return;
+    }
+    vr::DataStore ds(QStringLiteral("dw_sale_list"));
+    ds.setTransObject(sqlca.get());
+    long rows = 0;
+    double bytesPerRow = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ds.reset();
+        const std::size_t before = heapInUse();
+        state.ResumeTiming();
+        rows = ds.retrieve();
+        state.PauseTiming();
+        bytesPerRow = rows > 0 ? static_cast<double>(heapInUse() - before) / static_cast<double>(rows) : 0;
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["heap_bytes_per_row"] = bytesPerRow;
+    state.counters["store_bytes_per_row"] =
+        rows > 0 ? static_cast<double>(ds.memoryUsage()) / static_cast<double>(rows) : 0;
+}
+
+void BM_DataStoreFilter(benchmark::State &state)
+{
+    auto sqlca = connectSqlca();
+    if (!sqlca) {
+        state.SkipWithError("no database");
+        return;
+    }
+    vr::DataStore ds(QStringLiteral("dw_sale_list"));
+    ds.setTransObject(sqlca.get());
+    if (ds.retrieve() != kRows) {
+        state.SkipWithError("retrieve failed");
+        return;
+    }
+    const QString filter = QString::fromUtf8(kFilter);
+    long kept = 0;
+    for (auto _ : state) {
+        ds.setFilter(filter);
+        ds.filter();
+        kept = ds.rowCount();
+    }
+    state.counters["kept"] = static_cast<double>(kept);
+}
+
+// SQLite scanning the same table with the same condition.
+void BM_SqliteWhere(benchmark::State &state)
+{
+    if (!sharedDatabase().isValid()) {
+        state.SkipWithError("no database");
+        return;
+    }
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(sharedDatabase().database().databasePath().toUtf8().constData(), &db,
+                        SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        state.SkipWithError("sqlite open failed");
+        return;
+    }
+    const QByteArray sql = QByteArray("SELECT count(*) FROM 销售信息 WHERE ") + QByteArray(kFilter).replace("and", "AND");
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+    std::int64_t kept = 0;
+    for (auto _ : state) {
+        sqlite3_reset(stmt);
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            kept = sqlite3_column_int64(stmt, 0);
+    }
+    state.counters["kept"] = static_cast<double>(kept);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+// The summary total hj = sum(compute_2 for all), compute_2 = 单价 * 数量, over
+// every shown row, as the list's summary band reads it.
+void BM_DataStoreTotal(benchmark::State &state)
+{
+    auto sqlca = connectSqlca();
+    if (!sqlca) {
+        state.SkipWithError("no database");
+        return;
+    }
+    vr::DataStore ds(QStringLiteral("dw_sale_list"));
+    ds.setTransObject(sqlca.get());
+    if (ds.retrieve() != kRows) {
+        state.SkipWithError("retrieve failed");
+        return;
+    }
+    for (auto _ : state) {
+        ds.setItem(1, "单价", vr::Value(1)); // a change, so that nothing cached is reused
+        benchmark::DoNotOptimize(ds.getItemDecimal(1, "hj"));
+    }
+}
+
+// 1 000 changed rows written by update() and committed.
+void BM_DataStoreUpdate1000(benchmark::State &state)
+{
+    auto sqlca = connectSqlca();
+    if (!sqlca) {
+        state.SkipWithError("no database");
+        return;
+    }
+    vr::DataStore ds(QStringLiteral("dw_sale_manage"));
+    ds.setTransObject(sqlca.get());
+    if (ds.retrieve() != kRows) {
+        state.SkipWithError("retrieve failed");
+        return;
+    }
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (long r = 1; r <= 1000; ++r)
+            ds.setItem(r * 150, "备注", vr::Value(QStringLiteral("改%1").arg(round)));
+        if (ds.update() != 1 || sqlca->commit() != 0) {
+            state.SkipWithError("update failed");
+            return;
+        }
+    }
+    state.counters["rows"] = 1000;
+}
+
+} // namespace
+
+BENCHMARK(BM_DataStoreRetrieve)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_DataStoreFilter)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SqliteWhere)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_DataStoreTotal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataStoreUpdate1000)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+BENCHMARK_MAIN();
