@@ -666,41 +666,43 @@ private slots:
 
     // --- modify -------------------------------------------------------------------
 
-    void modifyPositionsAndTexts()
+    void statusBarWidthAdjustment_data()
     {
-        // A status bar like the frame's: lines and texts moved by one text of assignments.
-        const QByteArray json = R"json({
-          "name": "d_lines", "presentation": "freeform", "source": "external",
-          "columns": [{"name": "user", "type": "char(32)"}, {"name": "sys_date", "type": "datetime"}],
-          "rows": [[null, null]],
-          "objects": [
-            {"type": "line", "name": "line_1", "band": "detail", "x1": 2894, "y1": 0, "x2": 3758, "y2": 0},
-            {"type": "line", "name": "line_3", "band": "detail", "x1": 3333, "y1": 0, "x2": 3333, "y2": 20},
-            {"type": "text", "name": "st_mess", "band": "detail", "x": 2990, "y": 8, "width": 672, "height": 48, "text": ""},
-            {"type": "picture", "name": "p_resize", "band": "detail", "x": 3689, "y": 0, "width": 82, "height": 80, "file": "image\\RESIZE.GIF"}
-          ]})json";
-        QString error;
-        auto def = vr::Definition::fromJson(json, QStringLiteral("test"), &error);
-        QVERIFY2(def, qPrintable(error));
-        DataStore ds;
-        ds.setDefinition(def);
-        QCOMPARE(ds.rowCount(), 1L);
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide frame") << 5000;
+        QTest::newRow("designed right end") << 3758;
+        QTest::newRow("narrower than the panels") << 3000;
+    }
+    // The frame's status bar: one describe and one modify of six assignments.
+    void statusBarWidthAdjustment()
+    {
+        QFETCH(int, width);
+        DataStore ds(QStringLiteral("d_cm_status_bar"));
+        QCOMPARE(ds.rowCount(), 1L); // its one stored row
         QSignalSpy modified(&ds, &DataStore::definitionModified);
-        QCOMPARE(ds.describe(QStringLiteral("line_1.x1")), QStringLiteral("2894"));
-        const int w = 5000;
-        const QString m = QStringLiteral("line_1.x2=\"%1\" line_3.x1=\"%1\" line_3.x2=\"%1\" st_mess.width=\"%2\" p_resize.x=\"%3\"")
-                              .arg(w).arg(w - 3122).arg(w - 60);
-        QCOMPARE(ds.modify(m), QString());
+        const int x1 = ds.describe(QStringLiteral("line_1.x1")).toInt();
+        QCOMPARE(x1, 2894);
+        const int m = width - (x1 + 44) - 184;
+        const QString text = QStringLiteral("line_1.x2=\"%1\" line_3.x1=\"%1\" line_3.x2=\"%1\" line_2.x2=\"%2\" "
+                                            "st_mess.width=\"%3\" p_resize.x=\"%4\"")
+                                 .arg(width).arg(width - 54).arg(m).arg(width - 60);
+        QCOMPARE(ds.modify(text), QString());
         QCOMPARE(modified.count(), 1);
-        QCOMPARE(ds.describe(QStringLiteral("line_1.x2 line_3.x1 line_3.x2 st_mess.width p_resize.x line_1.x1")),
-                 QStringLiteral("5000\n5000\n5000\n1878\n4940\n2894"));
-        QCOMPARE(ds.modify(QStringLiteral("st_mess.text='就绪' st_mess.width=-22 p_resize.filename='image\\USER.GIF'")), QString());
-        QCOMPARE(ds.describe(QStringLiteral("st_mess.text st_mess.width p_resize.filename")),
-                 QStringLiteral("就绪\n-22\nimage\\USER.GIF"));
-        QCOMPARE(ds.setItem(1, "sys_date", Value(QDateTime(QDate(2011, 3, 7), QTime(9, 5, 3)))), 1);
-        QCOMPARE(ds.getItemDateTime(1, "sys_date"), QDateTime(QDate(2011, 3, 7), QTime(9, 5, 3)));
-        // The shared definition keeps its values.
-        QCOMPARE(def->object(QStringLiteral("line_1"))->x2, 3758);
+        QCOMPARE(ds.describe(QStringLiteral("line_1.x2 line_3.x1 line_3.x2 line_2.x2 st_mess.width p_resize.x line_1.x1")),
+                 QStringList({QString::number(width), QString::number(width), QString::number(width),
+                              QString::number(width - 54), QString::number(width - 3122),
+                              QString::number(width - 60), QStringLiteral("2894")})
+                     .join(QLatin1Char('\n')));
+        // Texts by name, and the date-and-time column of the stored row.
+        QCOMPARE(ds.modify(QStringLiteral("st_user.text='系统员'")), QString());
+        QCOMPARE(ds.describe(QStringLiteral("st_user.text p_resize.filename")),
+                 QStringLiteral("系统员\nimage\\RESIZE.GIF"));
+        const QDateTime now(QDate(2011, 3, 7), QTime(9, 5, 3));
+        QCOMPARE(ds.setItem(1, "sys_date", Value(now)), 1);
+        QCOMPARE(ds.getItemDateTime(1, "sys_date"), now);
+        // The shared definition keeps its designed values.
+        QCOMPARE(DataStore(QStringLiteral("d_cm_status_bar")).describe(QStringLiteral("line_1.x2 st_user.text")),
+                 QStringLiteral("3758\ntext"));
     }
 
     void modifyErrors_data()
@@ -724,26 +726,38 @@ private slots:
         QCOMPARE(ds.displayText(1, "单价"), shown == QLatin1String("0.00") ? QStringLiteral("0") : shown);
     }
 
-    void modifyOperatorCodeTable()
+    // The filter dialog's grid: its operator list is replaced for the whole
+    // grid, and its two drop-down children are filled by the dialog itself.
+    void filterGridCodeTableAndChildren()
     {
-        // The filter dialog's operator list, set with a tab between label and value.
-        const QByteArray json = R"json({
-          "name": "d_ops", "presentation": "freeform", "source": "external",
-          "columns": [{"name": "filter_eq", "type": "char(10)", "initial": "等于",
-                       "edit": {"style": "ddlb", "values": [["等于", "等于"], ["小于", "小于"]]}}],
-          "objects": [{"type": "column", "name": "filter_eq", "band": "detail", "x": 613, "y": 8, "width": 297, "height": 68}]})json";
-        auto def = vr::Definition::fromJson(json, QStringLiteral("test"));
-        QVERIFY(def);
-        DataStore ds;
-        ds.setDefinition(def);
+        DataStore grid(QStringLiteral("d_filter"));
+        QCOMPARE(grid.retrieve(), 0L); // no source: the grid stays empty
+        QCOMPARE(grid.insertRow(0), 1L);
+        QCOMPARE(grid.getItemString(1, "filter_eq"), text("等于"));
         const QString six = QString::fromUtf8("等于\t等于/大于\t大于/大于等于\t大于等于/小于\t小于/小于等于\t小于等于/不等于\t不等于");
-        QCOMPARE(ds.modify(QStringLiteral("filter_eq.Values='") + six + QLatin1Char('\'')), QString());
-        QCOMPARE(ds.describe(QStringLiteral("filter_eq.values")), six + QLatin1Char('/'));
-        QCOMPARE(ds.modify(QStringLiteral("filter_eq.values='a~tA/b~tB/'")), QString());
-        QCOMPARE(ds.describe(QStringLiteral("filter_eq.values")), QStringLiteral("a\tA/b\tB/"));
-        QCOMPARE(ds.describe(QStringLiteral("filter_eq.x")), QStringLiteral("613"));
-        QCOMPARE(ds.modify(QStringLiteral("filter_eq.x=700 datawindow.readonly=yes")), QString());
-        QCOMPARE(ds.describe(QStringLiteral("filter_eq.x datawindow.readonly")), QStringLiteral("700\nyes"));
+        QCOMPARE(grid.modify(QStringLiteral("filter_eq.Values='") + six + QLatin1Char('\'')), QString());
+        QCOMPARE(grid.describe(QStringLiteral("filter_eq.values")), six + QLatin1Char('/'));
+        QCOMPARE(grid.modify(QStringLiteral("filter_eq.values='a~tA/b~tB/'")), QString());
+        QCOMPARE(grid.describe(QStringLiteral("filter_eq.values")), QStringLiteral("a\tA/b\tB/"));
+        QCOMPARE(grid.describe(QStringLiteral("filter_eq.x filter_eq.edit.style")), QStringLiteral("613\nddlb"));
+
+        DataStore *labels = grid.getChild("filter_colname");
+        QVERIFY(labels);
+        QCOMPARE(labels->dataObject(), QStringLiteral("dddw_filterlabelcol"));
+        QCOMPARE(labels->rowCount(), 0L);
+        for (const auto &[name, label] : {std::pair{"销售人员", "销售人员"}, std::pair{"商品名称", "商品"}}) {
+            const long r = labels->insertRow(0);
+            QCOMPARE(labels->setItem(r, "col_name", Value(name)), 1);
+            QCOMPARE(labels->setItem(r, "col_label", Value(label)), 1);
+        }
+        QCOMPARE(grid.setItem(1, "filter_colname", Value("商品名称")), 1);
+        QCOMPARE(grid.displayText(1, "filter_colname"), QStringLiteral("商品"));
+        QCOMPARE(labels->find(QStringLiteral("col_name = \"商品名称\""), 1, labels->rowCount()), 2L);
+        QCOMPARE(labels->scrollToRow(2), 1);
+        QCOMPARE(labels->getRow(), 2L);
+        labels->reset();
+        QCOMPARE(labels->rowCount(), 0L);
+        QCOMPARE(grid.displayText(1, "filter_colname"), QStringLiteral("商品名称"));
     }
 
     // --- notifications ------------------------------------------------------------

@@ -329,6 +329,11 @@ expr::Binding State::resolve(const ColumnRef &ref) const
             return expr::Binding::column(ref.number() - 1);
         return {};
     }
+    // Names are kept in lower case; most callers already give them so
+    // (Chinese names have no case), which needs no new string.
+    const auto it = names.constFind(ref.name());
+    if (it != names.constEnd())
+        return *it;
     return names.value(ref.name().trimmed().toLower());
 }
 
@@ -454,7 +459,8 @@ std::optional<std::uint32_t> State::findText(int column, const QString &text) co
 void State::report(DataStoreError::Operation op, const QString &text, const DbError &dbError)
 {
     lastError.operation = op;
-    lastError.title = errorTitle();
+    const bool database = op == DataStoreError::Operation::Retrieve || op == DataStoreError::Operation::Update;
+    lastError.title = database ? errorTitle() : QStringLiteral("条件错误");
     lastError.text = text;
     lastError.dbError = dbError;
     if (errorHandler())

@@ -61,7 +61,7 @@ private:
 struct DataStoreError {
     enum class Operation { Retrieve, Update, Filter, Find };
     Operation operation = Operation::Retrieve;
-    QString title;   // the message box title (see DataStore::setErrorTitle)
+    QString title;   // the message box title: setErrorTitle's for the database, "条件错误" for a filter or find text
     QString text;    // the database's own message, or what was wrong with the text
     DbError dbError; // the full diagnostics of a database failure; empty otherwise
 };
