@@ -15,6 +15,7 @@
 #include "runtime/ui/StaticText.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QMdiArea>
@@ -155,6 +156,10 @@ void TestLogin::windowAsDesigned()
     QCOMPARE(w->sle_1->font().pointSize(), 10);
     QCOMPARE(QFontInfo(w->st_1->font()).family(), QStringLiteral("AR PL UMing CN"));
     QVERIFY(w->sle_1->text().isEmpty() && w->sle_2->text().isEmpty());
+    // A picture of the window for whoever reviews the build.
+    const QString out = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
+    if (!out.isEmpty() && QDir().mkpath(out))
+        w->grab().save(out + QStringLiteral("/w_login.png"));
     // Tab order sle_1, sle_2, cb_1, cb_2 and round again.
     QCOMPARE(QApplication::focusWidget(), w->sle_1);
     const QList<QWidget *> chain = {w->sle_2, w->cb_1, w->cb_2, w->sle_1};

@@ -14,6 +14,11 @@ class GroupBox : public QGroupBox, public Control {
     Q_OBJECT
 public:
     explicit GroupBox(const QString &title = QString(), QWidget *parent = nullptr);
+
+protected:
+    // An etched frame with the caption in its top edge, and no fill of its
+    // own: what it frames shows through.
+    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace vr
