@@ -208,9 +208,16 @@ void State::createChildren()
     children.clear();
     if (!def)
         return;
+    // A definition that names itself (or a ring of them) as a drop-down
+    // child must not nest stores without end.
+    static int nesting = 0;
+    struct Nest {
+        Nest() { ++nesting; }
+        ~Nest() { --nesting; }
+    } nest;
     for (const Column &c : def->columns) {
         std::unique_ptr<DataStore> child;
-        if (c.edit.kind == EditStyle::Kind::DropDownDataView && !c.edit.childName.isEmpty()) {
+        if (c.edit.kind == EditStyle::Kind::DropDownDataView && !c.edit.childName.isEmpty() && nesting <= 4) {
             child = std::make_unique<DataStore>();
             if (!child->setDataObject(c.edit.childName)) {
                 qWarning("DataStore %s: the drop-down view %s of column %s does not load",

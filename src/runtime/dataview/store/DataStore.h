@@ -143,7 +143,8 @@ public:
     // initial values ("today" gives today's date), status New. Answers the
     // new row's number, -1 when `before` is neither 0 nor a row. The filter
     // is not applied to it. When there was no current row, the new row
-    // becomes current.
+    // becomes current; a current row after the new one stays current (its
+    // number grows by one).
     long insertRow(long before);
     // Moves row `row` (0: the current row) to the delete buffer; the DELETE
     // is written by the next update(). A New or NewModified row is dropped
@@ -329,7 +330,8 @@ signals:
     void rowsReset();
     void rowInserted(long row);
     void rowDeleted(long row);
-    // A cell of a shown row changed (setItem, a key read back).
+    // A cell of a shown row changed (setItem, a key read back or dropped);
+    // `column` is the column's number, from 1.
     void itemChanged(long row, int column);
     void filterChanged();
     void currentRowChanged(long row);
