@@ -392,6 +392,12 @@ std::optional<QString> openResponse(Window *w, const Parm &parm, QWidget *parent
         parent = QApplication::activeWindow();
     if (parent && parent != w && !w->parentWidget())
         w->setParent(parent->window(), w->windowFlags());
+    QPointer<Window> opener;
+    for (QWidget *p = parent; p && !opener; p = p->parentWidget())
+        opener = qobject_cast<Window *>(p);
+    if (opener && !w->parentWindow())
+        w->setParentWindow(opener);
+    QPointer<Window> over = parent ? qobject_cast<Window *>(parent->window()) : nullptr;
 
     QPointer<Window> guard(w);
     std::optional<QString> result;
@@ -407,6 +413,8 @@ std::optional<QString> openResponse(Window *w, const Parm &parm, QWidget *parent
         loop.exec(QEventLoop::DialogExec);
     if (guard)
         guard->m_loop = nullptr;
+    if (over)
+        over->afterResponse();
     return result;
 }
 

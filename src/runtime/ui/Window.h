@@ -108,6 +108,12 @@ public:
     // Runs onActivate() (for the frame's sheet handling).
     void raiseActivate();
 
+    // The system's parentwindow: a sheet's frame, a response window's
+    // opener (set by openResponse), else the window it was opened over, or
+    // nullptr.
+    Window *parentWindow() const { return m_parentWindow; }
+    void setParentWindow(Window *w) { m_parentWindow = w; }
+
     bool isOpen() const { return m_open; }
 
     // Position of the mouse pointer relative to the window, in layout units.
@@ -135,6 +141,11 @@ protected:
     virtual void onClose() {}
     virtual void onTimer() {}
     virtual void onResize(int widthUnits, int heightUnits) {}
+    // Runs on the top-level window a response window was opened over, once
+    // that has closed and before openResponse returns. The frame raises its
+    // active sheet's activation here, since its MDI area keeps the sheet
+    // "active" through the modal window and reports no change.
+    virtual void afterResponse() {}
 
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -162,6 +173,7 @@ private:
     EventHandlers m_handlers;
     QTimer *m_timer = nullptr;
     QPointer<QWidget> m_host;
+    QPointer<Window> m_parentWindow;
     std::optional<QString> m_returned;
     QEventLoop *m_loop = nullptr;
     QList<QPointer<QWidget>> m_created;

@@ -16,6 +16,9 @@
 #include "runtime/ui/Window.h"
 
 #include <QAccessible>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
 #include <QApplication>
 #include <QFontInfo>
 #include <QPointer>
@@ -67,6 +70,12 @@ public:
     QString openedWith;
 };
 
+bool activate(QWidget *w)
+{
+    QApplication::setActiveWindow(w);
+    return QTest::qWaitForWindowActive(w);
+}
+
 Probe *openActive()
 {
     auto *w = new Probe;
@@ -109,6 +118,7 @@ private slots:
     void editMaskSpinStaysInRange();
     void dropDownListItemsAndText();
     void screenSizeInUnits();
+    void sheetInMdiAreaThroughItsHost();
 };
 
 void TestUi::init()
@@ -555,6 +565,67 @@ void TestUi::screenSizeInUnits()
     QCOMPARE(w->pointerX(), 320);
     QCOMPARE(w->pointerY(), 100);
     QCOMPARE(pointerX(w), 320);
+}
+
+void TestUi::sheetInMdiAreaThroughItsHost()
+{
+    class Frame : public Window {
+    public:
+        Frame()
+        {
+            setWindowType(WindowType::MdiFrame);
+            setDesignSize(2000, 1600);
+            setResizable(true);
+            auto *l = new QVBoxLayout(this);
+            mdi = new QMdiArea(this);
+            l->addWidget(mdi);
+        }
+        void afterResponse() override { ++responses; }
+        QMdiArea *mdi;
+        int responses = 0;
+    };
+    class Sheet : public Window {
+    public:
+        bool keep = false;
+        int closes = 0;
+        bool onCloseQuery() override { return keep; }
+        void onClose() override { ++closes; }
+    };
+    auto *frame = new Frame;
+    open(frame);
+    QVERIFY(activate(frame));
+    auto *sheet = new Sheet;
+    sheet->setWindowType(WindowType::Sheet);
+    sheet->setDesignSize(800, 400);
+    sheet->setTitle(QStringLiteral("销售信息"));
+    QMdiSubWindow *sub = frame->mdi->addSubWindow(sheet);
+    sheet->setHost(sub);
+    sheet->setParentWindow(frame);
+    open(sheet);
+    QVERIFY(sub->isVisible());
+    QCOMPARE(sub->windowTitle(), QStringLiteral("销售信息"));
+    QCOMPARE(sheet->parentWindow(), frame);
+    QVERIFY(!hasOpenWindows() || openWindows().contains(frame));
+
+    // A response window opened from the sheet: its opener, then the frame hears of its end.
+    auto *resp = new Window;
+    resp->setDesignSize(300, 300);
+    QTimer::singleShot(0, resp, [resp] { resp->closeWithReturn(QStringLiteral("x")); });
+    QCOMPARE(openResponse(resp, Parm(), sheet), std::optional<QString>(QStringLiteral("x")));
+    QCOMPARE(frame->responses, 1);
+
+    QPointer<QMdiSubWindow> subGuard(sub);
+    QPointer<Sheet> sheetGuard(sheet);
+    sheet->keep = true;
+    QVERIFY(!sheet->closeWindow());
+    QVERIFY(sub->isVisible());
+    sheet->keep = false;
+    QVERIFY(sheet->closeWindow());
+    QCOMPARE(sheet->closes, 1);
+    processPostedEvents();
+    processPostedEvents();
+    QVERIFY(!sheetGuard);
+    QVERIFY(!subGuard);
 }
 
 QTEST_MAIN(TestUi)
