@@ -449,7 +449,7 @@ bool DataWindow::isKeyDown(int key) const
 
 bool DataWindow::event(QEvent *e)
 {
-    if (e->type() == QEvent::KeyPress) {
+    if (e->type() == QEvent::KeyPress && isEnabled()) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
             // Tab is the view's own while a column takes it; else it leaves.
@@ -558,6 +558,11 @@ void DataWindow::mouseDoubleClickEvent(QMouseEvent *e)
     }
     d->pressAt(e->position().toPoint(), true);
     e->accept();
+}
+
+void DataWindow::mouseReleaseEvent(QMouseEvent *e)
+{
+    e->setAccepted(e->button() == Qt::LeftButton);
 }
 
 void DataWindow::keyPressEvent(QKeyEvent *e)

@@ -1,0 +1,521 @@
+// SPDX-License-Identifier: MIT
+// The data view control through real widgets on the system's own definitions
+// and a database of its own: what it paints, what the user can type and
+// pick, which events it raises, and what assistive technology reads.
+#include "runtime/dataview/control/DataWindow.h"
+#include "runtime/dataview/definition/Definition.h"
+#include "runtime/ui/Fonts.h"
+#include "runtime/ui/MessageBox.h"
+#include "runtime/ui/Units.h"
+#include "runtime/value/Format.h"
+#include "support/TestDatabase.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+using velmora::test::TestDatabase;
+using vr::DataWindow;
+using vr::DwObject;
+using vr::Value;
+
+namespace {
+
+QString outputDir()
+{
+    QString dir = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
+    if (dir.isEmpty())
+        dir = QDir::currentPath() + QStringLiteral("/test-output");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// The colour painted in a row's band, read beside the text of a field.
+QColor rowColour(DataWindow &dw, long row, const QString &emptyField)
+{
+    const QImage image = dw.viewport()->grab().toImage();
+    const QRect cell = dw.objectRect(emptyField, row);
+    return image.pixelColor(cell.center());
+}
+
+// Types any text, Chinese included, one key event per character.
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+QAccessibleInterface *childNamed(QAccessibleInterface *parent, const QString &name)
+{
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QAccessibleInterface *c = parent->child(i);
+        if (c && c->text(QAccessible::Name) == name)
+            return c;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestDataWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<vr::Transaction> m_t;
+
+    void connectDb()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY2(m_db->isValid(), qPrintable(m_db->errorText()));
+        m_t = m_db->connect();
+        QVERIFY2(m_t, qPrintable(m_db->errorText()));
+    }
+    void seedProducts()
+    {
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价, 备注) VALUES"
+            " ('可乐', '1001', 10, 2.5, NULL),"
+            " ('雪碧', '1002', 3, 2.00, NULL),"
+            " ('薯片', '1003', 8, 4.25, NULL),"
+            " ('面包', '1004', 2, 5, NULL)")));
+    }
+    void show(DataWindow &dw, int w, int h)
+    {
+        dw.resize(w, h);
+        dw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dw));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        vr::registerFontSubstitutions();
+        QAccessible::setActive(true);
+    }
+    void init() { connectDb(); }
+    void cleanup()
+    {
+        m_t.reset();
+        m_db.reset();
+    }
+
+    // After a filter the shown rows are numbered again from 1, the stripes
+    // follow the new numbers, and the total counts only the rows shown.
+    void gridAfterFilterRenumbersStripesAndTotals()
+    {
+        seedProducts();
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
+        dw.setVScrollBar(true);
+        dw.setTransObject(m_t.get());
+        QCOMPARE(dw.retrieve(), 4L);
+        QCOMPARE(dw.setFilter(QStringLiteral("商品数量 > 5")), 1);
+        QCOMPARE(dw.filter(), 1);
+        show(dw, 700, 200);
+
+        QCOMPARE(dw.rowCount(), 2L);
+        QCOMPARE(dw.shownText(1, QStringLiteral("compute_1")), QStringLiteral("1"));
+        QCOMPARE(dw.shownText(2, QStringLiteral("compute_1")), QStringLiteral("2"));
+        QCOMPARE(dw.shownText(1, QStringLiteral("商品编码")), QStringLiteral("1001"));
+        QCOMPARE(dw.shownText(2, QStringLiteral("商品编码")), QStringLiteral("1003"));
+        QCOMPARE(dw.shownText(1, QStringLiteral("compute_2")), QStringLiteral("25.00"));
+        QCOMPARE(dw.shownText(2, QStringLiteral("compute_2")), QStringLiteral("34.00"));
+        QCOMPARE(dw.shownText(0, QStringLiteral("compute_3")), QStringLiteral("59.00"));
+        QCOMPARE(rowColour(dw, 1, QStringLiteral("备注")), QColor(255, 255, 255));
+        QCOMPARE(rowColour(dw, 2, QStringLiteral("备注")), QColor(192, 192, 192));
+        // The hidden key takes no place on the screen.
+        QVERIFY(dw.objectAt(dw.objectRect(QStringLiteral("编号"), 1).center()).name != QStringLiteral("编号"));
+
+        dw.viewport()->grab().save(outputDir() + QStringLiteral("/datawindow-grid.png"));
+    }
+
+    // A record card: the password is masked whatever its length, the role
+    // offers its three entries, and a disabled card takes no typing.
+    void freeFormCardMasksPasswordOffersRolesAndIgnoresTypingWhenDisabled()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限) VALUES"
+                                          " ('张三', 'E001', 'pw', '管理员')")));
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_employee_search")), 1);
+        dw.setTransObject(m_t.get());
+        QCOMPARE(dw.retrieve(QStringLiteral("E001")), 1L);
+        show(dw, 400, 200);
+
+        QCOMPARE(dw.shownText(1, QStringLiteral("登陆密码")), QStringLiteral("*********"));
+        QCOMPARE(dw.shownText(1, QStringLiteral("权限")), QStringLiteral("管理员"));
+
+        QCOMPARE(dw.setColumn(QStringLiteral("登陆密码")), 1);
+        auto *password = qobject_cast<QLineEdit *>(dw.editor());
+        QVERIFY(password);
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        password->setFocus();
+        password->selectAll();
+        QTest::keyClicks(password, QStringLiteral("new"));
+        QCOMPARE(password->displayText().size(), 3);
+        QVERIFY(password->displayText() != QStringLiteral("new"));
+        QCOMPARE(dw.acceptText(), 1);
+        QCOMPARE(dw.getItemString(1, QStringLiteral("登陆密码")), std::optional<QString>(QStringLiteral("new")));
+
+        QCOMPARE(dw.setColumn(QStringLiteral("权限")), 1);
+        auto *role = qobject_cast<QComboBox *>(dw.editor());
+        QVERIFY(role);
+        QStringList entries;
+        for (int i = 0; i < role->count(); ++i)
+            entries << role->itemText(i);
+        QCOMPARE(entries, (QStringList{QStringLiteral("管理员"), QStringLiteral("销售员"), QStringLiteral("库管员")}));
+
+        dw.grab().save(outputDir() + QStringLiteral("/datawindow-freeform.png"));
+
+        QCOMPARE(dw.setColumn(QStringLiteral("姓名")), 1);
+        dw.setEnabled(false);
+        QVERIFY(!dw.editor() || !dw.editor()->isVisible() || !dw.editor()->isEnabled());
+        QTest::keyClicks(&dw, QStringLiteral("xyz"));
+        if (dw.editor())
+            QTest::keyClicks(dw.editor(), QStringLiteral("xyz"));
+        QTest::mouseClick(dw.viewport(), Qt::LeftButton, {}, dw.objectRect(QStringLiteral("备注"), 1).center());
+        QCOMPARE(dw.acceptText(), 1);
+        QCOMPARE(dw.getItemString(1, QStringLiteral("姓名")), std::optional<QString>(QStringLiteral("张三")));
+        QCOMPARE(dw.getColumnName(), QStringLiteral("姓名"));
+    }
+
+    // The sale entry view: a product picked by its name stores its code, and
+    // the item-change event hears of it with the row, column and data.
+    void dropDownDataViewStoresTheCodeOfThePickedName()
+    {
+        seedProducts();
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
+        dw.setTransObject(m_t.get());
+        QCOMPARE(dw.retrieve(), 0L);
+        QCOMPARE(dw.insertRow(0), 1L);
+        show(dw, 500, 200);
+        QList<std::tuple<long, QString, QString>> changes;
+        dw.onItemChanged = [&](long row, const DwObject &dwo, const QString &data) -> long {
+            changes.append({row, dwo.name, data});
+            return 0;
+        };
+
+        QCOMPARE(dw.setColumn(QStringLiteral("商品名称")), 1);
+        auto *combo = qobject_cast<QComboBox *>(dw.editor());
+        QVERIFY(combo);
+        QCOMPARE(combo->count(), 4);
+        combo->setFocus();
+        // The user opens the list and clicks the entry showing the name.
+        combo->showPopup();
+        QAbstractItemView *list = combo->view();
+        const int index = combo->findText(QStringLiteral("雪碧"));
+        QVERIFY(index >= 0);
+        const QRect entry = list->visualRect(list->model()->index(index, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first(), std::make_tuple(1L, QStringLiteral("商品名称"), QStringLiteral("1002")));
+        QCOMPARE(dw.getItemString(1, QStringLiteral("商品名称")), std::optional<QString>(QStringLiteral("1002")));
+        QCOMPARE(dw.shownText(1, QStringLiteral("商品名称")), QStringLiteral("雪碧"));
+    }
+
+    void editMaskTakesOnlyItsShape_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("letters refused") << "12ab3.5x" << "123.5" << "123.50";
+        QTest::newRow("seventh integer digit refused") << "1234567" << "123456" << "123456.00";
+        QTest::newRow("third decimal refused") << "1.234" << "1.23" << "1.23";
+        QTest::newRow("grouping commas taken") << "1,234.5" << "1,234.5" << "1234.50";
+    }
+
+    // "###,###.00": up to six digits before the point, two after; on
+    // acceptance the value is stored and shown grouped with two places.
+    void editMaskTakesOnlyItsShape()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
+        QCOMPARE(dw.insertRow(0), 1L);
+        show(dw, 500, 200);
+        QString reported;
+        dw.onItemChanged = [&](long, const DwObject &dwo, const QString &data) -> long {
+            reported = dwo.name + QLatin1Char('=') + data;
+            return 0;
+        };
+        QCOMPARE(dw.setColumn(QStringLiteral("单价")), 1);
+        auto *edit = qobject_cast<QLineEdit *>(dw.editor());
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), shown);
+        QCOMPARE(dw.acceptText(), 1);
+        QCOMPARE(reported, QStringLiteral("单价=") + shown);
+        QCOMPARE(dw.getItemNumber(1, QStringLiteral("单价"))->toString(), stored);
+        QCOMPARE(edit->text(), vr::Format::maskedText(dw.getItem(1, QStringLiteral("单价")), QStringLiteral("###,###.00")));
+    }
+
+    // A value the column cannot hold is refused with a message and stays in
+    // the editor; nothing is stored.
+    void valueTheColumnCannotHoldIsRefusedAndStays()
+    {
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
+        QCOMPARE(dw.insertRow(0), 1L);
+        show(dw, 500, 200);
+        const Value before = dw.getItem(1, QStringLiteral("时间"));
+        QCOMPARE(dw.setColumn(QStringLiteral("时间")), 1);
+        auto *edit = qobject_cast<QLineEdit *>(dw.editor());
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->selectAll();
+        typeText(edit, QStringLiteral("明天"));
+        vr::MessageBoxScript script;
+        script.acknowledgeNotices();
+        QCOMPARE(dw.acceptText(), -1);
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("输入的值不正确，请重新输入")});
+        QCOMPARE(edit->text(), QStringLiteral("明天"));
+        QCOMPARE(dw.getItem(1, QStringLiteral("时间")), before);
+        // Tab does not leave the refused value behind either.
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(dw.getColumnName(), QStringLiteral("时间"));
+        QCOMPARE(script.texts().size(), 2);
+    }
+
+    // accepttext inside the item-change event stores the new value at once,
+    // and the event is not raised again.
+    void acceptTextInsideItemChangedStoresOnce()
+    {
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
+        QCOMPARE(dw.insertRow(0), 1L);
+        show(dw, 500, 200);
+        int calls = 0;
+        std::optional<QString> seenInside;
+        dw.onItemChanged = [&](long row, const DwObject &, const QString &) -> long {
+            ++calls;
+            dw.acceptText();
+            seenInside = dw.getItemString(row, QStringLiteral("备注"));
+            return 0;
+        };
+        QCOMPARE(dw.setColumn(QStringLiteral("备注")), 1);
+        auto *edit = qobject_cast<QLineEdit *>(dw.editor());
+        QVERIFY(edit);
+        edit->setFocus();
+        typeText(edit, QStringLiteral("赠品"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(calls, 1);
+        QCOMPARE(seenInside, std::optional<QString>(QStringLiteral("赠品")));
+        QCOMPARE(dw.acceptText(), 1);
+        QCOMPARE(calls, 1);
+    }
+
+    void clickReportsTheTopmostObject_data()
+    {
+        QTest::addColumn<QPoint>("at");        // layout units of the view
+        QTest::addColumn<QString>("object");
+        QTest::newRow("day cell") << QPoint(41 + 89, 344 + 30) << "cell15";
+        QTest::newRow("cell over the selection frame") << QPoint(229 + 10, 200 + 10) << "cell2";
+        QTest::newRow("frame edge outside the cell") << QPoint(229 - 3, 200 + 10) << "p_sel";
+        QTest::newRow("today line over cell37") << QPoint(229 + 40, 600) << "compute_today";
+        QTest::newRow("cell36 over the today line") << QPoint(41 + 40, 600) << "cell36";
+        QTest::newRow("uncovered top of cell37") << QPoint(229 + 40, 564) << "cell37";
+        QTest::newRow("weekday caption") << QPoint(41 + 20, 124 + 20) << "t_2";
+        QTest::newRow("nothing") << QPoint(1340, 420) << "";
+    }
+
+    // The calendar's objects overlap: later objects lie over earlier ones,
+    // and a click reports the topmost, with its value in the row.
+    void clickReportsTheTopmostObject()
+    {
+        QFETCH(QPoint, at);
+        QFETCH(QString, object);
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("d_calendar")), 1);
+        dw.reset();
+        QCOMPARE(dw.insertRow(0), 1L);
+        for (int i = 1; i <= 42; ++i)
+            dw.setItem(1, QStringLiteral("cell%1").arg(i), Value(QString::number(i)));
+        // The selection frame around cell2, as the calendar places it.
+        QCOMPARE(dw.modify(QStringLiteral("p_sel.x=224 p_sel.y=195")), QString());
+        show(dw, vr::Units::toPixelsX(1376), vr::Units::toPixelsY(652));
+
+        QString name = QStringLiteral("?");
+        long row = -1;
+        Value value;
+        dw.onClicked = [&](int, int, long r, const DwObject &dwo) -> long {
+            name = dwo.name;
+            row = r;
+            value = dwo.value(1);
+            return 0;
+        };
+        const QPoint pixel(vr::Units::toPixelsX(at.x()), vr::Units::toPixelsY(at.y()));
+        QTest::mouseClick(dw.viewport(), Qt::LeftButton, {}, pixel);
+        QCOMPARE(name, object);
+        QCOMPARE(row, 1L);
+        if (object.startsWith(QLatin1String("cell")))
+            QCOMPARE(value, Value(object.mid(4)));
+    }
+
+    // The calendar asks which keys are held: a key held from before counts.
+    void keysHeldAreTracked()
+    {
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("d_calendar")), 1);
+        show(dw, 300, 160);
+        dw.setFocus();
+        QList<QPair<int, int>> seen;
+        bool downHeldAtRight = false;
+        dw.onKey = [&](int key, int flags) -> long {
+            seen.append({key, flags});
+            if (key == Qt::Key_Right)
+                downHeldAtRight = dw.isKeyDown(Qt::Key_Down);
+            return 0;
+        };
+        QTest::keyPress(&dw, Qt::Key_Down);
+        QTest::keyClick(&dw, Qt::Key_Right);
+        QVERIFY(downHeldAtRight);
+        QTest::keyRelease(&dw, Qt::Key_Down);
+        QVERIFY(!dw.isKeyDown(Qt::Key_Down));
+        seen.clear();
+        QTest::keyClick(&dw, Qt::Key_Left, Qt::ControlModifier);
+        QVERIFY(seen.contains(qMakePair(int(Qt::Key_Left), 2)));
+        QVERIFY(!dw.isKeyDown(Qt::Key_Control));
+    }
+
+    // A grid read as a table: its header texts and the cells as shown.
+    void gridReadsAsATable()
+    {
+        seedProducts();
+        DataWindow dw;
+        dw.setObjectName(QStringLiteral("dw_1"));
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
+        dw.setTransObject(m_t.get());
+        QCOMPARE(dw.retrieve(), 4L);
+        show(dw, 700, 200);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&dw);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Table);
+        QAccessibleTableInterface *table = iface->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 4);
+        QStringList headers;
+        for (int c = 0; c < table->columnCount(); ++c)
+            headers << table->columnDescription(c);
+        QCOMPARE(headers, (QStringList{"行号", "商品名称", "商品编码", "商品数量", "商品进货价", "成本", "备注"}));
+        QAccessibleInterface *cell = table->cellAt(2, 1);
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("薯片"));
+        QCOMPARE(table->cellAt(0, 5)->text(QAccessible::Value), QStringLiteral("25.00"));
+        QAccessibleTableCellInterface *ci = cell->tableCellInterface();
+        QVERIFY(ci);
+        QCOMPARE(ci->rowIndex(), 2);
+        QCOMPARE(ci->columnHeaderCells().value(0)->text(QAccessible::Name), QStringLiteral("商品名称"));
+        QVERIFY(table->summary());
+        QCOMPARE(table->summary()->text(QAccessible::Name), QStringLiteral("合计： 75.00"));
+        // A scripted client can make a cell current.
+        cell->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QCOMPARE(dw.getRow(), 3L);
+        QCOMPARE(dw.getColumnName(), QStringLiteral("商品名称"));
+    }
+
+    // A free form read as fields named by their labels, with what they show;
+    // the current cell's editor is an editable text in its field's place.
+    void freeFormReadsAsLabelledFields()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限, 联系方式) VALUES"
+                                          " ('张三', 'E001', 'secret', '销售员', '555-0101')")));
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_employee_search")), 1);
+        dw.setTransObject(m_t.get());
+        QCOMPARE(dw.retrieve(QStringLiteral("E001")), 1L);
+        show(dw, 400, 200);
+        QCOMPARE(dw.setColumn(QStringLiteral("联系方式")), 1);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&dw);
+        QCOMPARE(iface->role(), QAccessible::Form);
+        QStringList names;
+        for (int i = 0; i < iface->childCount(); ++i)
+            names << iface->child(i)->text(QAccessible::Name);
+        QCOMPARE(names, (QStringList{"姓名", "人员编号", "登陆密码", "权限", "联系方式", "备注"}));
+        QCOMPARE(childNamed(iface, "姓名")->text(QAccessible::Value), QStringLiteral("张三"));
+        QCOMPARE(childNamed(iface, "登陆密码")->text(QAccessible::Value), QStringLiteral("*********"));
+        QCOMPARE(childNamed(iface, "权限")->text(QAccessible::Value), QStringLiteral("销售员"));
+        QAccessibleInterface *contact = childNamed(iface, "联系方式");
+        QCOMPARE(contact->role(), QAccessible::EditableText);
+        QCOMPARE(contact->object(), dw.editor());
+        QVERIFY(contact->editableTextInterface());
+        QCOMPARE(contact->text(QAccessible::Value), QStringLiteral("555-0101"));
+        QCOMPARE(iface->indexOfChild(contact), 4);
+    }
+
+    // The graph draws one column per row read, with the stored texts;
+    // without rows it is empty.
+    void graphShowsOneColumnPerRow()
+    {
+        seedProducts();
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间) VALUES"
+            " ('E001', '1001', 3.5, 2, '2011-03-01'), ('E001', '1003', 6, 1, '2011-05-02'),"
+            " ('E001', '1001', 2, 1, '2011-05-20')")));
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_profit_count")), 1);
+        dw.setTransObject(m_t.get());
+        show(dw, 640, 320);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&dw);
+        QCOMPARE(iface->role(), QAccessible::Chart);
+        QCOMPARE(iface->text(QAccessible::Value), QString());
+        QCOMPARE(dw.retrieve(QDate(2011, 1, 1), QDate(2011, 12, 31)), 2L);
+        QStringList points = iface->text(QAccessible::Value).split(QStringLiteral("; "));
+        points.sort();
+        QCOMPARE(points, (QStringList{"3: 2", "5: 1.25"}));
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("利润统计"));
+        QTest::qWait(50); // the chart lays itself out on the event loop
+        dw.grab().save(outputDir() + QStringLiteral("/datawindow-graph.png"));
+        QCOMPARE(dw.retrieve(QDate(2012, 1, 1), QDate(2012, 12, 31)), 0L);
+        QCOMPARE(iface->text(QAccessible::Value), QString());
+    }
+
+    // Changes made while redraw is off show together once it is on again.
+    void redrawOffHoldsChangesBack()
+    {
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("d_calendar")), 1);
+        QCOMPARE(dw.insertRow(0), 1L);
+        show(dw, vr::Units::toPixelsX(1376), vr::Units::toPixelsY(652));
+        const QRect cell = dw.objectRect(QStringLiteral("cell15"), 1);
+        const QImage blank = dw.viewport()->grab(cell).toImage();
+        dw.setRedraw(false);
+        dw.setItem(1, QStringLiteral("cell15"), Value(QStringLiteral("15")));
+        QCoreApplication::processEvents();
+        dw.setRedraw(true);
+        QCoreApplication::processEvents();
+        QVERIFY(dw.viewport()->grab(cell).toImage() != blank);
+    }
+
+    // The row focus event follows the current row, also for code's changes.
+    void rowFocusChangedFollowsTheCurrentRow()
+    {
+        seedProducts();
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
+        dw.setTransObject(m_t.get());
+        QList<long> rows;
+        dw.onRowFocusChanged = [&](long row) -> long {
+            rows.append(row);
+            return 0;
+        };
+        dw.retrieve();
+        show(dw, 700, 200);
+        QTest::mouseClick(dw.viewport(), Qt::LeftButton, {}, dw.objectRect(QStringLiteral("商品名称"), 3).center());
+        QCOMPARE(dw.getRow(), 3L);
+        dw.reset();
+        QCOMPARE(rows, (QList<long>{1, 3, 0}));
+    }
+};
+
+QTEST_MAIN(TestDataWindow)
+#include "test_datawindow.moc"
