@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/ui/EditMask.h"
 
+#include "runtime/value/Format.h"
+
 #include <QKeyEvent>
-#include <QLocale>
 #include <QRegularExpressionValidator>
 #include <QWheelEvent>
-#include <cmath>
 
 namespace vr {
 
@@ -66,7 +66,7 @@ void EditMask::setMask(const QString &mask)
     }
 }
 
-void EditMask::setSpinRange(double minimum, double maximum)
+void EditMask::setSpinRange(long long minimum, long long maximum)
 {
     m_min = minimum;
     m_max = maximum;
@@ -91,42 +91,45 @@ QString EditMask::text() const
 
 void EditMask::setText(const QString &text)
 {
-    SingleLineEdit::setText(m_kind == Kind::Decimal ? formatDecimal(text) : text);
+    SingleLineEdit::setText(m_kind == Kind::Decimal ? shown(text) : text);
 }
 
-QString EditMask::formatDecimal(const QString &raw) const
+std::optional<Value> EditMask::value() const
 {
-    QString plain = raw;
-    plain.remove(QLatin1Char(','));
-    if (plain.trimmed().isEmpty())
-        return QString();
-    bool ok = false;
-    const double v = plain.toDouble(&ok);
-    if (!ok)
-        return raw;
-    // Display only: the exact value is read back from the digits typed.
-    QString out = QLocale::c().toString(v, 'f', m_places);
-    if (!m_mask.contains(QLatin1Char(',')))
-        out.remove(QLatin1Char(','));
-    return out;
+    return Format::parseMasked(text(), m_mask);
+}
+
+void EditMask::setValue(const Value &v)
+{
+    SingleLineEdit::setText(Format::maskedText(v, m_mask));
+}
+
+QString EditMask::shown(const QString &raw) const
+{
+    const auto v = Format::parseMasked(raw, m_mask);
+    return v ? Format::maskedText(*v, m_mask) : raw;
 }
 
 void EditMask::stepBy(int steps)
 {
     if (!m_spin || (m_kind != Kind::Numeric && m_kind != Kind::Decimal))
         return;
-    QString plain = QLineEdit::text();
-    plain.remove(QLatin1Char(','));
-    double v = plain.toDouble() + steps * m_step;
-    if (m_max > m_min)
-        v = qBound(m_min, v, m_max);
-    const QString next = m_kind == Kind::Numeric ? QString::number(static_cast<long long>(std::llround(v)))
-                                                 : formatDecimal(QString::number(v, 'f', m_places));
-    if (next == QLineEdit::text())
+    const auto current = Format::parseMasked(QLineEdit::text(), m_mask);
+    const Decimal now = current ? current->toDecimal().value_or(Decimal()) : Decimal();
+    Decimal next = now + Decimal::fromInt(static_cast<long long>(steps) * m_step);
+    if (m_max > m_min) {
+        if (next < Decimal::fromInt(m_min))
+            next = Decimal::fromInt(m_min);
+        if (next > Decimal::fromInt(m_max))
+            next = Decimal::fromInt(m_max);
+    }
+    const QString text = m_kind == Kind::Numeric ? next.toString()
+                                                 : Format::maskedText(Value(next), m_mask);
+    if (text == QLineEdit::text())
         return;
-    QLineEdit::setText(next);
+    QLineEdit::setText(text);
     // A step is the user's change.
-    emit textEdited(next);
+    emit textEdited(text);
 }
 
 void EditMask::keyPressEvent(QKeyEvent *event)
@@ -152,8 +155,7 @@ void EditMask::wheelEvent(QWheelEvent *event)
 void EditMask::focusOutEvent(QFocusEvent *event)
 {
     if (m_kind == Kind::Decimal && isDirty()) {
-        const QString shown = formatDecimal(QLineEdit::text());
-        QLineEdit::setText(shown);  // keeps the pending change
+        QLineEdit::setText(shown(QLineEdit::text()));  // keeps the pending change
     }
     SingleLineEdit::focusOutEvent(event);
 }

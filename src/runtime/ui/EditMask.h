@@ -2,6 +2,9 @@
 #pragma once
 
 #include "runtime/ui/SingleLineEdit.h"
+#include "runtime/value/Value.h"
+
+#include <optional>
 
 namespace vr {
 
@@ -33,14 +36,22 @@ public:
 
     void setSpin(bool on) { m_spin = on; }
     bool isSpin() const { return m_spin; }
-    void setSpinRange(double minimum, double maximum);
-    void setSpinIncrement(double step) { m_step = step; }
-    double spinMinimum() const { return m_min; }
-    double spinMaximum() const { return m_max; }
+    // Range and increment of a spin edit (whole numbers, as the masks that
+    // spin here are years, months and counts).
+    void setSpinRange(long long minimum, long long maximum);
+    void setSpinIncrement(long long step) { m_step = step; }
+    long long spinMinimum() const { return m_min; }
+    long long spinMaximum() const { return m_max; }
 
     // The text as shown, without the blanks of unfilled positions.
     QString text() const;
     void setText(const QString &text);
+    // The text read by the mask (vr::Format::parseMasked): a null value for
+    // an empty edit, a Long or an exact Decimal at the mask's places for a
+    // number mask, a date or time; nothing when the text does not fit.
+    std::optional<Value> value() const;
+    // Shows `v` as the mask does ("###,###.00": 1234.5 as "1,234.50").
+    void setValue(const Value &v);
 
     // Steps a spin edit as the user does (Up: +1 step, Down: -1 step).
     void stepBy(int steps);
@@ -51,15 +62,15 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    QString formatDecimal(const QString &raw) const;
+    QString shown(const QString &raw) const;
 
     QString m_mask;
     Kind m_kind = Kind::String;
     int m_places = 0;
     bool m_spin = false;
-    double m_min = 0;
-    double m_max = 0;
-    double m_step = 1;
+    long long m_min = 0;
+    long long m_max = 0;
+    long long m_step = 1;
 };
 
 } // namespace vr

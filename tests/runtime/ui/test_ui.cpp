@@ -115,6 +115,7 @@ private slots:
     void accessibleNamesFollowTexts();
     void editMaskKinds_data();
     void editMaskKinds();
+    void editMaskDecimalIsExact();
     void editMaskSpinStaysInRange();
     void dropDownListItemsAndText();
     void screenSizeInUnits();
@@ -506,6 +507,20 @@ void TestUi::editMaskKinds()
     QTest::keyClick(em, Qt::Key_Home);
     QTest::keyClicks(em, typed);
     QCOMPARE(em->text(), text);
+}
+
+void TestUi::editMaskDecimalIsExact()
+{
+    Probe *w = openActive();
+    auto *em = new EditMask(w);
+    em->setMask(QStringLiteral("###,###.00"));
+    em->setValue(Value(*Decimal::parse(QStringLiteral("123456.78"))));
+    QCOMPARE(em->text(), QStringLiteral("123,456.78"));
+    QCOMPARE(em->value()->toDecimal()->toString(), QStringLiteral("123456.78"));
+    em->setText(QStringLiteral("1234.5"));
+    QCOMPARE(em->text(), QStringLiteral("1,234.50"));
+    em->setText(QString());
+    QVERIFY(em->value() && em->value()->isNull());
 }
 
 void TestUi::editMaskSpinStaysInRange()
