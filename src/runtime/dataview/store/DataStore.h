@@ -243,7 +243,8 @@ public:
     // -1 at the first statement that fails (reported), or when the
     // definition is not updatable or no transaction is connected: every
     // change then stays pending, nothing is reset, and a key read back by
-    // this call is dropped from its row again.
+    // this call is dropped from its row again. The statements before the
+    // failing one stay in the open transaction: the caller rolls back.
     //
     // resetFlags true: after success the statuses are reset (resetUpdate).
     // resetFlags false: after success everything stays pending, so that the
