@@ -17,9 +17,12 @@
 
 namespace {
 
-// The runtime window that holds `w` (its parent window), or nullptr.
-vr::Window *parentWindowOf(const QWidget *w)
+// The window's parentwindow: the one the runtime recorded (a sheet's frame,
+// a response window's opener), else the runtime window that holds it.
+vr::Window *parentWindowOf(const vr::Window *w)
 {
+    if (vr::Window *p = w->parentWindow())
+        return p;
     for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
         if (auto *win = qobject_cast<vr::Window *>(p))
             return win;
@@ -62,8 +65,10 @@ vr::Window *w_calendar::wf_getparentwin(vr::Window *v_win)
     if (!v_win)
         return v_win;
     vr::Window *lw_frame = v_win;
-    while (lw_frame && !isFrame(lw_frame))
+    for (int guard = 0; lw_frame && !isFrame(lw_frame) && guard < 64; ++guard)
         lw_frame = parentWindowOf(lw_frame);
+    if (lw_frame && !isFrame(lw_frame))
+        lw_frame = nullptr;
     if (lw_frame) {
         if (v_win->windowType() == vr::WindowType::Child)
             return lw_frame;
