@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#include "app/w_back.h"
+
+#include "app/globals.h"
+#include "runtime/ui/PictureControl.h"
+#include "runtime/ui/Units.h"
+
+w_back::w_back(QWidget *parent) : vr::Window(parent)
+{
+    setObjectName(QStringLiteral("w_back"));
+    setWindowType(vr::WindowType::Child);
+    setDesignSize(2971, 2048);
+    setResizable(true);
+    setBoxes(false, false, false);
+    setEnabled(false);
+
+    pic_1 = new vr::PictureControl(this);
+    pic_1->setObjectName(QStringLiteral("pic_1"));
+    vr::place(pic_1, 0, 0, 2917, 2008);
+}
+
+void w_back::fitPicture()
+{
+    // The sheet's own size, not the size an event reports.
+    pic_1->setGeometry(0, 0, width(), height());
+}
+
+void w_back::onOpen()
+{
+    setUpdatesEnabled(false);
+    pic_1->setPictureName(gs_back_pic);
+    fitPicture();
+    pic_1->setOriginalSize(false);
+    setUpdatesEnabled(true);
+    // The sheet's frame takes no input either: a click on the background
+    // must not make it the active sheet.
+    if (host() != this)
+        host()->setEnabled(false);
+}
+
+void w_back::onResize(int, int)
+{
+    setUpdatesEnabled(false);
+    fitPicture();
+    setUpdatesEnabled(true);
+}
