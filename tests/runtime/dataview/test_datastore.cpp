@@ -760,6 +760,31 @@ private slots:
         QCOMPARE(grid.displayText(1, "filter_colname"), QStringLiteral("商品名称"));
     }
 
+    void malformedTextsAreAnswered_data()
+    {
+        QTest::addColumn<QString>("input");
+        for (const char *t : {"", " ", "=", ".", "a.", ".x", "a.=", "'", "\"", "x.y='", "#0.name", "#-1.name",
+                              "#99999999999999999999.name", "datawindow.", "datawindow..height", "datawindow.x.height",
+                              "~", "单价.format=(((", "单价.format='~", "t_1.text='a' b", "a b c d"})
+            QTest::newRow(t[0] ? t : "(empty)") << QString::fromUtf8(t);
+    }
+    // describe, modify, setFilter and find answer any text without failing.
+    void malformedTextsAreAnswered()
+    {
+        QFETCH(QString, input);
+        DataStore ds(QStringLiteral("dw_sale_list"));
+        QCOMPARE(ds.insertRow(0), 1L);
+        const QString before = ds.describe(QStringLiteral("单价.format t_1.text"));
+        const QString answer = ds.describe(input);
+        QVERIFY(!answer.contains(QLatin1Char('\n')) || input.contains(QLatin1Char(' ')));
+        const QString error = ds.modify(input);
+        if (!error.isEmpty())
+            QCOMPARE(ds.describe(QStringLiteral("单价.format t_1.text")), before);
+        ds.setFilter(input);
+        ds.filter();
+        QVERIFY(ds.find(input, 1, 1) >= -1);
+    }
+
     // --- notifications ------------------------------------------------------------
 
     void notificationsAreOnePerCall()
