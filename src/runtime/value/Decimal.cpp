@@ -194,6 +194,11 @@ QString Decimal::toString() const
     return QString::fromStdString(toStdString());
 }
 
+Decimal Decimal::operator-() const
+{
+    return Decimal(saturate(-static_cast<i128>(m_mantissa)), m_scale);
+}
+
 Decimal operator+(const Decimal &a, const Decimal &b)
 {
     const int s = std::max(a.scale(), b.scale());
@@ -215,15 +220,30 @@ std::optional<Decimal> Decimal::divide(const Decimal &a, const Decimal &b)
 {
     if (b.isZero())
         return std::nullopt;
-    // a/b at kDivisionScale places: (ma * 10^(k + sb - sa + 1)) / mb, then round the extra place.
-    const int shift = Decimal::kDivisionScale + b.scale() - a.scale() + 1;
-    i128 num = a.mantissa();
-    i128 den = b.mantissa();
-    if (shift >= 0)
-        num *= pow10(shift);
-    else
+    // a/b at kDivisionScale places, by long division on the magnitudes with one
+    // extra digit for rounding: every step stays far inside 128 bits, whatever
+    // the two scales are.
+    const bool negative = (a.mantissa() < 0) != (b.mantissa() < 0);
+    i128 num = a.mantissa() < 0 ? -static_cast<i128>(a.mantissa()) : static_cast<i128>(a.mantissa());
+    i128 den = b.mantissa() < 0 ? -static_cast<i128>(b.mantissa()) : static_cast<i128>(b.mantissa());
+    // Result mantissa at scale s: a.m * 10^(s - a.scale + b.scale) / b.m.
+    int shift = Decimal::kDivisionScale + 1 - a.scale() + b.scale();
+    if (shift < 0) {
         den *= pow10(-shift);
-    return fit(dropPlaces(num / den, 1), Decimal::kDivisionScale);
+        shift = 0;
+    }
+    i128 q = num / den;
+    i128 r = num % den;
+    constexpr i128 kCap = pow10(36);
+    for (int i = 0; i < shift; ++i) {
+        if (q > kCap)
+            return fit(negative ? -kMax : kMax, 0);
+        r *= 10;
+        q = q * 10 + r / den;
+        r %= den;
+    }
+    q = dropPlaces(q, 1);
+    return fit(negative ? -q : q, Decimal::kDivisionScale);
 }
 
 std::optional<Decimal> Decimal::mod(const Decimal &a, const Decimal &b)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <cassert>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -23,7 +24,11 @@ public:
     static constexpr int kDivisionScale = 10;
 
     constexpr Decimal() = default;
-    constexpr Decimal(std::int64_t mantissa, int scale) : m_mantissa(mantissa), m_scale(scale) {}
+    // `scale` must lie in 0 to kMaxScale (a programming error otherwise).
+    constexpr Decimal(std::int64_t mantissa, int scale) : m_mantissa(mantissa), m_scale(scale)
+    {
+        assert(scale >= 0 && scale <= kMaxScale);
+    }
     static constexpr Decimal fromInt(std::int64_t v) { return Decimal(v, 0); }
 
     // Parses "12", "-3.50", "+0.5", ".5", "1,234.50" (grouping commas are taken
@@ -54,7 +59,8 @@ public:
     QString toString() const;
     std::string toStdString() const;
 
-    Decimal operator-() const { return Decimal(-m_mantissa, m_scale); }
+    // Saturates: the negation of the smallest mantissa is the largest.
+    Decimal operator-() const;
     friend Decimal operator+(const Decimal &a, const Decimal &b);
     friend Decimal operator-(const Decimal &a, const Decimal &b);
     friend Decimal operator*(const Decimal &a, const Decimal &b);

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using vr::Decimal;
 using vr::Value;
 
@@ -15,6 +17,7 @@ private slots:
     void decimalParse();
     void decimalArithmetic_data();
     void decimalArithmetic();
+    void negationSaturates();
     void rescaleRoundsHalfAwayFromZero_data();
     void rescaleRoundsHalfAwayFromZero();
     void nullIsNotEmpty();
@@ -71,6 +74,9 @@ void TestValue::decimalArithmetic_data()
     QTest::newRow("mod") << "7" << "%" << "2" << "1";
     QTest::newRow("mod sign of dividend") << "-7" << "%" << "2" << "-1";
     QTest::newRow("no binary drift") << "0.1" << "*" << "3" << "0.3";
+    QTest::newRow("quotient of far apart scales") << "1" << "/" << "0.000000000000000001" << "1000000000000000000";
+    QTest::newRow("quotient below its places") << "0.000000000000000001" << "/" << "3" << "0.0000000000";
+    QTest::newRow("quotient of many places") << "7.12345678901234567" << "/" << "2" << "3.5617283945";
 }
 
 void TestValue::decimalArithmetic()
@@ -94,6 +100,13 @@ void TestValue::decimalArithmetic()
         r = *Decimal::mod(x, y);
     QCOMPARE(r.toString(), expected);
     QVERIFY(!Decimal::divide(x, Decimal()));
+}
+
+void TestValue::negationSaturates()
+{
+    const Decimal smallest(std::numeric_limits<std::int64_t>::min(), 2);
+    QCOMPARE((-smallest).mantissa(), std::numeric_limits<std::int64_t>::max());
+    QCOMPARE((-Decimal(125, 2)).toString(), QString("-1.25"));
 }
 
 void TestValue::rescaleRoundsHalfAwayFromZero_data()
