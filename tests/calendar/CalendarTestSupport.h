@@ -137,7 +137,10 @@ inline std::optional<QString> runPicker(const QString &seed, const std::function
         if (guard && guard->isOpen())
             guard->closeWithReturn(QStringLiteral("<left open>"));
     });
-    return vr::openResponse(picker, vr::Parm(seed));
+    const auto result = vr::openResponse(picker, vr::Parm(seed));
+    // As the main loop would: the closed picker goes before the next opens.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }
 
 } // namespace calendar_test

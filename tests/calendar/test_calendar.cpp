@@ -492,6 +492,8 @@ private slots:
         cal->em_year->selectAll();
         QTest::keyClicks(cal->em_year, QStringLiteral("2015"));
         QCOMPARE(int(cal->ii_year), 2011);
+        // Typed full, the box hands the focus on.
+        QCOMPARE(host->focusWidget(), cal->em_month);
         QTest::mouseMove(cal->em_year, QPoint(6, 6));
         QCOMPARE(int(cal->ii_year), 2015);
         QCOMPARE(int(cal->ii_month), 3);

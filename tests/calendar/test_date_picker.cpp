@@ -13,6 +13,8 @@
 
 #include <QAccessible>
 #include <QCursor>
+#include <QDir>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -245,6 +247,50 @@ private slots:
             w->cb_1->click();
         });
         QCOMPARE(list, want);
+    }
+
+    void withoutScreenReportOpensAtThePointer()
+    {
+        QCursor::setPos(QPoint(700, 500));
+        vr::setEnvironmentQueryFails(true);
+        QPoint pos;
+        runPicker(QStringLiteral("2011-03-27"), [&](w_calendar *w) {
+            pos = w->pos();
+            w->cb_1->click();
+        });
+        vr::setEnvironmentQueryFails(false);
+        QCOMPARE(pos, QPoint(700, 505));
+    }
+
+    void parentWindowOfThePicker()
+    {
+        QCOMPARE(w_calendar::wf_getparentwin(nullptr), nullptr);
+        vr::Window *measured = nullptr;
+        w_calendar *self = nullptr;
+        runPicker(QStringLiteral("2011-03-27"), [&](w_calendar *w) {
+            self = w;
+            measured = w_calendar::wf_getparentwin(w);
+            w->cb_1->click();
+        });
+        QCOMPARE(measured, self);
+    }
+
+    // Pictures of both modes for a person to look at (test output folder).
+    void looksAsDesigned()
+    {
+        const QString dir = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
+        if (dir.isEmpty())
+            QSKIP("no test output folder");
+        QDir().mkpath(dir + QStringLiteral("/calendar"));
+        for (const QString &seed : {QStringLiteral("2011-01-31"), QStringLiteral("2011-03-27 14:05:09")}) {
+            QImage shot;
+            runPicker(seed, [&](w_calendar *w) {
+                shot = w->grab().toImage();
+                w->cb_1->click();
+            });
+            QVERIFY(!shot.isNull());
+            QVERIFY(shot.save(dir + QStringLiteral("/calendar/w_calendar_%1.png").arg(seed.size() > 10 ? "datetime" : "date")));
+        }
     }
 
     void gridHasTheFocusFirst()
