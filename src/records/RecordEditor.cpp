@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "records/RecordEditor.h"
 
-#include "app/ProgramIcon.h"
 #include "app/globals.h"
 #include "runtime/dataview/control/DataWindow.h"
 #include "runtime/db/Transaction.h"
@@ -72,7 +71,6 @@ RecordEditor::RecordEditor(const RecordTable &table, Kind kind, const Design &de
     setTitle(QString::fromUtf8(design.title));
     setDesignSize(1792, 1180);
     setBoxes(false, false, true);
-    setWindowIcon(programIcon());
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
     if (kind == Kind::Card) {

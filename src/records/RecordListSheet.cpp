@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "records/RecordListSheet.h"
 
-#include "app/ProgramIcon.h"
 #include "app/globals.h"
 #include "records/QueryFilter.h"
 #include "runtime/dataview/control/DataWindow.h"
@@ -48,7 +47,6 @@ RecordListSheet::RecordListSheet(const RecordTable &table, const Design &design,
     setTitle(QString::fromUtf8(design.title));
     setDesignSize(design.width, 2248);
     setBoxes(false, false, true);
-    setWindowIcon(programIcon());
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 

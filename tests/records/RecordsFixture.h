@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// What the tests of the staff and product windows share: a database and
+// data source of their own, `sqlca` connected to it, a frame to open sheets
+// in, scripted message boxes, and the data view's error reports recorded
+// instead of shown.
+
+#include "TestDatabase.h"
+#include "app/globals.h"
+#include "runtime/dataview/control/DataWindow.h"
+#include "runtime/db/DataSource.h"
+#include "runtime/db/Transaction.h"
+#include "runtime/ui/CommandButton.h"
+#include "runtime/ui/Events.h"
+#include "runtime/ui/FrameWindow.h"
+#include "runtime/ui/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QPointer>
+#include <QTest>
+#include <memory>
+
+namespace records::test {
+
+class Fixture {
+public:
+    // `deferredCheck`: the connection enforces foreign keys, and the table
+    // 保存检查 holds a deferred one, so that a test can make a COMMIT fail.
+    explicit Fixture(bool deferredCheck = false)
+    {
+        if (!db.isValid())
+            return;
+        if (deferredCheck) {
+            vr::DataSource extra;
+            extra.add(QStringLiteral("Appdata"), QStringLiteral("FKSupport"), QStringLiteral("1"));
+            extra.write();
+            db.exec(QStringLiteral(
+                "CREATE TABLE 保存检查 (人员 integer REFERENCES 人员信息(编号) DEFERRABLE INITIALLY DEFERRED);"
+                "CREATE TRIGGER 提交时失败 AFTER INSERT ON 人员信息 WHEN NEW.备注 = '提交失败' "
+                "BEGIN INSERT INTO 保存检查 VALUES (-1); END;"));
+        }
+        transaction = db.connect(false);
+        sqlca = transaction.get();
+        previousHandler = vr::DataStore::setErrorHandler(
+            [this](const vr::DataStore &, const vr::DataStoreError &e) { reports << e.text; });
+        frame = new vr::FrameWindow;
+        frame->setDesignSize(3600, 2600);
+        frame->setResizable(true);
+        vr::open(frame);
+        QTest::qWaitForWindowActive(frame);
+    }
+
+    ~Fixture()
+    {
+        if (frame)
+            frame->closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        vr::DataStore::setErrorHandler(previousHandler);
+        sqlca = nullptr;
+    }
+
+    bool isReady() const { return db.isValid() && transaction && frame; }
+
+    template <class W>
+    W *openSheet()
+    {
+        return static_cast<W *>(frame->openSheet(new W));
+    }
+
+    // Opens a record card as a window of its own (not waiting for it), as
+    // the list sheet would with `key`.
+    template <class W>
+    W *openCard(const QString &key)
+    {
+        return static_cast<W *>(vr::openWithParm(new W, vr::Parm(key)));
+    }
+
+    // Runs what is posted, then the deletions of closed windows.
+    static void settle()
+    {
+        vr::processPostedEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    velmora::test::TestDatabase db;
+    std::unique_ptr<vr::Transaction> transaction;
+    QPointer<vr::FrameWindow> frame;
+    QStringList reports;
+    vr::DataStore::ErrorHandler previousHandler;
+};
+
+// Types `text` into the focused editor `widget`: Latin characters as key
+// presses, others (Chinese) as the input method hands them over.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QInputMethodEvent e;
+            e.setCommitString(QString(c));
+            QCoreApplication::sendEvent(widget, &e);
+        }
+    }
+}
+
+// The shown values of one column, row by row.
+inline QStringList column(const vr::DataWindow *dw, const QString &name)
+{
+    QStringList out;
+    for (long r = 1; r <= dw->rowCount(); ++r)
+        out << dw->getItemString(r, name).value_or(QString());
+    return out;
+}
+
+} // namespace records::test

@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: MIT
+// The staff and product list sheets: queries, row numbers and stripes, the
+// product total, reading again on refresh and activation, and the record
+// card a double-click opens.
+#include "RecordsFixture.h"
+#include "records/QueryFilter.h"
+#include "records/w_employee.h"
+#include "records/w_employee_popup.h"
+#include "records/w_produce.h"
+#include "records/w_produce_popup.h"
+#include "runtime/ui/DropDownListBox.h"
+#include "runtime/ui/SingleLineEdit.h"
+
+#include <QMdiArea>
+#include <QTest>
+#include <QTimer>
+
+using records::RecordListSheet;
+using records::test::Fixture;
+using records::test::column;
+
+namespace {
+
+void seed(Fixture &f)
+{
+    f.db.addStaff(QStringLiteral("E001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"),
+                  QStringLiteral("139"));
+    f.db.addStaff(QStringLiteral("E002"), QStringLiteral("李四"), QStringLiteral("pw"), QStringLiteral("销售员"));
+    f.db.addStaff(QStringLiteral("E003"), QStringLiteral("王五"), QStringLiteral("pw"), QStringLiteral("管理员"));
+    f.db.addStaff(QStringLiteral("E004"), QStringLiteral("O'Brien"), QStringLiteral("pw"), QStringLiteral("库管员"));
+    f.db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价) VALUES "
+                             "('铅笔', 'P01', 10, 2.5), ('橡皮', 'P02', 5, 1.2), ('尺子', 'P03', 5, 3), "
+                             "('本子', 'P04', NULL, 4)"));
+}
+
+// Chooses the query item and types the value as the user would, then
+// clicks 查询.
+void query(RecordListSheet *w, const QString &item, const QString &value)
+{
+    QVERIFY(w->ddlb_1->selectItem(item) > 0);
+    QCOMPARE(w->ddlb_1->text(), item);
+    w->sle_1->setFocus(Qt::OtherFocusReason);
+    w->sle_1->selectAll();
+    if (value.isEmpty())
+        QTest::keyClick(w->sle_1, Qt::Key_Delete);
+    else
+        records::test::typeText(w->sle_1, value);
+    QTest::mouseClick(w->cb_1, Qt::LeftButton);
+}
+
+QStringList keys(RecordListSheet *w)
+{
+    return column(w->dw_1, w->table().keyColumn);
+}
+
+QColor rowColour(vr::DataWindow *dw, long row)
+{
+    const QRect cell = dw->objectRect(QStringLiteral("备注"), row);
+    const QImage shot = dw->viewport()->grab().toImage();
+    return shot.pixelColor(cell.center());
+}
+
+} // namespace
+
+class TestRecordLists : public QObject {
+    Q_OBJECT
+
+private slots:
+    void queryItemSetsItsExpression_data();
+    void queryItemSetsItsExpression();
+    void refusedValuesChangeNoFilter_data();
+    void refusedValuesChangeNoFilter();
+    void queryRenumbersAndStripesTheRows();
+    void productTotalCountsTheRowsShown();
+    void filterStaysThroughRefreshAndActivation();
+    void showAllKeepsItemAndValue();
+    void doubleClickOpensTheCardOfThatRow();
+    void enterInTheValueFieldQueriesProductsOnly();
+};
+
+void TestRecordLists::queryItemSetsItsExpression_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("姓名") << "staff" << "姓名" << "张三" << "姓名='张三'" << QStringList{"E001"};
+    QTest::newRow("人员编号") << "staff" << "人员编号" << "E002" << "人员编号='E002'" << QStringList{"E002"};
+    QTest::newRow("权限") << "staff" << "权限" << "管理员" << "权限='管理员'" << QStringList{"E001", "E003"};
+    QTest::newRow("联系方式") << "staff" << "联系方式" << "139" << "联系方式='139'" << QStringList{"E001"};
+    QTest::newRow("a leading blank is part of the value") << "staff" << "姓名" << " 张三" << "姓名=' 张三'"
+                                                          << QStringList{};
+    QTest::newRow("an apostrophe matches an apostrophe") << "staff" << "姓名" << "O'Brien" << "姓名='O~'Brien'"
+                                                         << QStringList{"E004"};
+    QTest::newRow("an apostrophe cannot widen the filter")
+        << "staff" << "姓名" << "x' or '1'='1" << "姓名='x~' or ~'1~'=~'1'" << QStringList{};
+    QTest::newRow("商品名称") << "product" << "商品名称" << "铅笔" << "商品名称='铅笔'" << QStringList{"P01"};
+    QTest::newRow("商品编码") << "product" << "商品编码" << "P02" << "商品编码='P02'" << QStringList{"P02"};
+    QTest::newRow("商品数量 as a number") << "product" << "商品数量" << "5" << "商品数量=5"
+                                          << QStringList{"P02", "P03"};
+    QTest::newRow("商品进货价 as a number") << "product" << "商品进货价" << "2.50" << "商品进货价=2.50"
+                                            << QStringList{"P01"};
+}
+
+void TestRecordLists::queryItemSetsItsExpression()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, item);
+    QFETCH(QString, value);
+    QFETCH(QString, expression);
+    QFETCH(QStringList, shown);
+    Fixture f;
+    QVERIFY(f.isReady());
+    seed(f);
+    vr::MessageBoxScript script;
+    RecordListSheet *w = window == QStringLiteral("staff") ? static_cast<RecordListSheet *>(f.openSheet<w_employee>())
+                                                          : f.openSheet<w_produce>();
+    QCOMPARE(w->dw_1->rowCount(), 4L);
+    query(w, item, value);
+    QVERIFY(script.asked().isEmpty());
+    QVERIFY(f.reports.isEmpty());
+    QCOMPARE(w->dw_1->filterText(), expression);
+    QCOMPARE(keys(w), shown);
+    // Each query replaces the one before rather than narrowing it.
+    query(w, w->ddlb_1->itemText(2), window == QStringLiteral("staff") ? QStringLiteral("E003") : QStringLiteral("P03"));
+    QCOMPARE(w->dw_1->rowCount(), 1L);
+}
+
+void TestRecordLists::refusedValuesChangeNoFilter_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty value") << "商品名称" << "" << "请输入查询内容";
+    QTest::newRow("text for 商品数量") << "商品数量" << "abc" << "商品数量的查询内容必须是数字";
+    QTest::newRow("expression for 商品进货价") << "商品进货价" << "1 or 1=1" << "商品进货价的查询内容必须是数字";
+}
+
+void TestRecordLists::refusedValuesChangeNoFilter()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    Fixture f;
+    QVERIFY(f.isReady());
+    seed(f);
+    vr::MessageBoxScript script;
+    script.acknowledgeNotices();
+    auto *w = f.openSheet<w_produce>();
+    query(w, QStringLiteral("商品编码"), QStringLiteral("P01"));
+    query(w, item, value);
+    QCOMPARE(script.texts().last(), message);
+    QCOMPARE(script.asked().last().title, QStringLiteral("提示"));
+    QCOMPARE(w->dw_1->filterText(), QStringLiteral("商品编码='P01'"));
+    QCOMPARE(keys(w), QStringList{QStringLiteral("P01")});
+}
+
+void TestRecordLists::queryRenumbersAndStripesTheRows()
+{
+    Fixture f;
+    QVERIFY(f.isReady());
+    seed(f);
+    auto *w = f.openSheet<w_employee>();
+    query(w, QStringLiteral("权限"), QStringLiteral("管理员"));
+    QCOMPARE(keys(w), QStringList({QStringLiteral("E001"), QStringLiteral("E003")}));
+    QCOMPARE(w->dw_1->shownText(1, QStringLiteral("compute_1")), QStringLiteral("1"));
+    QCOMPARE(w->dw_1->shownText(2, QStringLiteral("compute_1")), QStringLiteral("2"));
+    QCOMPARE(rowColour(w->dw_1, 1), QColor(255, 255, 255));
+    QCOMPARE(rowColour(w->dw_1, 2), QColor(192, 192, 192));
+    QCOMPARE(w->dw_1->shownText(1, QStringLiteral("登陆密码")), QStringLiteral("*********"));
+}
+
+void TestRecordLists::productTotalCountsTheRowsShown()
+{
+    Fixture f;
+    QVERIFY(f.isReady());
+    seed(f);
+    auto *w = f.openSheet<w_produce>();
+    QCOMPARE(w->dw_1->shownText(1, QStringLiteral("compute_2")), QStringLiteral("25.00"));
+    QCOMPARE(w->dw_1->shownText(4, QStringLiteral("compute_2")), QString());
+    QCOMPARE(w->dw_1->shownText(0, QStringLiteral("compute_3")), QStringLiteral("46.00"));
+    query(w, QStringLiteral("商品数量"), QStringLiteral("5"));
+    QCOMPARE(w->dw_1->shownText(0, QStringLiteral("compute_3")), QStringLiteral("21.00"));
+    query(w, QStringLiteral("商品名称"), QStringLiteral("无此商品"));
+    QCOMPARE(w->dw_1->rowCount(), 0L);
+    const QString none = w->dw_1->shownText(0, QStringLiteral("compute_3"));
+    QVERIFY2(none.isEmpty() || none == QStringLiteral("0.00"), qPrintable(none));
+}
+
+void TestRecordLists::filterStaysThroughRefreshAndActivation()
+{
+    Fixture f;
+    QVERIFY(f.isReady());
+    seed(f);
+    auto *w = f.openSheet<w_employee>();
+    query(w, QStringLiteral("权限"), QStringLiteral("管理员"));
+    f.db.addStaff(QStringLiteral("E005"), QStringLiteral("赵六"), QStringLiteral("pw"), QStringLiteral("管理员"));
+    QTest::mouseClick(w->cb_2, Qt::LeftButton);
+    QCOMPARE(keys(w), QStringList({QStringLiteral("E001"), QStringLiteral("E003"), QStringLiteral("E005")}));
+
+    auto *other = f.openSheet<w_produce>();
+    QCOMPARE(f.frame->activeSheet(), other);
+    f.db.addStaff(QStringLiteral("E006"), QStringLiteral("钱七"), QStringLiteral("pw"), QStringLiteral("管理员"));
+    f.db.exec(QStringLiteral("DELETE FROM 人员信息 WHERE 人员编号 = 'E001'"));
+    f.frame->mdiArea()->setActiveSubWindow(vr::sheetOf(w));
+    QCOMPARE(f.frame->activeSheet(), w);
+    QCOMPARE(keys(w), QStringList({QStringLiteral("E003"), QStringLiteral("E005"), QStringLiteral("E006")}));
+    QCOMPARE(w->dw_1->filterText(), QStringLiteral("权限='管理员'"));
+}
+
+void TestRecordLists::showAllKeepsItemAndValue()
+{
+    Fixture f;
+    QVERIFY(f.isReady());
+    seed(f);
+    auto *w = f.openSheet<w_employee>();
+    query(w, QStringLiteral("人员编号"), QStringLiteral("E002"));
+    QCOMPARE(w->dw_1->rowCount(), 1L);
+    QTest::mouseClick(w->cb_4, Qt::LeftButton);
+    QCOMPARE(w->dw_1->rowCount(), 4L);
+    QCOMPARE(w->dw_1->filterText(), QStringLiteral("?"));
+    QCOMPARE(w->ddlb_1->text(), QStringLiteral("人员编号"));
+    QCOMPARE(w->sle_1->text(), QStringLiteral("E002"));
+}
+
+void TestRecordLists::doubleClickOpensTheCardOfThatRow()
+{
+    Fixture f;
+    QVERIFY(f.isReady());
+    seed(f);
+    auto *w = f.openSheet<w_employee>();
+    query(w, QStringLiteral("权限"), QStringLiteral("管理员"));
+
+    // The header opens nothing.
+    QTest::mouseDClick(w->dw_1->viewport(), Qt::LeftButton, {},
+                       w->dw_1->objectRect(QStringLiteral("姓名_t"), 0).center());
+    for (vr::Window *open : vr::openWindows())
+        QVERIFY(!qobject_cast<w_employee_popup *>(open));
+
+    QString cardKey;
+    QTimer::singleShot(0, [&] {
+        for (vr::Window *open : vr::openWindows()) {
+            if (auto *card = qobject_cast<w_employee_popup *>(open)) {
+                cardKey = card->dw_1->getItemString(1, QStringLiteral("人员编号")).value_or(QString());
+                // Meanwhile the record is deleted: the list shows it once
+                // it is active again.
+                f.db.exec(QStringLiteral("DELETE FROM 人员信息 WHERE 人员编号 = 'E003'"));
+                QTest::mouseClick(card->cb_5, Qt::LeftButton);
+            }
+        }
+    });
+    QTest::mouseDClick(w->dw_1->viewport(), Qt::LeftButton, {},
+                       w->dw_1->objectRect(QStringLiteral("姓名"), 2).center());
+    QCOMPARE(cardKey, QStringLiteral("E003"));
+    Fixture::settle();
+    QCOMPARE(keys(w), QStringList{QStringLiteral("E001")});
+}
+
+void TestRecordLists::enterInTheValueFieldQueriesProductsOnly()
+{
+    Fixture f;
+    QVERIFY(f.isReady());
+    seed(f);
+    vr::MessageBoxScript script;
+    script.acknowledgeNotices();
+    auto *p = f.openSheet<w_produce>();
+    p->sle_1->setFocus(Qt::OtherFocusReason);
+    records::test::typeText(p->sle_1, QStringLiteral("橡皮"));
+    QTest::keyClick(p->sle_1, Qt::Key_Return);
+    QCOMPARE(p->dw_1->filterText(), QStringLiteral("商品名称='橡皮'"));
+    QCOMPARE(keys(p), QStringList{QStringLiteral("P02")});
+
+    auto *e = f.openSheet<w_employee>();
+    e->sle_1->setFocus(Qt::OtherFocusReason);
+    records::test::typeText(e->sle_1, QStringLiteral("张三"));
+    QTest::keyClick(e->sle_1, Qt::Key_Return);
+    QCOMPARE(e->dw_1->filterText(), QStringLiteral("?"));
+    QVERIFY(script.asked().isEmpty());
+}
+
+QTEST_MAIN(TestRecordLists)
+#include "tst_record_lists.moc"
