@@ -388,8 +388,16 @@ std::optional<QString> openResponse(Window *w, const Parm &parm, QWidget *parent
         return std::nullopt;
     parm.applyTo(message());
     w->setWindowType(WindowType::Response);
-    if (!parent)
-        parent = QApplication::activeWindow();
+    if (!parent) {
+        // A response window that has just closed can still be the active
+        // window until its deletion runs: never open over a hidden one, or
+        // the new window would be deleted together with it.
+        parent = QApplication::activeModalWidget();
+        if (!parent || !parent->isVisible())
+            parent = QApplication::activeWindow();
+        if (parent && !parent->isVisible())
+            parent = nullptr;
+    }
     if (parent && parent != w && !w->parentWidget())
         w->setParent(parent->window(), w->windowFlags());
     QPointer<Window> opener;
