@@ -132,6 +132,14 @@ private slots:
         QVERIFY(dw.objectAt(dw.objectRect(QStringLiteral("编号"), 1).center()).name != QStringLiteral("编号"));
 
         dw.viewport()->grab().save(outputDir() + QStringLiteral("/datawindow-grid.png"));
+
+        // A filter that keeps no row: no row, no stripe, a total of nothing.
+        const QPoint firstRow = dw.objectRect(QStringLiteral("备注"), 1).center();
+        QCOMPARE(dw.setFilter(QStringLiteral("商品数量 > 100")), 1);
+        QCOMPARE(dw.filter(), 1);
+        QCOMPARE(dw.rowCount(), 0L);
+        QCOMPARE(dw.shownText(0, QStringLiteral("compute_3")), QStringLiteral("0.00"));
+        QVERIFY(dw.viewport()->grab().toImage().pixelColor(firstRow) != QColor(192, 192, 192));
     }
 
     // A record card: the password is masked whatever its length, the role
@@ -284,6 +292,65 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Tab);
         QCOMPARE(dw.getColumnName(), QStringLiteral("时间"));
         QCOMPARE(script.texts().size(), 2);
+    }
+
+    // Tab and Shift+Tab move through the columns in their tab order.
+    void tabFollowsTheTabOrder()
+    {
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
+        QCOMPARE(dw.insertRow(0), 1L);
+        show(dw, 500, 200);
+        QCOMPARE(dw.setColumn(QStringLiteral("销售人员")), 1);
+        dw.editor()->setFocus();
+        QStringList visited;
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << dw.getColumnName();
+        }
+        QCOMPARE(visited, (QStringList{"商品名称", "单价", "数量", "时间", "备注"}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(dw.getColumnName(), QStringLiteral("时间"));
+        QCOMPARE(QApplication::focusWidget(), dw.editor());
+        // The key and the fields below the band take no part.
+        QCOMPARE(dw.setColumn(QStringLiteral("编号")), -1);
+    }
+
+    // The store's own report of a failed read is shown as a message box.
+    void failedReadIsReportedInAMessageBox()
+    {
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
+        vr::MessageBoxScript script;
+        script.acknowledgeNotices();
+        QCOMPARE(dw.retrieve(), -1L);
+        QCOMPARE(script.asked().size(), 1);
+        QCOMPARE(script.asked().first().title, QStringLiteral("数据库错误"));
+        QVERIFY(!script.asked().first().text.isEmpty());
+    }
+
+    // The status bar: one stored row, pictures and panels, and a clock that
+    // the view's timer advances; objects below the band never show.
+    void statusBarClockAdvancesOnItsTimer()
+    {
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("d_cm_status_bar")), 1);
+        show(dw, 900, vr::Units::toPixelsY(76) + 4);
+        QCOMPARE(dw.rowCount(), 1L);
+        const QString clock = dw.shownText(1, QStringLiteral("day"));
+        QVERIFY2(clock.startsWith(QStringLiteral("当前时间%1年").arg(QDate::currentDate().year())), qPrintable(clock));
+        const QRect day = dw.objectRect(QStringLiteral("day"), 1);
+        const QImage first = dw.viewport()->grab(day).toImage();
+        QTRY_VERIFY_WITH_TIMEOUT(dw.viewport()->grab(day).toImage() != first, 3000);
+        QVERIFY(dw.objectAt(dw.objectRect(QStringLiteral("t_2"), 1).center()).isNull());
+        const QRect picture = dw.objectRect(QStringLiteral("p_3"), 1);
+        const QImage bar = dw.viewport()->grab().toImage();
+        bool drawn = false;
+        for (int x = picture.left(); x <= picture.right() && !drawn; ++x)
+            for (int y = picture.top(); y <= picture.bottom() && !drawn; ++y)
+                drawn = bar.pixelColor(x, y) != bar.pixelColor(picture.topLeft() - QPoint(2, 0));
+        QVERIFY(drawn);
+        bar.save(outputDir() + QStringLiteral("/datawindow-statusbar.png"));
     }
 
     // accepttext inside the item-change event stores the new value at once,

@@ -4,6 +4,7 @@
 #include "runtime/dataview/control/Accessible.h"
 #include "runtime/dataview/control/GraphView.h"
 #include "runtime/dataview/control/NumberMaskValidator.h"
+#include "runtime/dataview/expr/Expression.h"
 #include "runtime/ui/MessageBox.h"
 #include "runtime/ui/Pictures.h"
 #include "runtime/ui/Units.h"
@@ -401,13 +402,65 @@ QString DataWindow::Private::shownText(const Object &o, long row) const
         // Outside the detail band a computed field is read on the first row;
         // "for all" sums are the same on every row.
         const long r = row > 0 ? row : (rows > 0 ? 1 : 0);
-        if (r < 1)
+        if (r >= 1)
+            return q->m_store->displayText(r, o.name);
+        // No row shown: a total still shows (a sum of nothing is 0).
+        if (o.band == Band::Detail)
             return QString();
-        return q->m_store->displayText(r, o.name);
+        return Format(o.format).apply(evaluateWithoutRows(o));
     }
     default:
         return QString();
     }
+}
+
+namespace {
+
+// Binds the names of a definition for an expression read with no row: the
+// columns by number, computed fields by object index.
+class DefinitionResolver : public expr::Resolver {
+public:
+    explicit DefinitionResolver(const Definition &def) : m_def(def) {}
+    expr::Binding resolve(QStringView name) const override
+    {
+        for (std::size_t c = 0; c < m_def.columns.size(); ++c)
+            if (name.compare(m_def.columns[c].name, Qt::CaseInsensitive) == 0)
+                return expr::Binding::column(int(c));
+        for (std::size_t i = 0; i < m_def.objects.size(); ++i)
+            if (m_def.objects[i].kind == ObjectKind::Compute
+                && name.compare(m_def.objects[i].name, Qt::CaseInsensitive) == 0)
+                return expr::Binding::computed(int(i));
+        return {};
+    }
+
+private:
+    const Definition &m_def;
+};
+
+// A view without shown rows: aggregates visit nothing.
+class NoRows : public expr::RowContext {
+public:
+    const Value &value(int) const override { return m_null; }
+    Value computed(int) const override { return Value(); }
+    long rowNumber() const override { return 0; }
+    long rowCount() const override { return 0; }
+    void forEachShownRow(const std::function<void(const RowContext &)> &) const override {}
+
+private:
+    Value m_null;
+};
+
+} // namespace
+
+Value DataWindow::Private::evaluateWithoutRows(const Object &o) const
+{
+    const Definition *d = def();
+    if (!d || o.expression.isEmpty())
+        return Value();
+    const expr::Expression e = expr::Expression::compile(o.expression, DefinitionResolver(*d));
+    if (!e.isValid())
+        return Value();
+    return e.evaluate(NoRows());
 }
 
 void DataWindow::Private::paint(QPainter &p, const QRect &exposed)

@@ -85,6 +85,7 @@ struct DataWindow::Private {
     void paintBand(QPainter &p, Band band, long row, int top);
     void paintObject(QPainter &p, int index, const Object &o, long row, int top, const QRect &bandRect);
     QString shownText(const Object &o, long row) const;
+    Value evaluateWithoutRows(const Object &o) const;
     QPixmap pictureFor(const QString &file);
     void requestRepaint();
 
