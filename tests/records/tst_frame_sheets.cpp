@@ -4,7 +4,9 @@
 #include "runtime/ui/FrameWindow.h"
 #include "runtime/ui/Units.h"
 
+#include <QApplication>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
@@ -107,6 +109,20 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(g_log.count(QStringLiteral("a:activate")), 1);
         QCOMPARE(frame->activeSheet(), a);
+    }
+
+    void messageBoxIsNoActivation()
+    {
+        frame->openSheet(new LoggingSheet(QStringLiteral("a")));
+        g_log.clear();
+        QTimer::singleShot(0, [] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        });
+        QMessageBox::information(frame, QStringLiteral("提示"), QStringLiteral("保存成功"));
+        vr::processPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(g_log, QStringList());
     }
 
     void layeredSheetFillsTheAreaAndStaysBehind()

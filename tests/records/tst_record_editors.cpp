@@ -89,6 +89,7 @@ private slots:
 
     void deleteOnEmptyViewAsksNothing();
     void cardDeleteSucceedsAndCloses();
+    void sheetDeleteSucceedsAndStaysOpen();
     void failedDeleteLeavesTheRowAsItWas_data();
     void failedDeleteLeavesTheRowAsItWas();
     void deletingANewRowWritesNothingForIt();
@@ -475,6 +476,25 @@ void TestRecordEditors::cardDeleteSucceedsAndCloses()
     Fixture::settle();
     QVERIFY(!card);
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT group_concat(人员编号) FROM 人员信息")), QStringLiteral("E001"));
+}
+
+void TestRecordEditors::sheetDeleteSucceedsAndStaysOpen()
+{
+    Fixture f;
+    QVERIFY(f.isReady());
+    f.db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码) VALUES ('铅笔', 'P01'), ('橡皮', 'P02')"));
+    vr::MessageBoxScript script;
+    script.acknowledgeNotices();
+    QPointer<w_produce_manage> w = f.openSheet<w_produce_manage>();
+    click(w->cb_3);
+    script.answer(1);
+    click(w->cb_2);
+    QCOMPARE(script.texts(), QStringList({QStringLiteral("您确定要删除当前商品信息吗?"), QStringLiteral("删除成功")}));
+    Fixture::settle();
+    QVERIFY(w);
+    QCOMPARE(stateOf(w), QStringLiteral("Editing"));
+    QCOMPARE(column(w->dw_1, QStringLiteral("商品编码")), QStringList{QStringLiteral("P02")});
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT group_concat(商品编码) FROM 库存信息")), QStringLiteral("P02"));
 }
 
 void TestRecordEditors::failedDeleteLeavesTheRowAsItWas_data()
