@@ -5,6 +5,24 @@
 #include "runtime/ui/PictureControl.h"
 #include "runtime/ui/Units.h"
 
+#include <QProxyStyle>
+
+namespace {
+
+// The sheet is disabled, and a disabled picture would be drawn greyed out;
+// the background keeps its colours.
+class UndimmedPictureStyle : public QProxyStyle {
+public:
+    QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap &pixmap, const QStyleOption *option) const override
+    {
+        if (mode == QIcon::Disabled)
+            return pixmap;
+        return QProxyStyle::generatedIconPixmap(mode, pixmap, option);
+    }
+};
+
+} // namespace
+
 w_back::w_back(QWidget *parent) : vr::Window(parent)
 {
     setObjectName(QStringLiteral("w_back"));
@@ -17,6 +35,9 @@ w_back::w_back(QWidget *parent) : vr::Window(parent)
     pic_1 = new vr::PictureControl(this);
     pic_1->setObjectName(QStringLiteral("pic_1"));
     vr::place(pic_1, 0, 0, 2917, 2008);
+    auto *style = new UndimmedPictureStyle;
+    style->setParent(pic_1);
+    pic_1->setStyle(style);
 }
 
 void w_back::fitPicture()

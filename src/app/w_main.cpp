@@ -13,6 +13,7 @@
 #include "runtime/value/Text.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QFrame>
 #include <QMdiArea>
 #include <QMenu>
@@ -137,16 +138,16 @@ w_main::RoleRow w_main::roleRow(const QString &popedom)
         QStringLiteral("m_人员信息管理"), QStringLiteral("m_商品信息管理"), QStringLiteral("m_进货信息管理"),
         QStringLiteral("m_销售信息管理"), QStringLiteral("m_利润统计分析"), QStringLiteral("m_利润图表分析"),
         QStringLiteral("m_库存查询")};
-    if (popedom == QLatin1String("管理员"))
+    if (popedom == QStringLiteral("管理员"))
         return {};
-    if (popedom == QLatin1String("销售员"))
+    if (popedom == QStringLiteral("销售员"))
         return {{QStringLiteral("m_人员管理"), QStringLiteral("m_商品管理"), QStringLiteral("m_进货管理"),
                  QStringLiteral("m_查询系统")},
                 {QStringLiteral("m_人员信息管理"), QStringLiteral("m_商品信息管理"), QStringLiteral("m_进货信息管理"),
                  QStringLiteral("m_利润统计分析"), QStringLiteral("m_利润图表分析"), QStringLiteral("m_库存查询")}};
     // The stock keeper: the frame has always tested "库存员", the staff card
     // stores "库管员"; both are the same role.
-    if (popedom == QLatin1String("库存员") || popedom == QLatin1String("库管员"))
+    if (popedom == QStringLiteral("库存员") || popedom == QStringLiteral("库管员"))
         return {{QStringLiteral("m_人员管理"), QStringLiteral("m_商品管理"), QStringLiteral("m_销售管理"),
                  QStringLiteral("m_查询系统")},
                 {QStringLiteral("m_人员信息管理"), QStringLiteral("m_商品信息管理"), QStringLiteral("m_销售信息管理"),
@@ -196,6 +197,16 @@ void w_main::onOpen()
 void w_main::onResize(int, int)
 {
     layoutWorkArea();
+}
+
+bool w_main::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool handled = vr::FrameWindow::eventFilter(watched, event);
+    // The work area also changes without the frame changing size (the menu
+    // bar and the toolbar settle their heights later): lay out again then.
+    if (watched == workspace() && event->type() == QEvent::Resize && isOpen())
+        layoutWorkArea();
+    return handled;
 }
 
 void w_main::placeInClient(QWidget *widget, const QRect &units)

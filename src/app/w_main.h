@@ -92,6 +92,7 @@ public:
 protected:
     void onOpen() override;
     void onResize(int widthUnits, int heightUnits) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyRoleRule();
