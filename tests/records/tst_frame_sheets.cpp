@@ -111,6 +111,21 @@ private slots:
         QCOMPARE(frame->activeSheet(), a);
     }
 
+    void comingBackFromAnotherWindowActivatesTheSheet()
+    {
+        auto *a = frame->openSheet(new LoggingSheet(QStringLiteral("a")));
+        g_log.clear();
+        QPointer<LoggingSheet> card = new LoggingSheet(QStringLiteral("card"), 600, 300);
+        vr::open(card);
+        QVERIFY(QTest::qWaitForWindowActive(card));
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        vr::processPostedEvents();
+        QCOMPARE(g_log.count(QStringLiteral("a:activate")), 1);
+        QCOMPARE(frame->activeSheet(), a);
+        card->closeWindow();
+    }
+
     void messageBoxIsNoActivation()
     {
         frame->openSheet(new LoggingSheet(QStringLiteral("a")));

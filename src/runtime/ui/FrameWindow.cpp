@@ -94,24 +94,42 @@ bool FrameWindow::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::WindowBlocked:
+        m_blocked = true;
         // Only the runtime's own modal windows (response windows) count;
         // a message box coming and going is no activation of a sheet.
         m_blockedByWindow = qobject_cast<Window *>(QApplication::activeModalWidget()) != nullptr;
         break;
     case QEvent::WindowUnblocked:
+        m_blocked = false;
         if (m_blockedByWindow) {
             m_blockedByWindow = false;
-            post(this, [this] {
-                if (m_active && m_active == m_mdi->activeSubWindow() && m_active->window()
-                    && m_active->window()->isOpen())
-                    m_active->window()->raiseActivate();
-            });
+            reactivateSheet();
+        }
+        break;
+    case QEvent::WindowDeactivate:
+        // Left for another window of its own (a card that is no response
+        // window) or another program; a modal window is seen as unblocking.
+        if (!m_blocked)
+            m_leftUnblocked = true;
+        break;
+    case QEvent::WindowActivate:
+        if (m_leftUnblocked) {
+            m_leftUnblocked = false;
+            reactivateSheet();
         }
         break;
     default:
         break;
     }
     return Window::event(event);
+}
+
+void FrameWindow::reactivateSheet()
+{
+    post(this, [this] {
+        if (m_active && m_active == m_mdi->activeSubWindow() && m_active->window() && m_active->window()->isOpen())
+            m_active->window()->raiseActivate();
+    });
 }
 
 void FrameWindow::closeEvent(QCloseEvent *event)

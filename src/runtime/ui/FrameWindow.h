@@ -34,7 +34,10 @@ namespace vr {
 // active has closed: the MDI area keeps a sheet "active" through a modal
 // window, so the frame raises activate itself then. That activation is
 // posted: it runs once the handler that opened the modal window has
-// returned. Message boxes do not count as modal windows here.
+// returned. Message boxes do not count as modal windows here. Likewise the
+// active sheet is activated again when the frame becomes the active window
+// after the user had gone to another window (a card that is a window of its
+// own, another program).
 // The sheet that stops being active gets "deactivate".
 //
 // Closing the frame closes its sheets first, each the system's way; when a
@@ -91,6 +94,7 @@ protected:
 private:
     void sheetActivated(QMdiSubWindow *sub);
     void syncActive();
+    void reactivateSheet();
     void lowerLayered();
     void layoutSurface();
     QPoint placeFor(Sheet *sheet) const;
@@ -100,7 +104,9 @@ private:
     QMdiArea *m_mdi = nullptr;
     bool m_autoFill = true;
     int m_opening = 0;
+    bool m_blocked = false;
     bool m_blockedByWindow = false;
+    bool m_leftUnblocked = false;
     QPointer<Sheet> m_active;
     QPointer<Sheet> m_lastCascaded;
 };
