@@ -158,6 +158,7 @@ private slots:
     void items_data();
     void items();
     void toolbarButtonOpensItsWindow();
+    void clickOnBackgroundDoesNothing();
     void accessibleByTexts();
     void screenshot();
 };
@@ -564,6 +565,28 @@ void TestFrame::toolbarButtonOpensItsWindow()
              QStringLiteral("w_employee_manage"));
 }
 
+void TestFrame::clickOnBackgroundDoesNothing()
+{
+    Run run;
+    QVERIFY(run.start());
+    if (!m_menu::hasWindowClass(QStringLiteral("w_produce")))
+        QSKIP("w_produce is not part of the program yet");
+    run.object(QStringLiteral("m_商品信息"))->action()->trigger();
+    vr::processPostedEvents();
+    vr::Window *sheet = run.frame->activeSheet();
+    QVERIFY(sheet);
+    w_back *back = w_main::backSheet();
+    // A point of the background that the sheet does not cover.
+    const QPoint spot(back->width() - 5, back->height() / 2);
+    QVERIFY(!sheet->host()->geometry().contains(back->mapTo(run.frame->mdi_1()->viewport(), spot)));
+    QTest::mouseClick(back, Qt::LeftButton, {}, spot);
+    QTest::mouseClick(back->host(), Qt::LeftButton, {}, back->mapTo(back->host(), spot));
+    vr::processPostedEvents();
+    QCOMPARE(run.frame->activeSheet(), sheet);
+    QCOMPARE(run.frame->getFirstSheet(), sheet);
+    QCOMPARE(run.frame->sheets().last(), back);
+}
+
 void TestFrame::accessibleByTexts()
 {
     Run run;
@@ -608,6 +631,18 @@ void TestFrame::accessibleByTexts()
     // The status bar is reachable with its panel texts.
     QAccessibleInterface *status = QAccessible::queryAccessibleInterface(f->dw_bar);
     QVERIFY(status);
+    QStringList shown;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+        shown << node->text(QAccessible::Name) << node->text(QAccessible::Value);
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface *c = node->child(i))
+                walk(c);
+    };
+    walk(status);
+    QVERIFY2(shown.contains(QStringLiteral("测试员")), qPrintable(shown.join(QLatin1Char('|'))));
+    QVERIFY2(std::any_of(shown.cbegin(), shown.cend(),
+                         [](const QString &t) { return t.startsWith(QStringLiteral("当前时间")); }),
+             qPrintable(shown.join(QLatin1Char('|'))));
 }
 
 void TestFrame::screenshot()
