@@ -3,9 +3,63 @@
 
 #include "runtime/db/DataSource.h"
 
-#include <QDir>
-#include <QSettings>
+#include <QCoreApplication>
+#include <QFile>
 #include <QStandardPaths>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The "key=value" lines of an INI file, keys as "section/key".
+// QSettings is not used: it splits a value at its commas and cuts it at a
+// semicolon, which would silently change a password.
+QList<QPair<QString, QString>> readIni(const QString &path)
+{
+    QList<QPair<QString, QString>> out;
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return out;
+    QString section;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QString bare = line.trimmed();
+        if (bare.isEmpty() || bare.startsWith(QLatin1Char(';')) || bare.startsWith(QLatin1Char('#')))
+            continue;
+        if (bare.startsWith(QLatin1Char('[')) && bare.endsWith(QLatin1Char(']'))) {
+            section = bare.mid(1, bare.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        if (!key.isEmpty())
+            out.append({section + QLatin1Char('/') + key, line.mid(eq + 1).trimmed()});
+    }
+    return out;
+}
+
+bool sameKey(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The last value of `key` in `entries`, or nothing.
+std::optional<QString> valueOf(const QList<QPair<QString, QString>> &entries, const QString &key)
+{
+    std::optional<QString> found;
+    for (const auto &[k, v] : entries)
+        if (sameKey(k, key))
+            found = v;
+    return found;
+}
+
+} // namespace
 
 QString AppSettings::filePath()
 {
@@ -16,19 +70,49 @@ QString AppSettings::filePath()
         + QStringLiteral("/velmora/velmora.conf");
 }
 
+QString AppSettings::programFilePath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/velmora.conf");
+}
+
 AppSettings AppSettings::load()
 {
-    QSettings file(filePath(), QSettings::IniFormat);
+    return load(filePath(), programFilePath());
+}
+
+AppSettings AppSettings::load(const QString &userFile, const QString &programFile)
+{
+    const auto mine = readIni(userFile);
+    const auto shipped = readIni(programFile);
+    auto setting = [&](const char *key) {
+        const QString name = QString::fromLatin1(key);
+        if (auto v = valueOf(mine, name))
+            return v;
+        return valueOf(shipped, name);
+    };
+
     AppSettings s;
-    s.user = file.value(QStringLiteral("database/user"), QStringLiteral("dba")).toString();
-    s.password = file.value(QStringLiteral("database/password"), QStringLiteral("kwt")).toString();
-    s.driver = file.value(QStringLiteral("database/driver")).toString();
+    s.user = setting("database/user").value_or(QStringLiteral("dba"));
+    s.password = setting("database/password").value_or(QString());
+    s.driver = setting("database/driver").value_or(QString());
     if (s.driver.isEmpty())
         s.driver = vr::DataSource::defaultSqliteDriver();
-    file.beginGroup(QStringLiteral("datasource"));
-    const QStringList keys = file.childKeys();
-    for (const QString &key : keys)
-        s.extraValues.append({key, file.value(key).toString()});
-    file.endGroup();
+
+    // Further data-source values: the program's first, then the user's, a
+    // key given twice keeping its first place and taking the later value.
+    const QString prefix = QStringLiteral("datasource/");
+    for (const auto *entries : {&shipped, &mine}) {
+        for (const auto &[k, v] : *entries) {
+            if (!k.startsWith(prefix, Qt::CaseInsensitive))
+                continue;
+            const QString key = k.mid(prefix.size());
+            auto it = std::find_if(s.extraValues.begin(), s.extraValues.end(),
+                                   [&](const auto &e) { return sameKey(e.first, key); });
+            if (it != s.extraValues.end())
+                it->second = v;
+            else
+                s.extraValues.append({key, v});
+        }
+    }
     return s;
 }

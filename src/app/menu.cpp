@@ -41,7 +41,7 @@ vr::DataSource menu::dataSourceFor(const QString &li_path)
     // The paths are appended as the current directory reports it, with
     // '/' in place of the system's backslash.
     const QString li_db = li_path + QStringLiteral("/appdata.db");
-    const QString li_begin = li_path + QStringLiteral("/dbeng8 -Q");
+    const QString li_begin = li_path + QStringLiteral("/dbeng8.exe -Q");
     const QString li_driver = settings.driver;
     const QString dsn = QString::fromLatin1(kDataSourceName);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "AppTestSupport.h"
 #include "TestDatabase.h"
+#include "app/AppSettings.h"
 #include "app/globals.h"
 #include "app/menu.h"
 #include "app/w_login.h"
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSettings>
+#include <QTemporaryDir>
 
 using namespace velmora::test;
 
@@ -32,6 +34,9 @@ private slots:
     void dataSourceWrittenInOrderAtEveryStart();
     void handChangedValueIsOverwritten();
     void settingsSupplyUserPasswordDriverAndExtraValues();
+    void settingsFromTheUsersAndTheProgramsFile_data();
+    void settingsFromTheUsersAndTheProgramsFile();
+    void programsSettingsFileHoldsTheDefaults();
     void failingEnvironmentQueryDoesNothing();
     void closeDisconnects();
 
@@ -166,7 +171,7 @@ void TestStartup::dataSourceWrittenInOrderAtEveryStart()
             {"Driver", vr::DataSource::defaultSqliteDriver()},
             {"Uid", "dba"},
             {"PWD", "kwt"},
-            {"start", cwd + "/dbeng8 -Q"},
+            {"start", cwd + "/dbeng8.exe -Q"},
             {"DatabaseFile", cwd + "/appdata.db"},
             {"Debug", "no"},
             {"Database", cwd + "/appdata.db"},
@@ -232,6 +237,61 @@ void TestStartup::settingsSupplyUserPasswordDriverAndExtraValues()
     QVERIFY(values.contains(qMakePair(QStringLiteral("PWD"), QStringLiteral("s3cret"))));
     QVERIFY(values.contains(qMakePair(QStringLiteral("BigInt"), QStringLiteral("1"))));
     app.close();
+}
+
+void TestStartup::settingsFromTheUsersAndTheProgramsFile_data()
+{
+    QTest::addColumn<QByteArray>("userFile");
+    QTest::addColumn<QByteArray>("programFile");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("driver");
+    const QByteArray shipped = "[database]\nuser=dba\npassword=kwt\n";
+    const QString sqlite = vr::DataSource::defaultSqliteDriver();
+    QTest::newRow("defaults from the program's file") << QByteArray() << shipped << "dba" << "kwt" << sqlite;
+    QTest::newRow("the user's file wins")
+        << QByteArray("[Database]\nPassword = mine\ndriver=/opt/x.so\n") << shipped << "dba" << "mine" << "/opt/x.so";
+    QTest::newRow("an empty password given by the user") << QByteArray("[database]\npassword=\n") << shipped << "dba"
+                                                         << "" << sqlite;
+    QTest::newRow("no password anywhere is empty, the user dba") << QByteArray() << QByteArray() << "dba" << ""
+                                                                 << sqlite;
+    QTest::newRow("commas, semicolons, quotes and hashes kept")
+        << QByteArray("[database]\npassword=a,b; c\"d#e\n") << shipped << "dba" << "a,b; c\"d#e" << sqlite;
+    QTest::newRow("chinese text, comment lines, CRLF")
+        << QByteArray("; mine\r\n[database]\r\n# note\r\nuser=店长\r\npassword=密码 1\r\n") << shipped << "店长"
+        << "密码 1" << sqlite;
+}
+
+void TestStartup::settingsFromTheUsersAndTheProgramsFile()
+{
+    QFETCH(QByteArray, userFile);
+    QFETCH(QByteArray, programFile);
+    QTemporaryDir dir;
+    auto write = [&](const QString &name, const QByteArray &text) {
+        if (text.isNull())
+            return dir.filePath(name + QStringLiteral(".absent"));
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(text);
+        return f.fileName();
+    };
+    const AppSettings s = AppSettings::load(write(QStringLiteral("user.conf"), userFile),
+                                            write(QStringLiteral("program.conf"), programFile));
+    QTEST(s.user, "user");
+    QTEST(s.password, "password");
+    QTEST(s.driver, "driver");
+}
+
+void TestStartup::programsSettingsFileHoldsTheDefaults()
+{
+    // The password's default is read from the file shipped beside the
+    // program, not built into it.
+    QVERIFY(QFile::exists(AppSettings::programFilePath()));
+    const AppSettings s = AppSettings::load(QString(), AppSettings::programFilePath());
+    QCOMPARE(s.user, QStringLiteral("dba"));
+    QCOMPARE(s.password, QStringLiteral("kwt"));
+    QCOMPARE(s.driver, vr::DataSource::defaultSqliteDriver());
+    QVERIFY(s.extraValues.isEmpty());
 }
 
 void TestStartup::failingEnvironmentQueryDoesNothing()

@@ -667,14 +667,14 @@ void TestDb::dataSourceWrittenInOrderAndOverwritten()
         .add(QStringLiteral("Appdata"), QStringLiteral("Driver"), QStringLiteral("/usr/lib/x.so"))
         .add(QStringLiteral("Appdata"), QStringLiteral("Uid"), QStringLiteral("dba"))
         .add(QStringLiteral("Appdata"), QStringLiteral("PWD"), QStringLiteral("kwt"))
-        .add(QStringLiteral("Appdata"), QStringLiteral("start"), cwd + QStringLiteral("/dbeng8 -Q"))
+        .add(QStringLiteral("Appdata"), QStringLiteral("start"), cwd + QStringLiteral("/dbeng8.exe -Q"))
         .add(QStringLiteral("Appdata"), QStringLiteral("DatabaseFile"), cwd + QStringLiteral("/appdata.db"))
         .add(QStringLiteral("Appdata"), QStringLiteral("Debug"), QStringLiteral("no"));
     QCOMPARE(source.write(), QList<bool>(7, true));
     const QList<QPair<QString, QString>> expected{
         {"ODBC Data Sources", ""}, {"ODBC Data Sources/Appdata", "Appdata"},
         {"Appdata", ""}, {"Appdata/Driver", "/usr/lib/x.so"}, {"Appdata/Uid", "dba"}, {"Appdata/PWD", "kwt"},
-        {"Appdata/start", "/home/shop/dbeng8 -Q"}, {"Appdata/DatabaseFile", "/home/shop/appdata.db"},
+        {"Appdata/start", "/home/shop/dbeng8.exe -Q"}, {"Appdata/DatabaseFile", "/home/shop/appdata.db"},
         {"Appdata/Debug", "no"}};
     QCOMPARE(iniEntries(ini), expected);
 
