@@ -3,6 +3,7 @@
 
 #include "runtime/security/PasswordHash.h"
 #include "runtime/value/Decimal.h"
+#include "runtime/value/Text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -202,6 +203,10 @@ QString createDatabase(const QString &path, const DatabaseOptions &options)
         return QStringLiteral("the schema is missing from the program");
     if (options.adminNumber.isEmpty() && options.demo)
         return QStringLiteral("demo data needs an administrator");
+    // The login removes blanks from both ends of what is typed, so such a
+    // password could never be entered.
+    if (!options.adminNumber.isEmpty() && vr::trimBlanks(options.adminPassword) != options.adminPassword)
+        return QStringLiteral("the password must not begin or end with a blank");
 
     // Claim the name first, so that a file appearing meanwhile is not overwritten.
     const QByteArray native = QFile::encodeName(path);

@@ -25,7 +25,8 @@ QString schemaSql();
 // Creates the SQLite database file `path` from the schema, with what
 // `options` asks for, in one transaction. Refuses a path that exists (the
 // file is never overwritten). Answers the empty text on success, else what
-// went wrong; a half-made file is removed.
+// went wrong; a half-made file is removed. A password that begins or ends
+// with a blank is refused: the login trims blanks from what is typed.
 QString createDatabase(const QString &path, const DatabaseOptions &options = {});
 
 } // namespace velmora

@@ -90,6 +90,13 @@ void TestMkdb::refusesBadArguments_data()
     QTest::newRow("no admin") << QStringList{QStringLiteral("x.db"), QStringLiteral("--name"), QStringLiteral("n")};
     QTest::newRow("empty password") << QStringList{QStringLiteral("x.db"), QStringLiteral("--admin"), QStringLiteral("A"),
                                                    QStringLiteral("--name"), QStringLiteral("n"), QStringLiteral("--password"), QString()};
+    // The login trims blanks from the typed password: this one could never log in.
+    QTest::newRow("password with a trailing blank")
+        << QStringList{QStringLiteral("x.db"), QStringLiteral("--admin"), QStringLiteral("A"), QStringLiteral("--name"),
+                       QStringLiteral("n"), QStringLiteral("--password"), QStringLiteral("pw ")};
+    QTest::newRow("password with a leading blank")
+        << QStringList{QStringLiteral("x.db"), QStringLiteral("--admin"), QStringLiteral("A"), QStringLiteral("--name"),
+                       QStringLiteral("n"), QStringLiteral("--password"), QStringLiteral(" pw")};
 }
 
 void TestMkdb::refusesBadArguments()
