@@ -71,6 +71,28 @@ void BM_DataStoreRetrieve(benchmark::State &state)
         rows > 0 ? static_cast<double>(ds.memoryUsage()) / static_cast<double>(rows) : 0;
 }
 
+// The floor under the retrieve, in this process: the same select through the
+// database layer's cursor, fetched block by block without reading a cell.
+void BM_CursorFetchOnly(benchmark::State &state)
+{
+    auto sqlca = connectSqlca();
+    if (!sqlca) {
+        state.SkipWithError("no database");
+        return;
+    }
+    const QList<vr::ColumnSpec> types{vr::ColumnSpec::longInt(), vr::ColumnSpec::text(), vr::ColumnSpec::text(),
+                                      vr::ColumnSpec::decimal(2), vr::ColumnSpec::decimal(2), vr::ColumnSpec::date(),
+                                      vr::ColumnSpec::text()};
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        vr::Cursor c = sqlca->open(QString::fromUtf8(velmora::bench::salesSelect()), {}, types);
+        rows = 0;
+        while (c.fetchBlock())
+            rows += c.rowsInBlock();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
 void BM_DataStoreFilter(benchmark::State &state)
 {
     auto sqlca = connectSqlca();
@@ -171,6 +193,7 @@ void BM_DataStoreUpdate1000(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_CursorFetchOnly)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_DataStoreRetrieve)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_DataStoreFilter)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SqliteWhere)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -248,17 +248,30 @@ QString TextInterner::intern(std::string_view utf8)
     if (m_off)
         return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     ++m_seen;
+    // FNV-1a over the bytes: cheap for the short texts of code columns.
+    std::uint32_t h = 2166136261u;
+    for (const char ch : utf8)
+        h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+    Recent &recent = m_recent[h % kRecent];
+    if (recent.key == utf8 && !recent.value.isNull())
+        return recent.value;
     auto it = m_map.find(utf8);
-    if (it != m_map.end())
+    if (it != m_map.end()) {
+        recent.key.assign(utf8);
+        recent.value = it->second;
         return it->second;
+    }
     // Mostly distinct texts (remarks): stop looking them up.
     if (m_map.size() > 4096 && m_map.size() * 2 > m_seen) {
         m_off = true;
         decltype(m_map)().swap(m_map);
+        std::vector<Recent>().swap(m_recent);
         return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     }
     QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     m_map.emplace(std::string(utf8), s);
+    recent.key.assign(utf8);
+    recent.value = s;
     return s;
 }
 

@@ -83,6 +83,15 @@ public:
     QString intern(std::string_view utf8);
 
 private:
+    // A small direct-mapped cache in front of the map: most cells of a code
+    // column hit it with one cheap hash and one comparison.
+    struct Recent {
+        std::string key;
+        QString value;
+    };
+    static constexpr std::size_t kRecent = 256;
+    std::vector<Recent> m_recent = std::vector<Recent>(kRecent);
+
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
