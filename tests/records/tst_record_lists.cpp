@@ -74,6 +74,7 @@ private slots:
     void productTotalCountsTheRowsShown();
     void filterStaysThroughRefreshAndActivation();
     void showAllKeepsItemAndValue();
+    void doubleClickOpensTheCardOfThatRow_data();
     void doubleClickOpensTheCardOfThatRow();
     void enterInTheValueFieldQueriesProductsOnly();
 };
@@ -224,37 +225,62 @@ void TestRecordLists::showAllKeepsItemAndValue()
     QCOMPARE(w->sle_1->text(), QStringLiteral("E002"));
 }
 
+void TestRecordLists::doubleClickOpensTheCardOfThatRow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("cardKey");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("staff card") << "staff" << "权限" << "管理员" << "w_employee_popup" << "E003" << QStringList{"E001"};
+    QTest::newRow("product card") << "product" << "商品数量" << "5" << "w_produce_popup" << "P03" << QStringList{"P02"};
+}
+
 void TestRecordLists::doubleClickOpensTheCardOfThatRow()
 {
+    QFETCH(QString, window);
+    QFETCH(QString, item);
+    QFETCH(QString, value);
+    QFETCH(QString, card);
+    QFETCH(QString, cardKey);
+    QFETCH(QStringList, after);
     Fixture f;
     QVERIFY(f.isReady());
     seed(f);
-    auto *w = f.openSheet<w_employee>();
-    query(w, QStringLiteral("权限"), QStringLiteral("管理员"));
+    RecordListSheet *w = window == QStringLiteral("staff") ? static_cast<RecordListSheet *>(f.openSheet<w_employee>())
+                                                          : f.openSheet<w_produce>();
+    query(w, item, value);
+    const QString keyColumn = w->table().keyColumn;
+    auto openCard = []() -> records::RecordEditor * {
+        for (vr::Window *open : vr::openWindows())
+            if (auto *card = qobject_cast<records::RecordEditor *>(open))
+                return card;
+        return nullptr;
+    };
 
     // The header opens nothing.
     QTest::mouseDClick(w->dw_1->viewport(), Qt::LeftButton, {},
-                       w->dw_1->objectRect(QStringLiteral("姓名_t"), 0).center());
-    for (vr::Window *open : vr::openWindows())
-        QVERIFY(!qobject_cast<w_employee_popup *>(open));
+                       w->dw_1->objectRect(keyColumn + QStringLiteral("_t"), 0).center());
+    QVERIFY(!openCard());
 
-    QString cardKey;
+    QString shownKey;
+    QString opened;
     QTimer::singleShot(0, [&] {
-        for (vr::Window *open : vr::openWindows()) {
-            if (auto *card = qobject_cast<w_employee_popup *>(open)) {
-                cardKey = card->dw_1->getItemString(1, QStringLiteral("人员编号")).value_or(QString());
-                // Meanwhile the record is deleted: the list shows it once
-                // it is active again.
-                f.db.exec(QStringLiteral("DELETE FROM 人员信息 WHERE 人员编号 = 'E003'"));
-                QTest::mouseClick(card->cb_5, Qt::LeftButton);
-            }
+        if (records::RecordEditor *card = openCard()) {
+            opened = QString::fromLatin1(card->metaObject()->className());
+            shownKey = card->dw_1->getItemString(1, keyColumn).value_or(QString());
+            // Meanwhile the record is deleted: the list no longer shows it
+            // once it is active again.
+            f.db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(w->table().table, keyColumn), {cardKey});
+            QTest::mouseClick(card->cb_5, Qt::LeftButton);
         }
     });
-    QTest::mouseDClick(w->dw_1->viewport(), Qt::LeftButton, {},
-                       w->dw_1->objectRect(QStringLiteral("姓名"), 2).center());
-    QCOMPARE(cardKey, QStringLiteral("E003"));
+    QTest::mouseDClick(w->dw_1->viewport(), Qt::LeftButton, {}, w->dw_1->objectRect(keyColumn, 2).center());
+    QCOMPARE(opened, card);
+    QCOMPARE(shownKey, cardKey);
     Fixture::settle();
-    QCOMPARE(keys(w), QStringList{QStringLiteral("E001")});
+    QCOMPARE(keys(w), after);
 }
 
 void TestRecordLists::enterInTheValueFieldQueriesProductsOnly()
