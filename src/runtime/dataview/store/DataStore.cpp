@@ -620,7 +620,7 @@ long DataStore::retrieve(const QList<Value> &arguments)
             switch (c.kind()) {
             case CellKind::Long: {
                 const Cursor::RawColumn raw = cursor.rawColumn(col);
-                if (raw.cType == SQL_C_SBIGINT) {
+                if (raw.cType == SQL_C_SBIGINT && raw.width == sizeof(std::int64_t)) {
                     const auto *values = reinterpret_cast<const std::int64_t *>(raw.data);
                     for (int r = 0; r < n; ++r)
                         if (raw.indicators[r] != SQL_NULL_DATA)
