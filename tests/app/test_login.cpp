@@ -14,10 +14,14 @@
 #include "runtime/ui/SingleLineEdit.h"
 #include "runtime/ui/StaticText.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
 
@@ -38,6 +42,9 @@ struct Run {
     std::unique_ptr<menu> app;
     QPointer<w_login> login;
     std::unique_ptr<vr::MessageBoxScript> script;
+    QList<QStringList> staffBefore;  // 人员信息 as seeded
+
+    QList<QStringList> staff() const { return db->query(QStringLiteral("select * from 人员信息 order by 编号")); }
 
     bool start()
     {
@@ -56,6 +63,7 @@ struct Run {
         db->exec(plain, {QStringLiteral("乙"), QStringLiteral("D004"), QStringLiteral("d"), QStringLiteral("销售员")});
         db->exec(plain, {vr::Value(), QStringLiteral("E005"), QStringLiteral("x"), QStringLiteral("销售员")});
         db->exec(plain, {QStringLiteral("赵六"), QStringLiteral("F006"), vr::Value(), QStringLiteral("销售员")});
+        staffBefore = staff();
         script = std::make_unique<vr::MessageBoxScript>();
         script->acknowledgeNotices();
         app = std::make_unique<menu>();
@@ -113,6 +121,8 @@ class TestLogin : public QObject {
 private slots:
     void initTestCase();
     void windowAsDesigned();
+    void controlsAsDesigned_data();
+    void controlsAsDesigned();
     void attempts_data();
     void attempts();
     void storedHashIsVerified();
@@ -172,6 +182,48 @@ void TestLogin::windowAsDesigned()
     // The password shows asterisks only.
     QTest::keyClicks(w->sle_2, QStringLiteral("abc"));
     QCOMPARE(w->sle_2->displayText(), QStringLiteral("***"));
+}
+
+void TestLogin::controlsAsDesigned_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("pixels");
+    QTest::addColumn<QString>("text");
+    // Layout units to pixels: 7 pixels for 32 units across, 1 for 4 down.
+    QTest::newRow("p_1 at 9,24 686x1044") << "p_1" << QRect(2, 6, 150, 261) << "";
+    QTest::newRow("sle_2 at 882,556 462x92") << "sle_2" << QRect(193, 139, 101, 23) << "";
+    QTest::newRow("sle_1 at 878,320 466x92") << "sle_1" << QRect(192, 80, 102, 23) << "";
+    QTest::newRow("cb_2 at 1093,776 242x92") << "cb_2" << QRect(239, 194, 53, 23) << "退出";
+    QTest::newRow("cb_1 at 846,776 229x92") << "cb_1" << QRect(185, 194, 50, 23) << "登陆";
+    QTest::newRow("st_2 at 887,460 288x68") << "st_2" << QRect(194, 115, 63, 17) << "登陆密码";
+    QTest::newRow("st_1 at 864,212 288x68") << "st_1" << QRect(189, 53, 63, 17) << "人员编号";
+    QTest::newRow("gb_1 at 745,132 672x824") << "gb_1" << QRect(163, 33, 147, 206) << "";
+}
+
+void TestLogin::controlsAsDesigned()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, pixels);
+    QFETCH(QString, text);
+    Run run;
+    QVERIFY(run.start());
+    auto *c = run.login->findChild<QWidget *>(name);
+    QVERIFY(c);
+    QCOMPARE(c->geometry(), pixels);
+    QCOMPARE(c->font().family(), QStringLiteral("宋体"));
+    QCOMPARE(c->font().pointSize(), 10);
+    QCOMPARE(c->font().weight(), QFont::Normal);
+    QCOMPARE(c->font().italic(), false);
+    QString shown;
+    if (auto *b = qobject_cast<QAbstractButton *>(c))
+        shown = b->text();
+    else if (auto *l = qobject_cast<QLabel *>(c))
+        shown = l->text();
+    else if (auto *e = qobject_cast<QLineEdit *>(c))
+        shown = e->text();
+    else if (auto *g = qobject_cast<QGroupBox *>(c))
+        shown = g->title();
+    QCOMPARE(shown, text);
 }
 
 void TestLogin::attempts_data()
@@ -267,6 +319,10 @@ void TestLogin::attempts()
     }
     QVERIFY(run.login);
     QVERIFY(run.login->isVisible());
+    // A refused attempt writes nothing, and leaves nothing pending.
+    QCOMPARE(run.staff(), run.staffBefore);
+    QCOMPARE(sqlca->rollback(), 0);
+    QCOMPARE(run.staff(), run.staffBefore);
     QCOMPARE(run.login->sle_1->text(), numberAfter);
     QWidget *expected = run.login->findChild<QWidget *>(focusAfter);
     QCOMPARE(QApplication::focusWidget(), expected);
