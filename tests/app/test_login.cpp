@@ -238,6 +238,12 @@ void TestLogin::attempts_data()
         << QStringList{"type sle_1 A001", "enter sle_1"} << QStringList{} << false << "sle_2" << "A001";
     QTest::newRow("unknown number refused by the number test")
         << QStringList{"type sle_1 Z999", "enter sle_1"} << QStringList{"无此员工编号"} << false << "sle_1" << "";
+    QTest::newRow("stored number and Tab move to the password")
+        << QStringList{"type sle_1 A001", "tab sle_1"} << QStringList{} << false << "sle_2" << "A001";
+    QTest::newRow("unknown number and Tab keep the focus in the field")
+        << QStringList{"type sle_1 Z999", "tab sle_1"} << QStringList{"无此员工编号"} << false << "sle_1" << "";
+    QTest::newRow("number set by code is no change")
+        << QStringList{"set sle_1 Z999", "enter sle_1", "tab sle_1"} << QStringList{} << false << "sle_2" << "Z999";
     QTest::newRow("emptied by hand and left, then left again")
         << QStringList{"type sle_1 A", "backspace sle_1", "tab sle_1", "tab sle_1"} << QStringList{"无此员工编号"}
         << false << "sle_2" << "";
