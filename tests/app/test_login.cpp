@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
+#include <QTimer>
 
 using namespace velmora::test;
 
@@ -129,6 +130,8 @@ private slots:
     void clearTextPasswordIsReplacedByItsHash();
     void wrongPasswordLeavesClearTextAlone();
     void accessibleByTexts();
+    void exitEndsTheApplication();
+    void applicationRunsOnFromLoginToFrame();
 };
 
 void TestLogin::initTestCase()
@@ -421,6 +424,60 @@ void TestLogin::accessibleByTexts()
     QVERIFY(act);
     act->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY(findOpen<w_main>());  // the press is animated
+}
+
+namespace {
+// Runs the application's main loop until it ends by itself; a loop still
+// running after a minute is ended with 99, so a failure never hangs.
+int runMainLoop()
+{
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(60000);
+    return QApplication::exec();
+}
+} // namespace
+
+void TestLogin::exitEndsTheApplication()
+{
+    Run run;
+    QVERIFY(run.start());
+    QTimer::singleShot(0, run.login, [&run] { run.perform(QStringLiteral("click cb_2")); });
+    QCOMPARE(runMainLoop(), 0);
+    QVERIFY(!run.login);
+    QVERIFY(vr::openWindows().isEmpty());
+    QVERIFY(run.script->asked().isEmpty());
+}
+
+void TestLogin::applicationRunsOnFromLoginToFrame()
+{
+    Run run;
+    QVERIFY(run.start());
+    bool frameSeenRunning = false;
+    bool endedEarly = false;
+    bool checked = false;
+    QMetaObject::Connection quitting =
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { endedEarly = !checked; });
+    QTimer::singleShot(0, run.login, [&run] {
+        run.perform(QStringLiteral("set sle_1 A001"));
+        run.perform(QStringLiteral("set sle_2 secret"));
+        run.perform(QStringLiteral("click cb_1"));
+    });
+    // A while later the program still runs, with the frame as its one window;
+    // closing the frame then ends it.
+    QTimer::singleShot(300, [&] {
+        checked = true;
+        w_main *frame = findOpen<w_main>();
+        frameSeenRunning = frame && !run.login && visibleTopLevels() == QList<QWidget *>{frame};
+        if (frame)
+            frame->closeWindow();
+    });
+    QCOMPARE(runMainLoop(), 0);
+    QObject::disconnect(quitting);
+    QVERIFY(!endedEarly);
+    QVERIFY(frameSeenRunning);
+    QVERIFY(vr::openWindows().isEmpty());
 }
 
 QTEST_MAIN(TestLogin)
