@@ -45,7 +45,11 @@ void ColumnStorage::resize(std::size_t count)
 {
     m_nulls.resize(count, 1);
     if (m_kind == CellKind::Text) {
-        m_texts.resize(count);
+        if (m_dict.empty()) {
+            m_dict.push_back(QString());
+            m_dict.push_back(emptyText());
+        }
+        m_index.resize(count, 0);
     } else {
         m_ints.resize(count, 0);
         if (m_kind == CellKind::Decimal && m_scale < 0)
@@ -57,7 +61,7 @@ void ColumnStorage::reserve(std::size_t count)
 {
     m_nulls.reserve(count);
     if (m_kind == CellKind::Text) {
-        m_texts.reserve(count);
+        m_index.reserve(count);
     } else {
         m_ints.reserve(count);
         if (m_kind == CellKind::Decimal && m_scale < 0)
@@ -70,7 +74,77 @@ void ColumnStorage::clear()
     std::vector<std::uint8_t>().swap(m_nulls);
     std::vector<std::int64_t>().swap(m_ints);
     std::vector<std::int8_t>().swap(m_scales);
-    std::vector<QString>().swap(m_texts);
+    std::vector<QString>().swap(m_dict);
+    std::vector<std::uint32_t>().swap(m_index);
+    finishReading();
+    m_internOff = false;
+}
+
+std::uint32_t ColumnStorage::addEntry(QString s)
+{
+    m_dict.push_back(std::move(s));
+    return static_cast<std::uint32_t>(m_dict.size() - 1);
+}
+
+void ColumnStorage::setText(std::uint32_t slot, QString s)
+{
+    if (s.isEmpty())
+        m_index[slot] = 1;
+    else if (m_dict[m_index[slot]] != s) // the same text again adds no entry
+        m_index[slot] = addEntry(std::move(s));
+    m_nulls[slot] = 0;
+}
+
+void ColumnStorage::setTextUtf8(std::uint32_t slot, std::string_view utf8)
+{
+    m_nulls[slot] = 0;
+    if (utf8.empty()) {
+        m_index[slot] = 1;
+        return;
+    }
+    const auto fresh = [&] {
+        return addEntry(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    };
+    if (m_internOff) {
+        m_index[slot] = fresh();
+        return;
+    }
+    ++m_textsRead;
+    // FNV-1a over the bytes: cheap for the short texts of code columns.
+    std::uint32_t h = 2166136261u;
+    for (const char ch : utf8)
+        h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+    if (m_recent.empty())
+        m_recent.resize(kRecent);
+    Recent &recent = m_recent[h % kRecent];
+    if (recent.entry != 0 && recent.key == utf8) {
+        m_index[slot] = recent.entry;
+        return;
+    }
+    auto it = m_seenTexts.find(utf8);
+    std::uint32_t entry;
+    if (it != m_seenTexts.end()) {
+        entry = it->second;
+    } else if (m_seenTexts.size() > 4096 && m_seenTexts.size() * 2 > m_textsRead) {
+        // Mostly distinct texts (remarks): stop looking them up.
+        m_internOff = true;
+        finishReading();
+        m_index[slot] = fresh();
+        return;
+    } else {
+        entry = fresh();
+        m_seenTexts.emplace(std::string(utf8), entry);
+    }
+    recent.key.assign(utf8);
+    recent.entry = entry;
+    m_index[slot] = entry;
+}
+
+void ColumnStorage::finishReading()
+{
+    decltype(m_seenTexts)().swap(m_seenTexts);
+    std::vector<Recent>().swap(m_recent);
+    m_textsRead = 0;
 }
 
 Value ColumnStorage::get(std::uint32_t slot) const
@@ -88,7 +162,7 @@ void ColumnStorage::load(std::uint32_t slot, Value &out) const
     }
     switch (m_kind) {
     case CellKind::Text:
-        out = Value(m_texts[slot]);
+        out = Value(m_dict[m_index[slot]]);
         return;
     case CellKind::Long:
         out = Value(m_ints[slot]);
@@ -195,7 +269,7 @@ void ColumnStorage::setNull(std::uint32_t slot)
 {
     m_nulls[slot] = 1;
     if (m_kind == CellKind::Text)
-        m_texts[slot] = QString();
+        m_index[slot] = 0;
     else
         m_ints[slot] = 0;
 }
@@ -229,50 +303,12 @@ bool ColumnStorage::sameAs(std::uint32_t slot, const Value &v) const
 
 std::size_t ColumnStorage::memoryUsage() const
 {
-    std::size_t bytes = m_nulls.capacity() + m_ints.capacity() * sizeof(std::int64_t)
-        + m_scales.capacity() + m_texts.capacity() * sizeof(QString);
-    // Text data: shared texts count once per cell here, an upper bound.
-    for (const QString &s : m_texts) {
-        if (!s.isNull() && s.data_ptr()->isShared())
-            continue;
+    std::size_t bytes = m_nulls.capacity() + m_ints.capacity() * sizeof(std::int64_t) + m_scales.capacity()
+        + m_index.capacity() * sizeof(std::uint32_t) + m_dict.capacity() * sizeof(QString);
+    for (const QString &s : m_dict)
         if (!s.isEmpty())
             bytes += 16 + static_cast<std::size_t>(s.capacity() + 1) * sizeof(QChar);
-    }
     return bytes;
-}
-
-QString TextInterner::intern(std::string_view utf8)
-{
-    if (utf8.empty())
-        return emptyText();
-    if (m_off)
-        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    ++m_seen;
-    // FNV-1a over the bytes: cheap for the short texts of code columns.
-    std::uint32_t h = 2166136261u;
-    for (const char ch : utf8)
-        h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
-    Recent &recent = m_recent[h % kRecent];
-    if (recent.key == utf8 && !recent.value.isNull())
-        return recent.value;
-    auto it = m_map.find(utf8);
-    if (it != m_map.end()) {
-        recent.key.assign(utf8);
-        recent.value = it->second;
-        return it->second;
-    }
-    // Mostly distinct texts (remarks): stop looking them up.
-    if (m_map.size() > 4096 && m_map.size() * 2 > m_seen) {
-        m_off = true;
-        decltype(m_map)().swap(m_map);
-        std::vector<Recent>().swap(m_recent);
-        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    }
-    QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    m_map.emplace(std::string(utf8), s);
-    recent.key.assign(utf8);
-    recent.value = s;
-    return s;
 }
 
 } // namespace vr::store

@@ -22,6 +22,10 @@ enum class CellKind : std::uint8_t { Text, Long, Decimal, Date, DateTime, Time }
 // One column of a data store: a typed vector indexed by row slot, with a null
 // flag per slot. Cells are addressed by slot, never by row number; the store's
 // buffers hold slots in their order.
+//
+// A text column keeps a dictionary of texts and a 4-byte index per cell, so
+// that repeated codes (staff numbers, product codes) are held once; a read
+// shares the dictionary's QString (no copy of the characters).
 class ColumnStorage {
 public:
     // scale < 0 for a decimal column without a fixed scale.
@@ -40,7 +44,7 @@ public:
     Value get(std::uint32_t slot) const;
     // Writes the cell into `out` without allocating (texts share their data).
     void load(std::uint32_t slot, Value &out) const;
-    const QString &textAt(std::uint32_t slot) const { return m_texts[slot]; }
+    const QString &textAt(std::uint32_t slot) const { return m_dict[m_index[slot]]; }
 
     // Stores `v` converted to the column's kind: texts are read as numbers or
     // dates where the column wants one, numbers are rounded to the column's
@@ -52,7 +56,11 @@ public:
     // Fast paths for the retrieve.
     void setLong(std::uint32_t slot, std::int64_t v) { m_ints[slot] = v; m_nulls[slot] = 0; }
     void setDecimal(std::uint32_t slot, const Decimal &d);
-    void setText(std::uint32_t slot, QString s) { m_texts[slot] = std::move(s); m_nulls[slot] = 0; }
+    void setText(std::uint32_t slot, QString s);
+    // A text read from the database as UTF-8; repeated texts share one entry.
+    void setTextUtf8(std::uint32_t slot, std::string_view utf8);
+    // Forgets the look-up of repeated texts (after a retrieve), keeping the texts.
+    void finishReading();
     void setDate(std::uint32_t slot, const QDate &d) { m_ints[slot] = d.toJulianDay(); m_nulls[slot] = 0; }
     void setTime(std::uint32_t slot, const QTime &t) { m_ints[slot] = t.msecsSinceStartOfDay(); m_nulls[slot] = 0; }
     void setDateTime(std::uint32_t slot, const QDateTime &dt);
@@ -72,26 +80,18 @@ private:
     std::vector<std::uint8_t> m_nulls;
     std::vector<std::int64_t> m_ints;   // every kind but Text
     std::vector<std::int8_t> m_scales;  // decimals without a fixed scale
-    std::vector<QString> m_texts;       // Text
-};
+    // Text: entry 0 is null, entry 1 the empty text.
+    std::vector<QString> m_dict;
+    std::vector<std::uint32_t> m_index;
 
-// Shares one QString among cells of the same text while a column is read, so
-// that repeated codes (staff numbers, product codes) cost one allocation.
-// Gives up on a column whose texts are mostly distinct.
-class TextInterner {
-public:
-    QString intern(std::string_view utf8);
-
-private:
-    // A small direct-mapped cache in front of the map: most cells of a code
-    // column hit it with one cheap hash and one comparison.
+    // While a column is read: the dictionary entry of each text seen, with a
+    // small direct-mapped cache in front of the map (most cells of a code
+    // column hit it with one cheap hash and one comparison). Given up on a
+    // column whose texts are mostly distinct.
     struct Recent {
         std::string key;
-        QString value;
+        std::uint32_t entry = 0;
     };
-    static constexpr std::size_t kRecent = 256;
-    std::vector<Recent> m_recent = std::vector<Recent>(kRecent);
-
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -100,9 +100,12 @@ private:
         using is_transparent = void;
         bool operator()(std::string_view a, std::string_view b) const { return a == b; }
     };
-    std::unordered_map<std::string, QString, Hash, Equal> m_map;
-    std::size_t m_seen = 0;
-    bool m_off = false;
+    static constexpr std::size_t kRecent = 256;
+    std::vector<Recent> m_recent;
+    std::unordered_map<std::string, std::uint32_t, Hash, Equal> m_seenTexts;
+    std::size_t m_textsRead = 0;
+    bool m_internOff = false;
+    std::uint32_t addEntry(QString s);
 };
 
 // The empty text that is not null.

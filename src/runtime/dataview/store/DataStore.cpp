@@ -598,7 +598,6 @@ long DataStore::retrieve(const QList<Value> &arguments)
     }
 
     const int columns = std::min<int>(cursor.columnCount(), static_cast<int>(d->cells.size()));
-    std::vector<TextInterner> interners(d->cells.size());
     while (cursor.fetchBlock()) {
         const int n = cursor.rowsInBlock();
         const auto base = static_cast<std::uint32_t>(d->status.size());
@@ -652,13 +651,11 @@ long DataStore::retrieve(const QList<Value> &arguments)
                     if (auto v = cursor.time(r, col))
                         c.setTime(base + r, *v);
                 break;
-            case CellKind::Text: {
-                TextInterner &interner = interners[col];
+            case CellKind::Text:
                 for (int r = 0; r < n; ++r)
                     if (!cursor.isNull(r, col))
-                        c.setText(base + r, interner.intern(cursor.text(r, col)));
+                        c.setTextUtf8(base + r, cursor.text(r, col));
                 break;
-            }
             }
         }
         for (int r = 0; r < n; ++r)
@@ -672,6 +669,9 @@ long DataStore::retrieve(const QList<Value> &arguments)
         emit rowsReset();
         return -1;
     }
+
+    for (ColumnStorage &c : d->cells)
+        c.finishReading();
 
     // The drop-down children hold the current rows of their tables whenever
     // the parent shows its rows.
