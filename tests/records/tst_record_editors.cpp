@@ -441,6 +441,20 @@ void TestRecordEditors::saveWithoutCurrentRowWritesPendingChanges()
     QVERIFY(!card);
     QVERIFY(f.reports.isEmpty());
     QCOMPARE(staffCount(f), QStringLiteral("1"));
+
+    // A maintenance sheet whose only row, a new one, was deleted.
+    f.db.exec(QStringLiteral("DELETE FROM 人员信息"));
+    auto *w = f.openSheet<w_employee_manage>();
+    script.answer(1);
+    click(w->cb_2);
+    QCOMPARE(w->dw_1->rowCount(), 0L);
+    QCOMPARE(stateOf(w), QStringLiteral("All-enabled"));
+    script.clear();
+    script.answer(1);
+    click(w->cb_4);
+    QCOMPARE(script.texts(), QStringList({kSaveQuestion, QStringLiteral("保存成功")}));
+    QCOMPARE(stateOf(w), QStringLiteral("Viewing"));
+    QVERIFY(f.reports.isEmpty());
 }
 
 void TestRecordEditors::deleteOnEmptyViewAsksNothing()
