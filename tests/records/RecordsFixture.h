@@ -39,6 +39,8 @@ public:
             db.exec(QStringLiteral(
                 "CREATE TABLE 保存检查 (人员 integer REFERENCES 人员信息(编号) DEFERRABLE INITIALLY DEFERRED);"
                 "CREATE TRIGGER 提交时失败 AFTER INSERT ON 人员信息 WHEN NEW.备注 = '提交失败' "
+                "BEGIN INSERT INTO 保存检查 VALUES (-1); END;"
+                "CREATE TRIGGER 删除提交时失败 AFTER DELETE ON 人员信息 WHEN OLD.备注 = '提交失败' "
                 "BEGIN INSERT INTO 保存检查 VALUES (-1); END;"));
         }
         transaction = db.connect(false);

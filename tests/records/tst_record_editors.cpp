@@ -514,17 +514,27 @@ void TestRecordEditors::sheetDeleteSucceedsAndStaysOpen()
 void TestRecordEditors::failedDeleteLeavesTheRowAsItWas_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::newRow("record card") << "card";
-    QTest::newRow("maintenance sheet") << "sheet";
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("record card, delete refused") << "card" << "refused";
+    QTest::newRow("maintenance sheet, delete refused") << "sheet" << "refused";
+    QTest::newRow("record card, commit fails") << "card" << "commit";
+    QTest::newRow("maintenance sheet, commit fails") << "sheet" << "commit";
 }
 
 void TestRecordEditors::failedDeleteLeavesTheRowAsItWas()
 {
     QFETCH(QString, window);
-    Fixture f;
+    QFETCH(QString, cause);
+    const bool commitFails = cause == QStringLiteral("commit");
+    Fixture f(commitFails);
     QVERIFY(f.isReady());
-    f.db.addStaff(QStringLiteral("E001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
-    f.db.exec(QStringLiteral("CREATE TRIGGER 不许删除 BEFORE DELETE ON 人员信息 BEGIN SELECT RAISE(ABORT, 'locked'); END;"));
+    if (commitFails) {
+        f.db.addStaff(QStringLiteral("E001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"),
+                      QString(), QStringLiteral("提交失败"));
+    } else {
+        f.db.addStaff(QStringLiteral("E001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
+        f.db.exec(QStringLiteral("CREATE TRIGGER 不许删除 BEFORE DELETE ON 人员信息 BEGIN SELECT RAISE(ABORT, 'locked'); END;"));
+    }
     vr::MessageBoxScript script;
     script.acknowledgeNotices();
     QPointer<RecordEditor> w;
@@ -543,7 +553,7 @@ void TestRecordEditors::failedDeleteLeavesTheRowAsItWas()
     QCOMPARE(staffCount(f), QStringLiteral("1"));
 
     // A later, unrelated save sends no deletion.
-    f.db.exec(QStringLiteral("DROP TRIGGER 不许删除"));
+    f.db.exec(QStringLiteral("DROP TRIGGER IF EXISTS 不许删除"));
     click(w->cb_3);
     type(w->dw_1, QStringLiteral("备注"), QStringLiteral("还在"));
     script.answer(1);
