@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using velmora::test::TestDatabase;
@@ -297,23 +298,37 @@ private slots:
     // Tab and Shift+Tab move through the columns in their tab order.
     void tabFollowsTheTabOrder()
     {
-        DataWindow dw;
-        QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
-        QCOMPARE(dw.insertRow(0), 1L);
-        show(dw, 500, 200);
-        QCOMPARE(dw.setColumn(QStringLiteral("销售人员")), 1);
-        dw.editor()->setFocus();
+        QWidget window;
+        auto *dw = new DataWindow(&window);
+        auto *after = new QPushButton(QStringLiteral("after"), &window);
+        dw->setGeometry(0, 0, 500, 160);
+        after->setGeometry(0, 170, 80, 24);
+        QCOMPARE(dw->setDataObject(QStringLiteral("dw_sale_manage")), 1);
+        QCOMPARE(dw->insertRow(0), 1L);
+        window.resize(520, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(dw->setColumn(QStringLiteral("销售人员")), 1);
+        dw->editor()->setFocus();
         QStringList visited;
         for (int i = 0; i < 5; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            visited << dw.getColumnName();
+            visited << dw->getColumnName();
         }
         QCOMPARE(visited, (QStringList{"商品名称", "单价", "数量", "时间", "备注"}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(dw.getColumnName(), QStringLiteral("时间"));
-        QCOMPARE(QApplication::focusWidget(), dw.editor());
+        QCOMPARE(dw->getColumnName(), QStringLiteral("时间"));
+        QCOMPARE(QApplication::focusWidget(), dw->editor());
         // The key and the fields below the band take no part.
-        QCOMPARE(dw.setColumn(QStringLiteral("编号")), -1);
+        QCOMPARE(dw->setColumn(QStringLiteral("编号")), -1);
+        // Past the last field the focus goes on to the window's next control,
+        // and what was typed there is taken.
+        QCOMPARE(dw->setColumn(QStringLiteral("备注")), 1);
+        dw->editor()->setFocus();
+        typeText(dw->editor(), QStringLiteral("赠品"));
+        QTest::keyClick(dw->editor(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        QCOMPARE(dw->getItemString(1, QStringLiteral("备注")), std::optional<QString>(QStringLiteral("赠品")));
     }
 
     // The store's own report of a failed read is shown as a message box.

@@ -160,6 +160,34 @@ void DataWindow::Private::rebuildCaches()
     if (currentColumn > 0
         && std::find(tabColumns.begin(), tabColumns.end(), currentColumn) == tabColumns.end())
         currentColumn = tabColumns.empty() ? 0 : tabColumns.front();
+    connectChildren();
+}
+
+void DataWindow::Private::connectChildren()
+{
+    for (const auto &c : std::as_const(childConnections))
+        QObject::disconnect(c);
+    childConnections.clear();
+    const Definition *d = def();
+    if (!d)
+        return;
+    for (int number = 1; number <= int(d->columns.size()); ++number) {
+        DataStore *child = q->m_store->getChild(number);
+        if (!child)
+            continue;
+        const auto changed = [this, number] { onChildChanged(number); };
+        childConnections << QObject::connect(child, &DataStore::rowsReset, q, changed)
+                         << QObject::connect(child, &DataStore::rowInserted, q, changed)
+                         << QObject::connect(child, &DataStore::rowDeleted, q, changed)
+                         << QObject::connect(child, &DataStore::itemChanged, q, changed);
+    }
+}
+
+void DataWindow::Private::onChildChanged(int column)
+{
+    if (combo && editorColumn == column && !editorDirty && !loadingEditor)
+        loadEditor();
+    requestRepaint();
 }
 
 // --- Geometry ------------------------------------------------------------------------
@@ -721,10 +749,14 @@ void DataWindow::Private::createEditor(int number)
             });
         }
         combo->view()->installEventFilter(q);
-        QObject::connect(combo, &QComboBox::activated, q, [this](int) {
+        QObject::connect(combo, &QComboBox::activated, q, [this](int index) {
             if (loadingEditor)
                 return;
-            // A pick from the list is a change made and ended at once.
+            // A pick from the list is a change made and ended at once; the
+            // entry already stored is no change.
+            const Value stored = q->m_store->getItem(editorRow, editorColumn);
+            if (!editorDirty && !stored.isNull() && combo->itemData(index).toString() == stored.displayText())
+                return;
             editorDirty = true;
             accept(false);
         });
@@ -1011,7 +1043,25 @@ bool DataWindow::Private::moveTab(bool forward)
         return true;
     }
     // Past the last field: the focus leaves the view, with the value taken.
-    return !leaveCell();
+    if (!leaveCell())
+        return true;
+    return focusOutOfView(forward);
+}
+
+bool DataWindow::Private::focusOutOfView(bool forward)
+{
+    // The editor was made after the window ordered its controls, so its own
+    // place in the focus chain says nothing: go on from the view's place.
+    QWidget *w = forward ? q->nextInFocusChain() : q->previousInFocusChain();
+    while (w && w != q) {
+        if (!q->isAncestorOf(w) && w->window() == q->window() && w->isEnabled() && w->isVisible()
+            && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    }
+    return false;
 }
 
 bool DataWindow::Private::moveRow(long row)

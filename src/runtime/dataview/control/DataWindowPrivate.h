@@ -49,6 +49,10 @@ struct DataWindow::Private {
     std::vector<int> tabColumns;   // column numbers (1-based) in tab order
     int contentWidth = 0;          // pixels
     void rebuildCaches();
+    // Drop-down children: their changes show in the cells and the open list.
+    QList<QMetaObject::Connection> childConnections;
+    void connectChildren();
+    void onChildChanged(int column);
 
     const Definition *def() const { return q->m_store->definition(); }
 
@@ -129,6 +133,7 @@ struct DataWindow::Private {
     void focusEditor();
     int nextTabColumn(int from, bool forward) const;
     bool moveTab(bool forward);
+    bool focusOutOfView(bool forward);
     bool moveRow(long row);
     bool handleNavigationKey(QKeyEvent *event);
 
