@@ -81,10 +81,19 @@ w_login::w_login(QWidget *parent) : vr::Window(parent)
     gb_1->setEnabled(false);
     vr::place(gb_1, 745, 132, 672, 824);
 
-    sle_1->on(QStringLiteral("modified"), [this] { sle_1_modified(); });
-    sle_2->on(QStringLiteral("modified"), [this] { sle_2_modified(); });
-    cb_1->on(QStringLiteral("clicked"), [this] { cb_1_clicked(); });
-    cb_2->on(QStringLiteral("clicked"), [this] { cb_2_clicked(); });
+    // A closed window takes no more input. Clicking 登陆 right after typing
+    // the password logs in on the password field's focus loss, which closes
+    // this window; the button's release that follows must not log in again.
+    auto whileOpen = [this](void (w_login::*handler)()) {
+        return [this, handler] {
+            if (isOpen())
+                (this->*handler)();
+        };
+    };
+    sle_1->on(QStringLiteral("modified"), whileOpen(&w_login::sle_1_modified));
+    sle_2->on(QStringLiteral("modified"), whileOpen(&w_login::sle_2_modified));
+    cb_1->on(QStringLiteral("clicked"), whileOpen(&w_login::cb_1_clicked));
+    cb_2->on(QStringLiteral("clicked"), whileOpen(&w_login::cb_2_clicked));
 }
 
 void w_login::sle_1_modified()

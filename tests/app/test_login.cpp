@@ -270,6 +270,12 @@ void TestLogin::attempts_data()
     QTest::newRow("full-width blank is not trimmed")
         << QStringList{"set sle_1 A001\u3000", "type sle_2 secret", "enter sle_2"} << QStringList{"无此员工编号"}
         << false << "sle_2" << "A001\u3000";
+    QTest::newRow("full-width blank in the password is not trimmed")
+        << QStringList{"set sle_1 A001", "set sle_2 secret\u3000", "click cb_1"} << QStringList{"密码不正确"} << false
+        << "cb_1" << "A001";
+    QTest::newRow("clicking 登陆 after typing the password logs in once")
+        << QStringList{"type sle_1 A001", "enter sle_1", "type sle_2 secret", "click cb_1"} << QStringList{} << true
+        << "" << "";
     QTest::newRow("wrong password")
         << QStringList{"type sle_1 A001", "enter sle_1", "type sle_2 wrong", "enter sle_2"}
         << QStringList{"密码不正确"} << false << "sle_2" << "A001";
