@@ -368,6 +368,48 @@ private slots:
         bar.save(outputDir() + QStringLiteral("/datawindow-statusbar.png"));
     }
 
+    // The filter dialog's way: the item-change event of a picked column takes
+    // the value, moves the cursor on and changes the next column's list.
+    void itemChangedMayMoveOnAndChangeTheLists()
+    {
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("d_filter")), 1);
+        vr::DataStore *catalogue = dw.getChild(QStringLiteral("filter_colname"));
+        QVERIFY(catalogue);
+        for (const auto &[name, label] : {std::pair{"备注", "备注"}, std::pair{"数量", "数量"}}) {
+            const long r = catalogue->insertRow(0);
+            catalogue->setItem(r, QStringLiteral("col_name"), Value(QString::fromUtf8(name)));
+            catalogue->setItem(r, QStringLiteral("col_label"), Value(QString::fromUtf8(label)));
+        }
+        QCOMPARE(dw.insertRow(0), 1L);
+        show(dw, 460, 60);
+        QStringList seen;
+        dw.onItemChanged = [&](long row, const DwObject &dwo, const QString &data) -> long {
+            seen << dwo.name + QLatin1Char('=') + data;
+            dw.acceptText();
+            if (dwo.name == QLatin1String("filter_colname")) {
+                dw.setColumn(QStringLiteral("filter_eq"));
+                dw.modify(QStringLiteral("filter_eq.Values='等于\t等于/大于\t大于'"));
+            }
+            return row == 1 ? 0 : 1;
+        };
+        QCOMPARE(dw.setColumn(QStringLiteral("filter_colname")), 1);
+        auto *columns = qobject_cast<QComboBox *>(dw.editor());
+        QVERIFY(columns);
+        columns->setFocus();
+        QTest::keyClick(columns, Qt::Key_Down);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QCOMPARE(seen, QStringList{QStringLiteral("filter_colname=备注")});
+        QCOMPARE(dw.getItemString(1, QStringLiteral("filter_colname")), std::optional<QString>(QStringLiteral("备注")));
+        QCOMPARE(dw.getColumnName(), QStringLiteral("filter_eq"));
+        auto *operators = qobject_cast<QComboBox *>(dw.editor());
+        QVERIFY(operators);
+        QCOMPARE(operators->count(), 2);
+        QCOMPARE(operators->currentText(), QStringLiteral("等于"));
+        QCOMPARE(QApplication::focusWidget(), operators);
+    }
+
     // accepttext inside the item-change event stores the new value at once,
     // and the event is not raised again.
     void acceptTextInsideItemChangedStoresOnce()
