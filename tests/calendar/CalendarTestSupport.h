@@ -48,12 +48,34 @@ private:
     Handoff *m_handoff;
 };
 
-inline QPointer<CalendarHost> openHost(Handoff &handoff, const QDate &date)
+// The open host of one test. It closes the host when it goes out of scope,
+// before the test's Handoff (declared first) goes: the host's close writes
+// into that Handoff, which must not happen after the test has returned.
+class HostGuard {
+public:
+    explicit HostGuard(CalendarHost *host) : m_host(host) {}
+    HostGuard(const HostGuard &) = delete;
+    HostGuard &operator=(const HostGuard &) = delete;
+    ~HostGuard()
+    {
+        if (m_host && m_host->isOpen())
+            m_host->closeWindow();
+        vr::processPostedEvents();
+    }
+    CalendarHost *operator->() const { return m_host.data(); }
+    CalendarHost *data() const { return m_host.data(); }
+    explicit operator bool() const { return !m_host.isNull(); }
+
+private:
+    QPointer<CalendarHost> m_host;
+};
+
+inline HostGuard openHost(Handoff &handoff, const QDate &date)
 {
     auto *host = new CalendarHost(&handoff);
     vr::open(host);
     host->cal->init_cal(date);
-    return host;
+    return HostGuard(host);
 }
 
 inline QString cellText(const uo_calendar *cal, int cell)
