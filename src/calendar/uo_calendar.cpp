@@ -177,7 +177,15 @@ uo_calendar::uo_calendar(QWidget *parent) : QWidget(parent), vr::Control(this)
     on(QStringLiteral("ue_close"), [this] { ue_close(); });
 }
 
-uo_calendar::~uo_calendar() = default;
+uo_calendar::~uo_calendar()
+{
+    // The child controls go in their creation order. The grid was lowered
+    // beneath the boxes, which put it first among the widget's children, so
+    // the children's own order is not the creation order any more.
+    for (QWidget *w : std::as_const(m_controls))
+        delete w;
+    m_controls.clear();
+}
 
 vr::Window *uo_calendar::parentWindow() const
 {

@@ -4,11 +4,14 @@
 // redraw on pointer moves, and the single close with the chosen date.
 #include "CalendarTestSupport.h"
 
+#include "runtime/dataview/definition/Definition.h"
 #include "runtime/ui/CommandButton.h"
 #include "runtime/ui/EditMask.h"
 #include "runtime/ui/Fonts.h"
 
 #include <QTest>
+#include <algorithm>
+#include <memory>
 
 using namespace calendar_test;
 
@@ -73,6 +76,172 @@ private slots:
         QVERIFY(cal->st_nowtime->text().startsWith(QStringLiteral("当前时间：")));
         // The boxes lie over the grid, so a pointer over them reaches them.
         QCOMPARE(cal->childAt(cal->em_month->geometry().center()), cal->em_month);
+    }
+
+    // The parts of the control where the picker's layout puts them, with
+    // their fonts and colours.
+    void childControlsLook_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("units");
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("red");
+        QTest::newRow("grid") << "dw_cal" << QRect(5, 0, 1376, 652) << "" << 0 << false << false;
+        QTest::newRow("year box") << "em_year" << QRect(375, 20, 265, 84) << "Arial" << 12 << true << false;
+        QTest::newRow("month box") << "em_month" << QRect(722, 20, 192, 84) << "Arial" << 12 << true << false;
+        QTest::newRow("OK button") << "pb_ok" << QRect(677, 676, 251, 88) << "Arial" << 8 << false << false;
+        QTest::newRow("time box") << "em_time" << QRect(210, 676, 366, 88) << "Arial" << 11 << true << false;
+        QTest::newRow("time label") << "st_time" << QRect(18, 688, 192, 72) << "宋体" << 10 << true << true;
+        QTest::newRow("clock") << "st_nowtime" << QRect(718, 580, 571, 48) << "宋体" << 9 << true << true;
+    }
+    void childControlsLook()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, units);
+        QFETCH(QString, face);
+        QFETCH(int, points);
+        QFETCH(bool, bold);
+        QFETCH(bool, red);
+        Handoff h;
+        auto host = openHost(h, QDate(2011, 3, 7));
+        auto *w = host->cal->findChild<QWidget *>(name);
+        QVERIFY(w);
+        QCOMPARE(w->geometry(), QRect(vr::Units::toPixelsX(units.x()), vr::Units::toPixelsY(units.y()),
+                                      vr::Units::toPixelsX(units.width()), vr::Units::toPixelsY(units.height())));
+        if (!face.isEmpty()) {
+            QCOMPARE(w->font().family(), face);
+            QCOMPARE(w->font().pointSize(), points);
+            QCOMPARE(w->font().bold(), bold);
+        }
+        if (red)
+            QCOMPARE(w->palette().color(QPalette::WindowText), QColor(Qt::red));
+        if (name == QLatin1String("st_nowtime"))
+            QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::white));
+    }
+
+    void childControlsDestroyedInCreationOrder()
+    {
+        Handoff h;
+        auto host = openHost(h, QDate(2011, 3, 7));
+        auto order = std::make_shared<QStringList>();
+        for (QWidget *w : host->cal->control()) {
+            const QString name = w->objectName();
+            connect(w, &QObject::destroyed, [order, name] { *order << name; });
+        }
+        delete host->cal;
+        QCOMPARE(*order, (QStringList{"st_nowtime", "em_time", "em_month", "em_year", "pb_ok", "dw_cal", "st_time"}));
+    }
+
+    // --- The grid's definition --------------------------------------------------
+
+    void gridObjects_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<qint64>("color");
+        const int text = int(vr::ObjectKind::Text);
+        const qint64 navy = 8388608;
+        QTest::newRow("header strip") << "r_1" << int(vr::ObjectKind::Rectangle) << QRect(0, 0, 1390, 104) << ""
+                                      << "" << 0 << 0 << navy;
+        QTest::newRow("月") << "t_1" << text << QRect(901, 28, 73, 48) << "月" << "宋体" << 9 << 400 << qint64(-1);
+        QTest::newRow("年") << "st_month" << text << QRect(631, 28, 73, 48) << "年" << "宋体" << 9 << 400 << qint64(-1);
+        QTest::newRow("selection frame") << "p_sel" << int(vr::ObjectKind::Picture) << QRect(1367, 244, 192, 68)
+                                         << "image/selectedate.bmp" << "" << 0 << 0 << qint64(-1);
+        const QStringList captions = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
+        const int xs[] = {41, 229, 416, 603, 791, 969, 1157};
+        for (int i = 0; i < 7; ++i)
+            QTest::newRow(qPrintable(captions[i])) << QStringLiteral("t_%1").arg(i + 2) << text << QRect(xs[i], 124, 178, 56)
+                                                   << captions[i] << "宋体" << 9 << 400 << (i == 0 || i == 6 ? qint64(255) : navy);
+        QTest::newRow("today line") << "compute_today" << int(vr::ObjectKind::Compute) << QRect(32, 572, 649, 56)
+                                    << "" << "宋体" << 9 << 700 << qint64(255);
+        const int ys[] = {200, 272, 344, 416, 488, 560};
+        for (int n = 1; n <= 42; ++n) {
+            const int wd = (n - 1) % 7;
+            QTest::newRow(qPrintable(QStringLiteral("cell%1").arg(n)))
+                << QStringLiteral("cell%1").arg(n) << int(vr::ObjectKind::Column) << QRect(xs[wd], ys[(n - 1) / 7], 178, 60)
+                << "" << "MS Sans Serif" << 8 << 400 << (wd == 0 || wd == 6 ? qint64(255) : qint64(0));
+        }
+    }
+    void gridObjects()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QFETCH(QRect, box);
+        QFETCH(QString, content);
+        QFETCH(QString, face);
+        QFETCH(int, points);
+        QFETCH(int, weight);
+        QFETCH(qint64, color);
+        Handoff h;
+        auto *host = new CalendarHost(&h);
+        const vr::Definition *def = host->cal->dw_cal->definition();
+        QVERIFY(def);
+        const auto it = std::find_if(def->objects.begin(), def->objects.end(),
+                                     [&](const vr::Object &o) { return o.name == name; });
+        QVERIFY(it != def->objects.end());
+        const vr::Object &o = *it;
+        QCOMPARE(int(o.kind), kind);
+        QCOMPARE(o.band, vr::Band::Detail);
+        QCOMPARE(QRect(o.x, o.y, o.width, o.height), box);
+        if (o.kind == vr::ObjectKind::Text)
+            QCOMPARE(o.text, content);
+        if (o.kind == vr::ObjectKind::Picture)
+            QCOMPARE(o.file, content);
+        if (o.kind == vr::ObjectKind::Rectangle)
+            QCOMPARE(o.pen.color.value, color);
+        if (!face.isEmpty()) {
+            QCOMPARE(o.font.face, face);
+            QCOMPARE(o.font.points, points);
+            QCOMPARE(o.font.weight, weight);
+            QCOMPARE(o.alignment, o.kind == vr::ObjectKind::Compute ? o.alignment : vr::Alignment::Center);
+            if (color >= 0)
+                QCOMPARE(o.color.value, color);
+        }
+        delete host;
+    }
+
+    // Later objects lie over earlier ones: the frame beneath the captions and
+    // cells, the today line over the Monday to Friday cells of the last row,
+    // the Saturday and Sunday captions and cells last.
+    void gridDrawingOrder()
+    {
+        Handoff h;
+        auto *host = new CalendarHost(&h);
+        const vr::Definition *def = host->cal->dw_cal->definition();
+        QVERIFY(def);
+        QStringList groups;
+        for (const vr::Object &o : def->objects) {
+            QString g = o.name;
+            if (o.name.startsWith(QLatin1String("cell"))) {
+                const int wd = (o.name.mid(4).toInt() - 1) % 7;
+                g = wd == 0 ? QStringLiteral("Sunday cells") : wd == 6 ? QStringLiteral("Saturday cells") : QStringLiteral("weekday cells");
+            } else if (QStringList{"t_3", "t_4", "t_5", "t_6", "t_7"}.contains(o.name)) {
+                g = QStringLiteral("weekday captions");
+            }
+            if (groups.isEmpty() || groups.last() != g)
+                groups << g;
+        }
+        QCOMPARE(groups, (QStringList{"r_1", "t_1", "st_month", "p_sel", "weekday captions", "l_1", "weekday cells",
+                                      "compute_today", "t_8", "Saturday cells", "t_2", "Sunday cells"}));
+        QCOMPARE(def->bands[int(vr::Band::Detail)].height, 628);
+        QCOMPARE(def->bands[int(vr::Band::Header)].height, 0);
+        delete host;
+    }
+
+    void todayLineShowsTodaysDate()
+    {
+        Handoff h;
+        auto host = openHost(h, QDate(2011, 3, 10));
+        const QDate t = QDate::currentDate();
+        QCOMPARE(host->cal->dw_cal->shownText(1, QStringLiteral("compute_today")),
+                 QStringLiteral("今天：%1年%2月%3日").arg(t.year()).arg(t.month()).arg(t.day()));
     }
 
     // --- The month grid -------------------------------------------------------
