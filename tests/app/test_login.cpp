@@ -484,6 +484,13 @@ void TestLogin::applicationRunsOnFromLoginToFrame()
     QVERIFY(!endedEarly);
     QVERIFY(frameSeenRunning);
     QVERIFY(vr::openWindows().isEmpty());
+    // Then, as the program does: close, the application object goes, and
+    // what the closed windows left behind is deleted after it.
+    run.app->close();
+    QVERIFY(!sqlca->isConnected());
+    run.app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    vr::processPostedEvents();
 }
 
 QTEST_MAIN(TestLogin)
