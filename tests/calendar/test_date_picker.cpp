@@ -293,6 +293,50 @@ private slots:
         }
     }
 
+    // OK is the default button: Enter in a box presses it, and so does Alt+O.
+    void okFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Enter in the year box") << "enter-year";
+        QTest::newRow("Enter in the time box") << "enter-time";
+        QTest::newRow("Alt+O") << "alt-o";
+    }
+    void okFromTheKeyboard()
+    {
+        QFETCH(QString, how);
+        const auto result = runPicker(QStringLiteral("2011-03-27 14:05:09"), [how](w_calendar *w) {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            if (how == QLatin1String("enter-year")) {
+                w->uo_1->em_year->setFocus();
+                QTest::keyClick(w->uo_1->em_year, Qt::Key_Return);
+            } else if (how == QLatin1String("enter-time")) {
+                w->uo_1->em_time->setFocus();
+                QTest::keyClick(w->uo_1->em_time, Qt::Key_Return);
+            } else {
+                QTest::keyClick(w->uo_1->dw_cal, Qt::Key_O, Qt::AltModifier);
+            }
+        });
+        QCOMPARE(result, std::optional<QString>(QStringLiteral("2011-03-27 14:05:09")));
+    }
+
+    // Tab walks the calendar control's parts in their order, then 取消.
+    void tabOrder()
+    {
+        QStringList seen;
+        runPicker(QStringLiteral("2011-03-27 10:00:00"), [&](w_calendar *w) {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            for (int i = 0; i < 7; ++i) {
+                QWidget *f = QApplication::focusWidget();
+                seen << (f ? f->objectName() : QStringLiteral("-"));
+                QTest::keyClick(f ? f : w, Qt::Key_Tab);
+            }
+            w->cb_1->click();
+        });
+        QCOMPARE(seen, (QStringList{"dw_cal", "em_year", "em_month", "pb_ok", "em_time", "cb_1", "dw_cal"}));
+    }
+
     void gridHasTheFocusFirst()
     {
         QWidget *focused = nullptr;
