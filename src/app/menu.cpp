@@ -81,7 +81,15 @@ void menu::open()
     sqlca->dbParm = QStringLiteral("ConnectString='DSN=Appdata'");
     sqlca->connect();
 
-    if (sqlca->sqlcode() == 0) {
+    // The driver opens a file that is no database, or an empty one, without
+    // complaint; such a database is reported like a missing one, before any
+    // login is asked for, instead of refusing every staff number.
+    bool usable = sqlca->sqlcode() == 0;
+    if (usable && sqlca->selectInto(QStringLiteral("select 1 from 人员信息 where 1 = 0"), {}, nullptr) < 0) {
+        usable = false;
+        sqlca->disconnect();
+    }
+    if (usable) {
         vr::open(new w_login);
         return;
     }

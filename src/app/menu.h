@@ -17,7 +17,8 @@
 //
 // open(): current directory, environment query (stops silently when it
 // fails), writes the data source "Appdata", sets up and connects sqlca, then
-// opens w_login, or says "数据库不存在或连接失败" when the connection fails.
+// opens w_login, or says "数据库不存在或连接失败" when the connection fails
+// or the database has no staff table to read (a file that is no database).
 // close(): disconnects sqlca.
 class menu {
 public:

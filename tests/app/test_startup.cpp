@@ -115,24 +115,35 @@ void TestStartup::connectionFailureShowsOnlyTheMessage_data()
 {
     QTest::addColumn<bool>("removeDatabase");
     QTest::addColumn<QString>("driver");
+    QTest::addColumn<QByteArray>("content");
     // unixODBC keeps the driver library of a data source it has connected
     // through once for the rest of the process, so a missing driver can only
     // be seen by a process that has not connected yet: the startup driver
     // test runs this case alone (VELMORA_ONLY_DRIVER_CASE).
     if (qEnvironmentVariableIsSet("VELMORA_ONLY_DRIVER_CASE"))
-        QTest::newRow("driver library missing") << false << QStringLiteral("/nonexistent/libnodriver.so");
-    else
-        QTest::newRow("database file missing") << true << QString();
+        QTest::newRow("driver library missing") << false << QStringLiteral("/nonexistent/libnodriver.so") << QByteArray();
+    else {
+        QTest::newRow("database file missing") << true << QString() << QByteArray();
+        QTest::newRow("database file that is no database")
+            << false << QString() << QByteArray("this is not a database file, only text. ").repeated(100);
+        QTest::newRow("empty database file") << false << QString() << QByteArray("");
+    }
 }
 
 void TestStartup::connectionFailureShowsOnlyTheMessage()
 {
     QFETCH(bool, removeDatabase);
     QFETCH(QString, driver);
+    QFETCH(QByteArray, content);
     auto db = prepare();
     QVERIFY(db);
     if (removeDatabase)
         QVERIFY(QFile::remove(db->databasePath()));
+    if (!content.isNull()) {
+        QFile f(db->databasePath());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
     if (!driver.isEmpty()) {
         QSettings s(db->dir() + QStringLiteral("/velmora.conf"), QSettings::IniFormat);
         s.setValue(QStringLiteral("database/driver"), driver);
@@ -152,6 +163,11 @@ void TestStartup::connectionFailureShowsOnlyTheMessage()
     QVERIFY(!sqlca->isConnected());
     if (removeDatabase)
         QVERIFY(!QFile::exists(db->databasePath()));  // nothing was created
+    if (!content.isEmpty()) {
+        QFile f(db->databasePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);  // left as it was
+    }
     app.close();
 }
 
