@@ -293,6 +293,7 @@ public:
     }
     ~DataWindowAccessible() override
     {
+        // The control detaches itself when it goes first (detachFrom).
         if (m_dw)
             m_dw->d->accessible = nullptr;
         for (QAccessible::Id id : std::as_const(m_items))
@@ -546,6 +547,16 @@ public:
         return iface;
     }
 
+    // Called by the control's destructor: the interface outlives it a moment
+    // (until the control's destroyed signal) and must not reach it then.
+    static void detachFrom(DataWindow &dw)
+    {
+        if (DataWindowAccessible *a = dw.d->accessible) {
+            a->m_dw.clear();
+            dw.d->accessible = nullptr;
+        }
+    }
+
     static void resetFor(DataWindow &dw)
     {
         if (dw.d->accessible)
@@ -665,6 +676,11 @@ std::vector<int> formFields(const DataWindow &dw)
         return x.y != y.y ? x.y < y.y : x.x < y.x;
     });
     return fields;
+}
+
+void detachAccessibility(DataWindow &dw)
+{
+    DataWindowAccessible::detachFrom(dw);
 }
 
 void notifyRowsReset(DataWindow &dw)

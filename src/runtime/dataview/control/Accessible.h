@@ -39,4 +39,7 @@ std::vector<int> formFields(const DataWindow &dw);
 // changed (rows read, filtered, inserted or deleted; the definition modified).
 void notifyRowsReset(DataWindow &dw);
 
+// Cuts the control's interface loose from it; the control's destructor calls it.
+void detachAccessibility(DataWindow &dw);
+
 } // namespace vr::control

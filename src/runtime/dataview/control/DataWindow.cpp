@@ -117,8 +117,10 @@ DataWindow::DataWindow(QWidget *parent)
 
 DataWindow::~DataWindow()
 {
-    // The editor's signals must not reach a half-destroyed control.
+    // The editor's signals must not reach a half-destroyed control, nor the
+    // accessible interface, which lives until the destroyed signal.
     d->destroyEditor();
+    control::detachAccessibility(*this);
 }
 
 int DataWindow::setDataObject(const QString &name)
@@ -395,6 +397,18 @@ QRect DataWindow::objectRect(const QString &name, long row) const
 
 // --- Raising events from code --------------------------------------------------------
 
+int DataWindow::triggerEvent(const QString &event)
+{
+    const QString e = event.toLower();
+    if (e == QLatin1String("clicked"))
+        return int(triggerClicked(0, 0, 0, QString()));
+    if (e == QLatin1String("doubleclicked"))
+        return int(triggerDoubleClicked(0, 0, 0, QString()));
+    if (e == QLatin1String("rowfocuschanged"))
+        return int(triggerRowFocusChanged(getRow()));
+    return Control::triggerEvent(event);
+}
+
 long DataWindow::triggerItemChanged(long row, const QString &column, const QString &data)
 {
     if (!onItemChanged)
@@ -600,8 +614,12 @@ void DataWindow::changeEvent(QEvent *e)
 {
     QAbstractScrollArea::changeEvent(e);
     if (e->type() == QEvent::EnabledChange) {
-        if (!isEnabled())
+        if (!isEnabled()) {
             d->keysDown.clear();
+            // What was typed is not thrown away with the editor.
+            if (d->editorDirty && !d->pending)
+                d->accept(true);
+        }
         d->syncEditor();
         viewport()->update();
     }

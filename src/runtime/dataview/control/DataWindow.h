@@ -225,6 +225,10 @@ public:
     // Raise an event from code, as the system's triggerevent does: the
     // handler runs at once with these arguments; its result, 0 when unset.
     long triggerItemChanged(long row, const QString &column, const QString &data);
+    // By name, without arguments: "clicked" and "doubleclicked" (no row, no
+    // object), "rowfocuschanged" (the current row); any other name runs the
+    // handler set with on(), as for every control.
+    int triggerEvent(const QString &event);
     long triggerClicked(int xpos, int ypos, long row, const QString &objectName);
     long triggerDoubleClicked(int xpos, int ypos, long row, const QString &objectName);
     long triggerRowFocusChanged(long currentrow);
