@@ -279,6 +279,33 @@ private slots:
             QCOMPARE(ds.getItemString(1, "商品名称"), text("雪碧"));
     }
 
+    void decimalCellsReadExactly_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<std::optional<QString>>("read");
+        QTest::newRow("integer") << "3" << text("3.00");
+        QTest::newRow("one place") << "6.5" << text("6.50");
+        QTest::newRow("negative") << "-3.25" << text("-3.25");
+        QTest::newRow("places beyond the scale rounded") << "1.005" << text("1.01");
+        QTest::newRow("zero places beyond the scale") << "2.500" << text("2.50");
+        QTest::newRow("exponent of a tiny real") << "5.55111512312578e-17" << text("0.00");
+        QTest::newRow("large") << "123456789012.34" << text("123456789012.34");
+        QTest::newRow("not a number") << "abc" << std::optional<QString>();
+        QTest::newRow("null") << QString() << std::optional<QString>();
+    }
+    void decimalCellsReadExactly()
+    {
+        QFETCH(QString, stored);
+        QFETCH(std::optional<QString>, read);
+        // Text values are stored as the text SQLite hands back.
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 销售信息 (单价) VALUES (?)"),
+                           {stored.isNull() ? Value() : Value(stored)}));
+        DataStore ds(QStringLiteral("dw_sale_list"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 1L);
+        QCOMPARE(ds.getItemString(1, "单价"), read);
+    }
+
     void retrieveWithoutConnectionFails()
     {
         DataStore ds(QStringLiteral("dw_product_list"));

@@ -285,6 +285,43 @@ void ColumnStorage::setDecimal(std::uint32_t slot, const Decimal &d)
     m_nulls[slot] = 0;
 }
 
+bool ColumnStorage::setDecimalText(std::uint32_t slot, std::string_view text)
+{
+    if (m_scale < 0)
+        return false;
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    std::int64_t mantissa = 0;
+    int digits = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        mantissa = mantissa * 10 + (*p - '0');
+        if (++digits > 15)
+            return false;
+    }
+    int places = 0;
+    if (p < end && *p == '.') {
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p) {
+            if (places < m_scale) {
+                mantissa = mantissa * 10 + (*p - '0');
+                ++places;
+                ++digits;
+            } else if (*p != '0') {
+                return false; // would need rounding
+            }
+        }
+    }
+    if (p != end || digits == 0 || digits > 17)
+        return false;
+    for (; places < m_scale; ++places)
+        mantissa *= 10;
+    m_ints[slot] = negative ? -mantissa : mantissa;
+    m_nulls[slot] = 0;
+    return true;
+}
+
 void ColumnStorage::setDateTime(std::uint32_t slot, const QDateTime &dt)
 {
     m_ints[slot] = dt.date().toJulianDay() * kMsPerDay + dt.time().msecsSinceStartOfDay();

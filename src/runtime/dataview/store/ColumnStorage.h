@@ -56,6 +56,11 @@ public:
     // Fast paths for the retrieve.
     void setLong(std::uint32_t slot, std::int64_t v) { m_ints[slot] = v; m_nulls[slot] = 0; }
     void setDecimal(std::uint32_t slot, const Decimal &d);
+    // A decimal written plainly ("-12.5", "3"), stored exactly at the
+    // column's scale. False, and nothing stored, for any other text (an
+    // exponent, places that would need rounding, a column without a fixed
+    // scale): the caller then parses it the general way.
+    bool setDecimalText(std::uint32_t slot, std::string_view text);
     void setText(std::uint32_t slot, QString s);
     // A text read from the database as UTF-8; repeated texts share one entry.
     void setTextUtf8(std::uint32_t slot, std::string_view utf8);

@@ -632,9 +632,12 @@ long DataStore::retrieve(const QList<Value> &arguments)
                 break;
             }
             case CellKind::Decimal:
-                for (int r = 0; r < n; ++r)
+                for (int r = 0; r < n; ++r) {
+                    if (cursor.isNull(r, col) || c.setDecimalText(base + r, cursor.text(r, col)))
+                        continue;
                     if (auto v = cursor.decimal(r, col))
                         c.setDecimal(base + r, *v);
+                }
                 break;
             case CellKind::Date:
                 for (int r = 0; r < n; ++r)

@@ -81,6 +81,13 @@ struct DataStoreError {
 //
 // Notifications (for the visual control): signals are emitted after the
 // change, once per call (a retrieve of 200 000 rows emits rowsReset once).
+//
+// Storage: cells are held column by column in typed vectors (integers,
+// decimal mantissas at the column's scale, Julian days; texts as an index
+// into a per-column dictionary, so repeated codes are held once); the
+// buffers are vectors of row slots, so filtering and deleting move no cell.
+// Filters, finds and computed fields are parsed and bound once and read the
+// cells without allocating.
 class DataStore : public QObject {
     Q_OBJECT
 
