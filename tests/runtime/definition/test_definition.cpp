@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using namespace vr;
 
@@ -211,6 +212,19 @@ private slots:
     void statedFacts();
     void calendarCells();
     void statusBarLinesAndRow();
+    void gridColumns_data();
+    void gridColumns();
+    void gridOrder_data();
+    void gridOrder();
+    void cardFields_data();
+    void cardFields();
+    void cardReadingOrder_data();
+    void cardReadingOrder();
+    void statusBarLineTable_data();
+    void statusBarLineTable();
+    void statusBarPanels_data();
+    void statusBarPanels();
+    void calendarPaintingOrder();
     void expressionsBind_data();
     void expressionsBind();
     void clockTexts_data();
@@ -331,6 +345,451 @@ void TestDefinition::statusBarLinesAndRow()
     QCOMPARE(d->rows.size(), size_t(1));
     for (const Value &v : d->rows[0])
         QVERIFY(v.isNull());
+}
+
+// One grid column as its header text and its content object state it:
+// header text, width in layout units (and pixels where the grid keeps them),
+// content alignment, tab order, display format, and whether it shows.
+void TestDefinition::gridColumns_data()
+{
+    QTest::addColumn<QString>("definition");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("pixelWidth"); // -1: the grid keeps no pixels
+    QTest::addColumn<QString>("alignment");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("visible");
+    auto row = [](const char *name, const char *def, const char *header, const char *text, const char *content,
+                  int width, int pixels, const char *align, int tab, const char *format, int visible) {
+        QTest::newRow(name) << QString(def) << QString(header) << QString(text) << QString(content) << width
+                            << pixels << QString(align) << tab << QString(format) << visible;
+    };
+    const char *general = "[general]";
+    const char *General = "[General]";
+    const char *GENERAL = "[GENERAL]";
+    row("staff list 行号", "dw_employee_list", "t_1", "行号", "compute_1", 251, 55, "left", 0, GENERAL, 1);
+    row("staff list 姓名", "dw_employee_list", "姓名_t", "姓名", "姓名", 329, 72, "left", 10, general, 1);
+    row("staff list 人员编号", "dw_employee_list", "人员编号_t", "人员编号", "人员编号", 334, 73, "left", 20, general, 1);
+    row("staff list 登陆密码", "dw_employee_list", "登陆密码_t", "登陆密码", "登陆密码", 471, 103, "left", 30, general, 1);
+    row("staff list 权限", "dw_employee_list", "权限_t", "权限", "权限", 315, 69, "left", 40, general, 1);
+    row("staff list 联系方式", "dw_employee_list", "联系方式_t", "联系方式", "联系方式", 453, 99, "left", 50, general, 1);
+    row("staff list 备注", "dw_employee_list", "备注_t", "备注", "备注", 521, 114, "left", 60, general, 1);
+    row("staff list 编号", "dw_employee_list", "编号_t", "编号", "编号", 325, 71, "right", 0, General, 0);
+    row("product list 行号", "dw_product_list", "t_1", "行号", "compute_1", 178, 39, "left", 0, GENERAL, 1);
+    row("product list 商品名称", "dw_product_list", "商品名称_t", "商品名称", "商品名称", 421, 92, "left", 10, general, 1);
+    row("product list 商品编码", "dw_product_list", "商品编码_t", "商品编码", "商品编码", 338, 74, "left", 20, general, 1);
+    row("product list 商品数量", "dw_product_list", "商品数量_t", "商品数量", "商品数量", 293, 64, "right", 30, General, 1);
+    row("product list 商品进货价", "dw_product_list", "商品进货价_t", "商品进货价", "商品进货价", 343, 75, "right", 40, General, 1);
+    row("product list 成本", "dw_product_list", "t_2", "成本", "compute_2", 393, 86, "right", 0, "0.00", 1);
+    row("product list 备注", "dw_product_list", "备注_t", "备注", "备注", 759, 166, "center", 50, general, 1);
+    row("product list 编号", "dw_product_list", "编号_t", "编号", "编号", 325, 71, "right", 0, General, 0);
+    row("purchase list 行号", "dw_purchase_list", "t_1", "行号", "compute_1", 160, -1, "left", 0, GENERAL, 1);
+    row("purchase list 商品名称", "dw_purchase_list", "商品名称_t", "商品名称", "商品名称", 571, -1, "left", 0, general, 1);
+    row("purchase list 数量", "dw_purchase_list", "数量_t", "数量", "数量", 315, -1, "right", 0, General, 1);
+    row("purchase list 花销", "dw_purchase_list", "花销_t", "花销", "花销", 411, -1, "right", 0, General, 1);
+    row("purchase list 时间", "dw_purchase_list", "时间_t", "时间", "时间", 398, -1, "left", 0, "yyyy-mm-dd", 1);
+    row("purchase list 备注", "dw_purchase_list", "备注_t", "备注", "备注", 663, -1, "left", 0, general, 1);
+    row("purchase list 编号", "dw_purchase_list", "编号_t", "编号", "编号", 325, -1, "right", 0, General, 0);
+    row("sale list 行号", "dw_sale_list", "t_1", "行号", "compute_1", 251, -1, "left", 0, GENERAL, 1);
+    row("sale list 销售人员", "dw_sale_list", "销售人员_t", "销售人员", "销售人员", 343, -1, "left", 0, general, 1);
+    row("sale list 商品名称", "dw_sale_list", "商品名称_t", "商品名称", "商品名称", 599, -1, "left", 0, general, 1);
+    row("sale list 单价", "dw_sale_list", "单价_t", "单价", "单价", 283, -1, "right", 0, General, 1);
+    row("sale list 数量", "dw_sale_list", "数量_t", "数量", "数量", 274, -1, "right", 0, General, 1);
+    row("sale list 金额", "dw_sale_list", "t_2", "金额", "compute_2", 434, -1, "right", 0, "0.00", 1);
+    row("sale list 时间", "dw_sale_list", "时间_t", "时间", "时间", 366, -1, "left", 0, "yyyy-mm-dd", 1);
+    row("sale list 备注", "dw_sale_list", "备注_t", "备注", "备注", 613, -1, "left", 0, general, 1);
+    row("sale list 编号", "dw_sale_list", "编号_t", "编号", "编号", 325, -1, "right", 0, General, 0);
+    row("stock list 行号", "dw_stock_list", "t_1", "行号", "compute_1", 178, -1, "left", 0, GENERAL, 1);
+    row("stock list 商品名称", "dw_stock_list", "商品名称_t", "商品名称", "商品名称", 558, -1, "left", 10, general, 1);
+    row("stock list 商品编码", "dw_stock_list", "商品编码_t", "商品编码", "商品编码", 567, -1, "left", 20, general, 1);
+    row("stock list 商品数量", "dw_stock_list", "商品数量_t", "商品数量", "商品数量", 343, -1, "right", 30, General, 1);
+    row("stock list 商品进货价", "dw_stock_list", "商品进货价_t", "商品进货价", "商品进货价", 393, -1, "right", 40, General, 1);
+    row("stock list 成本", "dw_stock_list", "t_2", "成本", "compute_2", 443, -1, "right", 0, "0.00", 1);
+    row("stock list 备注", "dw_stock_list", "备注_t", "备注", "备注", 759, -1, "center", 50, general, 0);
+    row("stock list 编号", "dw_stock_list", "编号_t", "编号", "编号", 325, -1, "right", 0, General, 0);
+    row("product drop-down 商品名称", "d_product_list", "商品名称_t", "商品名称", "商品名称", 471, -1, "left", 0, general, 1);
+    row("product drop-down 商品编码", "d_product_list", "商品编码_t", "商品编码", "商品编码", 375, -1, "left", 0, general, 1);
+    row("product drop-down 商品数量", "d_product_list", "商品数量_t", "商品数量", "商品数量", 293, -1, "right", 0, General, 1);
+    row("product drop-down 编号", "d_product_list", "编号_t", "编号", "编号", 325, -1, "right", 0, General, 0);
+    row("product drop-down 商品进货价", "d_product_list", "商品进货价_t", "商品进货价", "商品进货价", 343, -1, "right", 0, General, 0);
+    row("staff drop-down 姓名", "d_employee_list", "姓名_t", "姓名", "姓名", 279, -1, "left", 0, general, 1);
+    row("staff drop-down 人员编号", "d_employee_list", "人员编号_t", "人员编号", "人员编号", 306, -1, "left", 0, general, 1);
+    row("staff drop-down 权限", "d_employee_list", "权限_t", "权限", "权限", 206, -1, "left", 0, general, 1);
+}
+
+void TestDefinition::gridColumns()
+{
+    QFETCH(QString, definition);
+    QFETCH(QString, header);
+    QFETCH(QString, text);
+    QFETCH(QString, content);
+    QFETCH(int, width);
+    QFETCH(int, pixelWidth);
+    QFETCH(QString, alignment);
+    QFETCH(int, tab);
+    QFETCH(QString, format);
+    QFETCH(int, visible);
+    DefinitionPtr d = loaded(definition);
+    QVERIFY(d);
+    QCOMPARE(d->presentation, Presentation::Grid);
+    const Object *h = d->object(header);
+    QVERIFY(h);
+    QCOMPARE(h->kind, ObjectKind::Text);
+    QCOMPARE(h->band, Band::Header);
+    QCOMPARE(h->text, text);
+    QCOMPARE(h->tag, QString());
+    QCOMPARE(h->alignment, Alignment::Center);
+    QCOMPARE(h->border, Border::Raised);
+    QVERIFY(!h->backgroundTransparent);
+    QCOMPARE(h->background.value, SystemColor::ButtonFace);
+    QCOMPARE(h->width, width);
+    QCOMPARE(h->visible.value, qint64(visible));
+    const Object *c = d->object(content);
+    QVERIFY(c);
+    QCOMPARE(c->band, Band::Detail);
+    QCOMPARE(c->x, h->x);
+    QCOMPARE(c->width, width);
+    QCOMPARE(alignmentName(c->alignment), alignment);
+    QCOMPARE(c->visible.value, qint64(visible));
+    QVERIFY(c->backgroundTransparent);
+    QCOMPARE(c->font, d->font);
+    QCOMPARE(h->font, d->font);
+    if (pixelWidth >= 0) {
+        QCOMPARE(h->pixelWidth.value_or(-1), pixelWidth);
+        QCOMPARE(c->pixelWidth.value_or(-1), pixelWidth);
+    }
+    if (c->kind == ObjectKind::Column) {
+        const Column *col = d->column(c->column);
+        QVERIFY(col);
+        QCOMPARE(col->tabOrder, tab);
+        QCOMPARE(col->format, format);
+    } else {
+        QCOMPARE(c->kind, ObjectKind::Compute);
+        QCOMPARE(tab, 0);
+        QCOMPARE(c->format, format);
+    }
+    // Every text of these views is 宋体 10 point, normal weight, GB 2312.
+    QCOMPARE(fontText(d->font), QString("宋体,10,400,134"));
+}
+
+// The header texts of a grid from left to right, hidden ones included.
+void TestDefinition::gridOrder_data()
+{
+    QTest::addColumn<QString>("definition");
+    QTest::addColumn<QString>("headers");
+    QTest::newRow("staff list") << "dw_employee_list" << "行号,姓名,人员编号,登陆密码,权限,联系方式,备注,编号";
+    QTest::newRow("product list") << "dw_product_list" << "行号,商品名称,商品编码,商品数量,商品进货价,成本,备注,编号";
+    QTest::newRow("purchase list") << "dw_purchase_list" << "行号,商品名称,数量,花销,时间,备注,编号";
+    QTest::newRow("sale list") << "dw_sale_list" << "行号,销售人员,商品名称,单价,数量,金额,时间,备注,编号";
+    QTest::newRow("stock list") << "dw_stock_list" << "行号,商品名称,商品编码,商品数量,商品进货价,成本,备注,编号";
+    QTest::newRow("product drop-down") << "d_product_list" << "商品名称,商品编码,商品数量,编号,商品进货价";
+    QTest::newRow("staff drop-down") << "d_employee_list" << "姓名,人员编号,权限";
+}
+
+void TestDefinition::gridOrder()
+{
+    QFETCH(QString, definition);
+    QFETCH(QString, headers);
+    DefinitionPtr d = loaded(definition);
+    QVERIFY(d);
+    std::vector<const Object *> texts;
+    for (const Object &o : d->objects) {
+        if (o.band == Band::Header && o.kind == ObjectKind::Text)
+            texts.push_back(&o);
+    }
+    std::stable_sort(texts.begin(), texts.end(), [](const Object *a, const Object *b) { return a->x < b->x; });
+    QStringList got;
+    int right = 0;
+    for (const Object *o : texts) {
+        got << o->text;
+        QVERIFY2(o->x >= right, qPrintable(o->name)); // no two headers overlap
+        right = o->x + o->width;
+    }
+    QCOMPARE(got.join(","), headers);
+}
+
+// The fields of the free-form cards: label text, tab order, edit style, and
+// where the layout is stated, the label's and the field's boxes.
+void TestDefinition::cardFields_data()
+{
+    QTest::addColumn<QString>("definition");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QString>("labelBox");  // "" when not stated
+    QTest::addColumn<QString>("fieldBox");
+    QTest::addColumn<QString>("alignment");
+    auto row = [](const QString &name, const char *def, const char *col, const char *label, int tab,
+                  const char *style, const char *initial, const QString &labelBox, const QString &fieldBox,
+                  const char *align) {
+        QTest::newRow(qPrintable(name)) << QString(def) << QString(col) << QString(label) << tab << QString(style)
+                                        << QString(initial) << labelBox << fieldBox << QString(align);
+    };
+    const char *none = "(none)";
+    for (const char *def : {"dw_employee_search", "dw_employee_manage"}) {
+        const QString n = QString(def) == "dw_employee_search" ? "staff card " : "staff sheet ";
+        const auto box = [](int x, int y, int w) { return QString("%1,%2,%3,64").arg(x).arg(y).arg(w); };
+        row(n + "姓名", def, "姓名", "姓名:", 10, "edit", none, box(27, 16, 402), box(448, 16, 965), "left");
+        row(n + "人员编号", def, "人员编号", "人员编号:", 20, "edit", none, box(27, 140, 402), box(448, 140, 965), "left");
+        row(n + "登陆密码", def, "登陆密码", "登陆密码:", 30, "edit", none, box(27, 264, 402), box(448, 264, 965), "left");
+        row(n + "权限", def, "权限", "权限:", 40, "ddlb", "销售员", box(27, 388, 402), box(448, 388, 965), "left");
+        row(n + "联系方式", def, "联系方式", "联系方式:", 50, "edit", none, box(27, 512, 402), box(448, 512, 965), "left");
+        row(n + "备注", def, "备注", "备注:", 60, "edit", none, box(27, 636, 402), box(448, 636, 965), "left");
+        row(n + "编号", def, "编号", "编号:", 0, "edit", none, "", "", "right");
+    }
+    for (const char *def : {"dw_produce_search", "dw_produce_manage"}) {
+        const QString n = QString(def) == "dw_produce_search" ? "product card " : "product sheet ";
+        const auto box = [](int x, int y, int w) { return QString("%1,%2,%3,64").arg(x).arg(y).arg(w); };
+        row(n + "商品名称", def, "商品名称", "商品名称:", 10, "edit", none, box(37, 56, 439), box(494, 56, 846), "left");
+        row(n + "商品编码", def, "商品编码", "商品编码:", 20, "edit", none, box(37, 180, 439), box(494, 180, 846), "left");
+        row(n + "商品数量", def, "商品数量", "商品数量:", 30, "editmask", "0", box(37, 304, 439), box(494, 304, 549), "right");
+        row(n + "商品进货价", def, "商品进货价", "商品进货价:", 40, "editmask", "0", box(37, 428, 439), box(494, 428, 549), "right");
+        row(n + "备注", def, "备注", "备注:", 50, "edit", none, box(37, 552, 439), box(494, 552, 846), "left");
+        row(n + "编号", def, "编号", "编号:", 0, "edit", none, "", "", "right");
+    }
+    for (const char *def : {"dw_purchase_search", "dw_purchase_manage"}) {
+        const QString n = QString(def) == "dw_purchase_search" ? "purchase card " : "purchase sheet ";
+        row(n + "商品名称", def, "商品名称", "商品名称:", 10, "dddw", none, "", "", "left");
+        row(n + "数量", def, "数量", "数量:", 20, "editmask", "0", "", "", "right");
+        row(n + "时间", def, "时间", "时间:", 30, "edit", "today", "", "", "left");
+        row(n + "备注", def, "备注", "备注:", 40, "edit", none, "", "", "left");
+        row(n + "编号", def, "编号", "编号:", 0, "edit", none, "", "", "right");
+        row(n + "花销", def, "花销", "花销:", 0, "edit", none, "", "", "right");
+    }
+    for (const char *def : {"dw_sale_search", "dw_sale_manage"}) {
+        const QString n = QString(def) == "dw_sale_search" ? "sale card " : "sale sheet ";
+        row(n + "销售人员", def, "销售人员", "销售人员:", 10, "dddw", none, "", "", "left");
+        row(n + "商品名称", def, "商品名称", "商品名称:", 20, "dddw", none, "", "", "left");
+        row(n + "单价", def, "单价", "单价:", 30, "editmask", "0", "", "", "right");
+        row(n + "数量", def, "数量", "数量:", 40, "editmask", "0", "", "", "right");
+        row(n + "时间", def, "时间", "时间:", 50, "edit", "today", "", "", "left");
+        row(n + "备注", def, "备注", "备注:", 60, "edit", none, "", "", "left");
+        row(n + "编号", def, "编号", "编号:", 0, "edit", none, "", "", "right");
+    }
+}
+
+void TestDefinition::cardFields()
+{
+    QFETCH(QString, definition);
+    QFETCH(QString, column);
+    QFETCH(QString, label);
+    QFETCH(int, tab);
+    QFETCH(QString, style);
+    QFETCH(QString, initial);
+    QFETCH(QString, labelBox);
+    QFETCH(QString, fieldBox);
+    QFETCH(QString, alignment);
+    DefinitionPtr d = loaded(definition);
+    QVERIFY(d);
+    QCOMPARE(d->presentation, Presentation::Freeform);
+    const Column *c = d->column(column);
+    QVERIFY(c);
+    QCOMPARE(c->tabOrder, tab);
+    QCOMPARE(c->edit.styleName(), style);
+    QCOMPARE(c->initial.value_or("(none)"), initial);
+    if (style == "editmask")
+        QCOMPARE(c->edit.mask, QString("###,###.00"));
+    QCOMPARE(c->validation, QString());
+    const Object *l = d->object(column + "_t");
+    QVERIFY(l);
+    QCOMPARE(l->kind, ObjectKind::Text);
+    QCOMPARE(l->text, label);
+    QCOMPARE(l->tag, QString());
+    QCOMPARE(l->alignment, Alignment::Right);
+    const Object *f = d->columnObject(column);
+    QVERIFY(f);
+    QCOMPARE(alignmentName(f->alignment), alignment);
+    // Fields on white, sunken.
+    QVERIFY(!f->backgroundTransparent);
+    QCOMPARE(f->background.value, qint64(16777215));
+    auto box = [](const Object *o) { return QString("%1,%2,%3,%4").arg(o->x).arg(o->y).arg(o->width).arg(o->height); };
+    if (!labelBox.isEmpty())
+        QCOMPARE(box(l), labelBox);
+    if (!fieldBox.isEmpty())
+        QCOMPARE(box(f), fieldBox);
+    QCOMPARE(fontText(l->font), QString("宋体,10,400,134"));
+    QCOMPARE(fontText(f->font), QString("宋体,10,400,134"));
+    // A field outside the tab order is never seen: hidden, or below the band.
+    const int band = d->band(Band::Detail).height;
+    const bool seen = f->visible.value != 0 && f->y + f->height <= band;
+    const bool labelSeen = l->visible.value != 0 && l->y + l->height <= band;
+    QCOMPARE(seen, tab != 0);
+    QCOMPARE(labelSeen, tab != 0);
+}
+
+// The fields that a card shows, read from top to bottom and left to right,
+// follow the tab order.
+void TestDefinition::cardReadingOrder_data()
+{
+    QTest::addColumn<QString>("definition");
+    QTest::addColumn<QString>("fields");
+    const QString staff = "姓名,人员编号,登陆密码,权限,联系方式,备注";
+    const QString product = "商品名称,商品编码,商品数量,商品进货价,备注";
+    const QString purchase = "商品名称,数量,时间,备注";
+    const QString sale = "销售人员,商品名称,单价,数量,时间,备注";
+    QTest::newRow("staff card") << "dw_employee_search" << staff;
+    QTest::newRow("staff sheet") << "dw_employee_manage" << staff;
+    QTest::newRow("product card") << "dw_produce_search" << product;
+    QTest::newRow("product sheet") << "dw_produce_manage" << product;
+    QTest::newRow("purchase card") << "dw_purchase_search" << purchase;
+    QTest::newRow("purchase sheet") << "dw_purchase_manage" << purchase;
+    QTest::newRow("sale card") << "dw_sale_search" << sale;
+    QTest::newRow("sale sheet") << "dw_sale_manage" << sale;
+}
+
+void TestDefinition::cardReadingOrder()
+{
+    QFETCH(QString, definition);
+    QFETCH(QString, fields);
+    DefinitionPtr d = loaded(definition);
+    QVERIFY(d);
+    const int band = d->band(Band::Detail).height;
+    std::vector<const Object *> seen;
+    for (const Object &o : d->objects) {
+        if (o.kind == ObjectKind::Column && o.visible.value != 0 && o.y + o.height <= band)
+            seen.push_back(&o);
+    }
+    std::stable_sort(seen.begin(), seen.end(), [](const Object *a, const Object *b) {
+        return a->y != b->y ? a->y < b->y : a->x < b->x;
+    });
+    QStringList got;
+    int lastTab = 0;
+    for (const Object *o : seen) {
+        got << o->column;
+        const int tab = d->column(o->column)->tabOrder;
+        QVERIFY2(tab > lastTab, qPrintable(o->column));
+        lastTab = tab;
+    }
+    QCOMPARE(got.join(","), fields);
+}
+
+// The status bar's 19 panel edges.
+void TestDefinition::statusBarLineTable_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("ends");
+    QTest::addColumn<qint64>("colour");
+    const qint64 grey = 8421504, white = 16777215;
+    QTest::newRow("l_17") << "l_17" << "9,0-1093,0" << grey;
+    QTest::newRow("l_1") << "l_1" << "9,0-9,68" << grey;
+    QTest::newRow("l_16") << "l_16" << "14,68-1093,68" << white;
+    QTest::newRow("l_15") << "l_15" << "1093,4-1093,72" << white;
+    QTest::newRow("l_12") << "l_12" << "1106,0-1609,0" << grey;
+    QTest::newRow("l_11") << "l_11" << "1106,0-1106,68" << grey;
+    QTest::newRow("l_13") << "l_13" << "1106,68-1609,68" << white;
+    QTest::newRow("l_14") << "l_14" << "1609,4-1609,72" << white;
+    QTest::newRow("l_9") << "l_9" << "1627,0-2208,0" << grey;
+    QTest::newRow("l_2") << "l_2" << "2066,0-2834,0" << grey;
+    QTest::newRow("l_3") << "l_3" << "1623,0-1623,72" << grey;
+    QTest::newRow("l_10") << "l_10" << "1623,68-2080,68" << white;
+    QTest::newRow("l_6") << "l_6" << "2066,68-2450,68" << white;
+    QTest::newRow("l_4") << "l_4" << "2834,0-2834,68" << white;
+    QTest::newRow("l_7") << "l_7" << "2839,4-2839,72" << white;
+    QTest::newRow("l_8") << "l_8" << "2839,0-2839,68" << grey;
+    QTest::newRow("line_1") << "line_1" << "2894,0-3758,0" << grey;
+    QTest::newRow("line_2") << "line_2" << "2459,68-3269,68" << white;
+    QTest::newRow("line_3") << "line_3" << "3333,0-3333,20" << white;
+}
+
+void TestDefinition::statusBarLineTable()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, ends);
+    QFETCH(qint64, colour);
+    DefinitionPtr d = loaded("d_cm_status_bar");
+    QVERIFY(d);
+    const Object *o = d->object(line);
+    QVERIFY(o);
+    QCOMPARE(o->kind, ObjectKind::Line);
+    QCOMPARE(o->band, Band::Detail);
+    QCOMPARE(fact(*d, "obj:" + line + ".line"), ends);
+    QCOMPARE(o->pen.style, 0);
+    QCOMPARE(o->pen.width, 5);
+    QCOMPARE(o->pen.color.value, colour);
+}
+
+// The status bar's visible objects from left to right.
+void TestDefinition::statusBarPanels_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("content");
+    QTest::newRow("p_2") << "p_2" << "picture" << "18,4,73,64" << "image\\DEPT.GIF";
+    QTest::newRow("st_unitname") << "st_unitname" << "text" << "105,12,914,48" << "";
+    QTest::newRow("p_3") << "p_3" << "picture" << "1125,4,73,64" << "image\\USER.GIF";
+    QTest::newRow("st_user") << "st_user" << "text" << "1211,12,379,48" << "text";
+    QTest::newRow("p_4") << "p_4" << "picture" << "1637,4,73,64" << "image\\TIME.GIF";
+    QTest::newRow("day") << "day" << "compute" << "1723,12,1047,48"
+                         << "'当前时间'+string(now(),'yyyy年m月d日 hh:mm:ss')";
+    QTest::newRow("p_1") << "p_1" << "picture" << "2857,4,73,64" << "image\\INFO.GIF";
+    QTest::newRow("st_mess") << "st_mess" << "text" << "2990,8,672,48" << "";
+    QTest::newRow("p_resize") << "p_resize" << "picture" << "3689,0,82,80" << "image\\RESIZE.GIF";
+}
+
+void TestDefinition::statusBarPanels()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, kind);
+    QFETCH(QString, box);
+    QFETCH(QString, content);
+    DefinitionPtr d = loaded("d_cm_status_bar");
+    QVERIFY(d);
+    const Object *o = d->object(object);
+    QVERIFY(o);
+    QCOMPARE(objectKindName(o->kind), kind);
+    QCOMPARE(o->band, Band::Detail);
+    QCOMPARE(fact(*d, "obj:" + object + ".pos"), box);
+    QCOMPARE(o->visible.value, qint64(1));
+    QCOMPARE(o->border, Border::None);
+    if (o->kind == ObjectKind::Picture) {
+        QCOMPARE(o->file, content);
+        return;
+    }
+    QCOMPARE(o->kind == ObjectKind::Compute ? o->expression : o->text, content);
+    QCOMPARE(fontText(o->font), QString("宋体,9,400,134"));
+    QCOMPARE(o->color.value, qint64(0));
+    QCOMPARE(o->alignment, Alignment::Left);
+    QVERIFY(o->backgroundTransparent);
+}
+
+// The month grid's painting order: strip, year and month texts, the frame,
+// Monday to Friday, the rule, their cells, the today line, then Saturday and
+// Sunday with their cells over it.
+void TestDefinition::calendarPaintingOrder()
+{
+    DefinitionPtr d = loaded("d_calendar");
+    QVERIFY(d);
+    const QStringList fixed = {"r_1", "t_1", "st_month", "p_sel", "t_3", "t_4", "t_5", "t_6", "t_7",
+                               "l_1", "compute_today", "t_8", "t_2"};
+    int last = -1;
+    for (const QString &name : fixed) {
+        const int i = d->objectIndex(name);
+        QVERIFY2(i > last, qPrintable(name));
+        last = i;
+    }
+    const int today = d->objectIndex("compute_today");
+    for (int n = 1; n <= 42; ++n) {
+        const QString name = QString("cell%1").arg(n);
+        const int i = d->objectIndex(name);
+        QVERIFY2(i >= 0, qPrintable(name));
+        switch ((n - 1) % 7) {
+        case 0: // Sunday
+            QVERIFY2(i > d->objectIndex("t_2"), qPrintable(name));
+            break;
+        case 6: // Saturday
+            QVERIFY2(i > d->objectIndex("t_8") && i < d->objectIndex("t_2"), qPrintable(name));
+            break;
+        default:
+            QVERIFY2(i > d->objectIndex("l_1") && i < today, qPrintable(name));
+        }
+    }
+    QCOMPARE(d->objects.size(), size_t(13 + 42));
 }
 
 void TestDefinition::expressionsBind_data()
