@@ -51,7 +51,11 @@ bool verifyPassword(const QString &stored, const QString &typed)
     char str[crypto_pwhash_STRBYTES] = {};
     memcpy(str, hash.constData(), static_cast<size_t>(hash.size()));
     QByteArray bytes = typed.toUtf8();
-    const bool ok = crypto_pwhash_str_verify(str, bytes.constData(), static_cast<unsigned long long>(bytes.size())) == 0;
+    const auto length = static_cast<unsigned long long>(bytes.size());
+    // crypto_pwhash_str_verify knows the argon2 strings only; scrypt has its own.
+    const bool ok = stored.startsWith(QLatin1String("$7$"))
+        ? crypto_pwhash_scryptsalsa208sha256_str_verify(str, bytes.constData(), length) == 0
+        : crypto_pwhash_str_verify(str, bytes.constData(), length) == 0;
     sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
     return ok;
 }

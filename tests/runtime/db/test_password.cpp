@@ -2,6 +2,7 @@
 #include "runtime/security/PasswordHash.h"
 
 #include <QTest>
+#include <sodium.h>
 
 class TestPassword : public QObject {
     Q_OBJECT
@@ -11,6 +12,8 @@ private slots:
     void plainStoredPassword_data();
     void plainStoredPassword();
     void hashesAreSaltedAndMarked();
+    void olderHashesVerifyAndAreRenewed_data();
+    void olderHashesVerifyAndAreRenewed();
 };
 
 void TestPassword::hashVerifies_data()
@@ -66,6 +69,33 @@ void TestPassword::hashesAreSaltedAndMarked()
     QVERIFY(a != b);
     QVERIFY(a.size() <= 128);
     QVERIFY(!vr::verifyPassword(a.left(a.size() - 2), QStringLiteral("same")));
+}
+
+void TestPassword::olderHashesVerifyAndAreRenewed_data()
+{
+    QTest::addColumn<QString>("stored");
+    QVERIFY(sodium_init() >= 0);
+    char out[crypto_pwhash_STRBYTES] = {};
+    QCOMPARE(crypto_pwhash_str_alg(out, "old", 3, crypto_pwhash_argon2i_OPSLIMIT_INTERACTIVE,
+                                   crypto_pwhash_argon2i_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2I13),
+             0);
+    QTest::newRow("argon2i") << QString::fromLatin1(out);
+    char scrypt[crypto_pwhash_scryptsalsa208sha256_STRBYTES] = {};
+    QCOMPARE(crypto_pwhash_scryptsalsa208sha256_str(scrypt, "old", 3,
+                                                    crypto_pwhash_scryptsalsa208sha256_OPSLIMIT_INTERACTIVE,
+                                                    crypto_pwhash_scryptsalsa208sha256_MEMLIMIT_INTERACTIVE),
+             0);
+    QTest::newRow("scrypt") << QString::fromLatin1(scrypt);
+}
+
+void TestPassword::olderHashesVerifyAndAreRenewed()
+{
+    QFETCH(QString, stored);
+    QVERIFY(vr::isPasswordHash(stored));
+    QVERIFY(vr::verifyPassword(stored, QStringLiteral("old")));
+    QVERIFY(!vr::verifyPassword(stored, QStringLiteral("Old")));
+    QVERIFY(!vr::verifyPassword(stored, stored));
+    QVERIFY(vr::passwordNeedsRehash(stored));
 }
 
 QTEST_GUILESS_MAIN(TestPassword)
