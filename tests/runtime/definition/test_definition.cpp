@@ -460,6 +460,10 @@ void TestDefinition::gridColumns()
     if (pixelWidth >= 0) {
         QCOMPARE(h->pixelWidth.value_or(-1), pixelWidth);
         QCOMPARE(c->pixelWidth.value_or(-1), pixelWidth);
+        // Horizontal positions in pixels too, at 7 pixels for 32 units.
+        QCOMPARE(h->pixelX.value_or(-1), qRound(h->x * 7 / 32.0));
+        QCOMPARE(c->pixelX.value_or(-1), qRound(c->x * 7 / 32.0));
+        QCOMPARE(qRound(width * 7 / 32.0), pixelWidth);
     }
     if (c->kind == ObjectKind::Column) {
         const Column *col = d->column(c->column);
