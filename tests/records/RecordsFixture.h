@@ -15,6 +15,7 @@
 #include "runtime/ui/Events.h"
 #include "runtime/ui/FrameWindow.h"
 #include "runtime/ui/MessageBox.h"
+#include "runtime/ui/Units.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -116,6 +117,51 @@ inline QStringList column(const vr::DataWindow *dw, const QString &name)
     for (long r = 1; r <= dw->rowCount(); ++r)
         out << dw->getItemString(r, name).value_or(QString());
     return out;
+}
+
+
+// One control of a window as its design gives it: name, text (buttons,
+// static texts), place and size in layout units, tab order, enabled at start.
+struct DesignedControl {
+    QString name;
+    QString text;
+    int x, y, w, h;
+    int tab;
+    bool enabled;
+};
+
+// Compares the controls of `window` with `design`: the same controls in the
+// same creation order, each at its place and size, with its text, tab order,
+// enabled flag and the font "宋体" at 9 points, normal weight. `fontless`
+// names controls whose font the design does not give.
+inline void compareControls(vr::Window *window, const QList<DesignedControl> &design,
+                            const QStringList &fontless = {})
+{
+    QStringList created;
+    for (vr::Control *c : window->controlList())
+        created << c->widget()->objectName();
+    QStringList designed;
+    for (const DesignedControl &c : design)
+        designed << c.name;
+    QCOMPARE(created, designed);
+    for (const DesignedControl &c : design) {
+        auto *w = window->findChild<QWidget *>(c.name, Qt::FindDirectChildrenOnly);
+        QVERIFY2(w, qPrintable(c.name));
+        const QRect expected(vr::Units::toPixelsX(c.x), vr::Units::toPixelsY(c.y), vr::Units::toPixelsX(c.w),
+                             vr::Units::toPixelsY(c.h));
+        QVERIFY2(w->geometry() == expected, qPrintable(c.name));
+        QVERIFY2(vr::controlOf(w)->tabIndex() == c.tab, qPrintable(c.name));
+        QVERIFY2(w->isEnabled() == c.enabled, qPrintable(c.name));
+        if (!c.text.isNull()) {
+            const QString shown = w->property("text").toString();
+            QVERIFY2(shown == c.text, qPrintable(c.name + QStringLiteral(": ") + shown));
+        }
+        if (!fontless.contains(c.name)) {
+            QVERIFY2(w->font().family() == QStringLiteral("宋体"), qPrintable(c.name));
+            QVERIFY2(w->font().pointSize() == 9, qPrintable(c.name));
+            QVERIFY2(w->font().weight() == QFont::Normal, qPrintable(c.name));
+        }
+    }
 }
 
 } // namespace records::test

@@ -8,7 +8,9 @@
 #include "records/w_produce_manage.h"
 #include "records/w_produce_popup.h"
 #include "runtime/security/PasswordHash.h"
+#include "runtime/ui/GroupBox.h"
 
+#include <QPushButton>
 #include <QTest>
 
 using records::RecordEditor;
@@ -70,6 +72,8 @@ class TestRecordEditors : public QObject {
     Q_OBJECT
 
 private slots:
+    void controlsAsDesigned_data();
+    void controlsAsDesigned();
     void stateMachine_data();
     void stateMachine();
     void emptyTableOpensWithOneBlankRow();
@@ -94,6 +98,67 @@ private slots:
     void failedDeleteLeavesTheRowAsItWas();
     void deletingANewRowWritesNothingForIt();
 };
+
+void TestRecordEditors::controlsAsDesigned_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("dataViewY");
+    QTest::addColumn<int>("groupHeight");
+    QTest::newRow("w_employee_manage") << "w_employee_manage" << "人员信息管理" << 64 << 848;
+    QTest::newRow("w_employee_popup") << "w_employee_popup" << "人员信息管理" << 64 << 848;
+    QTest::newRow("w_produce_manage") << "w_produce_manage" << "商品信息管理" << 76 << 892;
+    QTest::newRow("w_produce_popup") << "w_produce_popup" << "商品信息管理" << 76 << 892;
+}
+
+void TestRecordEditors::controlsAsDesigned()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, title);
+    QFETCH(int, dataViewY);
+    QFETCH(int, groupHeight);
+    Fixture f;
+    QVERIFY(f.isReady());
+    f.db.addStaff(QStringLiteral("E001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
+    f.db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码) VALUES ('铅笔', 'P01')"));
+    RecordEditor *w = nullptr;
+    if (window == QStringLiteral("w_employee_manage"))
+        w = f.openSheet<w_employee_manage>();
+    else if (window == QStringLiteral("w_produce_manage"))
+        w = f.openSheet<w_produce_manage>();
+    else if (window == QStringLiteral("w_employee_popup"))
+        w = f.openCard<w_employee_popup>(QStringLiteral("E001"));
+    else
+        w = f.openCard<w_produce_popup>(QStringLiteral("P01"));
+    QVERIFY(w);
+    const bool card = w->kind() == RecordEditor::Kind::Card;
+    QCOMPARE(w->objectName(), window);
+    QCOMPARE(w->title(), title);
+    if (card)
+        QCOMPARE(w->windowType(), vr::WindowType::Response);
+    QCOMPARE(w->designWidth(), 1792);
+    QCOMPARE(w->designHeight(), 1180);
+    QList<records::test::DesignedControl> design{
+        {"cb_5", "退出", 1385, 960, 334, 84, 60, true},
+        {"cb_4", "保存", 1051, 960, 334, 84, 50, false},
+        {"cb_3", "修改", 727, 960, 334, 84, 40, true},
+        {"cb_2", "删除", 398, 960, 334, 84, 30, true},
+    };
+    if (!card)
+        design.append({"cb_1", "添加", 69, 960, 334, 84, 20, true});
+    design.append({"dw_1", QString(), 105, dataViewY, 1522, 800, 10, false});
+    design.append({"gb_1", QString(), 23, 24, 1723, groupHeight, 10, false});
+    records::test::compareControls(w, design, {"dw_1"});
+    QCOMPARE(w->dw_1->dataObject(), QString::fromLatin1(card ? (window == "w_employee_popup" ? "dw_employee_search" : "dw_produce_search")
+                                                             : (window == "w_employee_manage" ? "dw_employee_manage" : "dw_produce_manage")));
+    QCOMPARE(w->dw_1->frameShape(), QFrame::NoFrame);
+    QCOMPARE(w->gb_1->title(), QString());
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+        QVERIFY(b->shortcut().isEmpty());
+        if (auto *p = qobject_cast<QPushButton *>(b))
+            QVERIFY(!p->isDefault() && !p->autoDefault());
+    }
+}
 
 void TestRecordEditors::stateMachine_data()
 {
