@@ -52,6 +52,24 @@ bool isNew(vr::RowStatus s)
     return s == vr::RowStatus::New || s == vr::RowStatus::NewModified;
 }
 
+// The database's refusal of a row's DELETE, reported to the user as the
+// view reports the refusals of its own writes (the DELETE is sent apart from
+// the view's write so that a failure leaves the row in the view).
+void reportRefusedDelete(const vr::DataStore &ds, const vr::Transaction &t)
+{
+    vr::DataStore::ErrorHandler handler = vr::DataStore::setErrorHandler(nullptr);
+    vr::DataStore::setErrorHandler(handler);
+    vr::DataStoreError e;
+    e.operation = vr::DataStoreError::Operation::Update;
+    e.title = QStringLiteral("数据库错误");
+    e.text = t.sqlerrtext();
+    e.dbError = t.lastError();
+    if (handler)
+        handler(ds, e);
+    else
+        qWarning("%s", qPrintable(e.text));
+}
+
 // Switches the window's repainting off for the life of the guard.
 class RedrawOff {
 public:
@@ -270,10 +288,14 @@ bool RecordEditor::deleteAndCommit(long row)
     // a deletion the user was told had failed.
     const vr::Value id = ds->getItem(row, m_table.idColumn);
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table.table, m_table.idColumn);
-    if (dw_1->update(false) == 1 && sqlca->execute(sql, {id}) == 0 && sqlca->commit() == 0) {
-        dw_1->deleteRow(row);
-        dw_1->resetUpdate();
-        return true;
+    if (dw_1->update(false) == 1) {
+        if (sqlca->execute(sql, {id}) != 0) {
+            reportRefusedDelete(*ds, *sqlca);
+        } else if (sqlca->commit() == 0) {
+            dw_1->deleteRow(row);
+            dw_1->resetUpdate();
+            return true;
+        }
     }
     sqlca->rollback();
     ds->discardGeneratedKeys();

@@ -96,6 +96,8 @@ private slots:
     void sheetDeleteSucceedsAndStaysOpen();
     void failedDeleteLeavesTheRowAsItWas_data();
     void failedDeleteLeavesTheRowAsItWas();
+    void failedDeleteInEachState_data();
+    void failedDeleteInEachState();
     void deletingANewRowWritesNothingForIt();
 };
 
@@ -611,6 +613,10 @@ void TestRecordEditors::failedDeleteLeavesTheRowAsItWas()
     script.answer(1);
     click(w->cb_2);
     QCOMPARE(script.texts().last(), QStringLiteral("删除失败"));
+    // The database's refusal is reported as the view reports its own.
+    QCOMPARE(f.reports.size(), commitFails ? 0 : 1);
+    if (!commitFails)
+        QVERIFY2(f.reports.first().contains(QStringLiteral("locked")), qPrintable(f.reports.first()));
     QVERIFY(w);
     QCOMPARE(stateOf(w), before);
     QCOMPARE(column(w->dw_1, QStringLiteral("人员编号")), QStringList{QStringLiteral("E001")});
@@ -625,6 +631,85 @@ void TestRecordEditors::failedDeleteLeavesTheRowAsItWas()
     click(w->cb_4);
     QCOMPARE(script.texts().last(), QStringLiteral("保存成功"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT 备注 FROM 人员信息 WHERE 人员编号 = 'E001'")), QStringLiteral("还在"));
+}
+
+void TestRecordEditors::failedDeleteInEachState_data()
+{
+    // The steps lead into the state; "row 1" makes the stored row current,
+    // "new" gives the new row a key and a name, "备注" changes the stored
+    // row's remark. The database refuses every DELETE and every UPDATE.
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("card, Viewing") << "card" << QStringList{} << "Viewing";
+    QTest::newRow("card, Editing") << "card" << QStringList{"修改"} << "Editing";
+    QTest::newRow("sheet, Viewing") << "sheet" << QStringList{} << "Viewing";
+    QTest::newRow("sheet, Editing") << "sheet" << QStringList{"修改"} << "Editing";
+    QTest::newRow("sheet, Adding, the stored row") << "sheet" << QStringList{"添加", "new", "row 1"} << "Adding";
+    QTest::newRow("sheet, Editing and adding, the stored row")
+        << "sheet" << QStringList{"修改", "添加", "new", "row 1"} << "Editing and adding";
+    QTest::newRow("sheet, All-enabled, the stored row")
+        << "sheet" << QStringList{"添加", "删除", "row 1"} << "All-enabled";
+    QTest::newRow("sheet, Editing and adding, the new row after a refused change")
+        << "sheet" << QStringList{"修改", "备注", "添加", "new"} << "Editing and adding";
+}
+
+void TestRecordEditors::failedDeleteInEachState()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, state);
+    Fixture f;
+    QVERIFY(f.isReady());
+    f.db.addStaff(QStringLiteral("E001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
+    f.db.exec(QStringLiteral("CREATE TRIGGER 不许删除 BEFORE DELETE ON 人员信息 BEGIN SELECT RAISE(ABORT, 'locked'); END;"
+                             "CREATE TRIGGER 不许修改 BEFORE UPDATE ON 人员信息 BEGIN SELECT RAISE(ABORT, 'locked'); END;"));
+    vr::MessageBoxScript script;
+    script.acknowledgeNotices();
+    QPointer<RecordEditor> w;
+    if (window == QStringLiteral("card"))
+        w = f.openCard<w_employee_popup>(QStringLiteral("E001"));
+    else
+        w = f.openSheet<w_employee_manage>();
+    for (const QString &step : steps) {
+        if (step == QStringLiteral("修改")) {
+            click(w->cb_3);
+        } else if (step == QStringLiteral("添加")) {
+            click(w->cb_1);
+        } else if (step == QStringLiteral("删除")) {
+            script.answer(1);
+            click(w->cb_2);
+            QCOMPARE(script.texts().last(), QStringLiteral("删除成功"));
+        } else if (step == QStringLiteral("row 1")) {
+            QCOMPARE(w->dw_1->setRow(1), 1);
+        } else if (step == QStringLiteral("new")) {
+            type(w->dw_1, QStringLiteral("人员编号"), QStringLiteral("E100"));
+            type(w->dw_1, QStringLiteral("姓名"), QStringLiteral("新人"));
+            w->dw_1->acceptText();
+        } else if (step == QStringLiteral("备注")) {
+            type(w->dw_1, QStringLiteral("备注"), QStringLiteral("改过"));
+            w->dw_1->acceptText();
+        }
+    }
+    QCOMPARE(stateOf(w), state);
+    const long current = w->dw_1->getRow();
+    const QStringList keysBefore = column(w->dw_1, QStringLiteral("人员编号"));
+    const QStringList namesBefore = column(w->dw_1, QStringLiteral("姓名"));
+    const long modifiedBefore = w->dw_1->store()->modifiedCount();
+    f.reports.clear();
+    script.answer(1);
+    click(w->cb_2);
+    QCOMPARE(script.texts().last(), QStringLiteral("删除失败"));
+    QCOMPARE(f.reports.size(), 1);
+    QVERIFY(w);
+    QCOMPARE(stateOf(w), state);
+    QCOMPARE(column(w->dw_1, QStringLiteral("人员编号")), keysBefore);
+    QCOMPARE(column(w->dw_1, QStringLiteral("姓名")), namesBefore);
+    QCOMPARE(w->dw_1->getRow(), current);
+    QCOMPARE(w->dw_1->store()->modifiedCount(), modifiedBefore);
+    QCOMPARE(w->dw_1->store()->deletedCount(), 0L);
+    QCOMPARE(f.db.query(QStringLiteral("SELECT 人员编号, 备注 FROM 人员信息")),
+             QList<QStringList>({{QStringLiteral("E001"), QString()}}));
 }
 
 void TestRecordEditors::deletingANewRowWritesNothingForIt()
