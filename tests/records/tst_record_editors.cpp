@@ -85,6 +85,8 @@ private slots:
     void saveTestsTheCurrentRow();
     void duplicateKeyCheckedWhenChangedNotCountingItself_data();
     void duplicateKeyCheckedWhenChangedNotCountingItself();
+    void newRowWithAStoredKeyIsRefusedInEveryState_data();
+    void newRowWithAStoredKeyIsRefusedInEveryState();
     void cardSaveSucceedsAndCloses();
     void refusedWriteRollsBackAndKeepsEverythingPending();
     void failedCommitIsAFailure();
@@ -376,6 +378,54 @@ void TestRecordEditors::duplicateKeyCheckedWhenChangedNotCountingItself()
     QCOMPARE(stored, message == QStringLiteral("保存成功") ? newKey : QStringLiteral("P01"));
     Fixture::settle();
     QCOMPARE(w.isNull(), window == QStringLiteral("card") && message == QStringLiteral("保存成功"));
+}
+
+void TestRecordEditors::newRowWithAStoredKeyIsRefusedInEveryState_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("Adding") << QStringList{"添加"} << "Adding";
+    QTest::newRow("Editing and adding") << QStringList{"修改", "添加"} << "Editing and adding";
+    QTest::newRow("Adding after All-enabled") << QStringList{"添加", "删除", "添加"} << "Adding";
+}
+
+void TestRecordEditors::newRowWithAStoredKeyIsRefusedInEveryState()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, state);
+    Fixture f;
+    QVERIFY(f.isReady());
+    f.db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码) VALUES ('铅笔', 'P01')"));
+    vr::MessageBoxScript script;
+    script.acknowledgeNotices();
+    auto *w = f.openSheet<w_produce_manage>();
+    for (const QString &step : steps) {
+        if (step == QStringLiteral("修改")) {
+            click(w->cb_3);
+        } else if (step == QStringLiteral("添加")) {
+            click(w->cb_1);
+        } else {
+            script.answer(1);
+            click(w->cb_2);
+        }
+    }
+    QCOMPARE(stateOf(w), state);
+    type(w->dw_1, QStringLiteral("商品编码"), QStringLiteral("P01"));
+    type(w->dw_1, QStringLiteral("商品名称"), QStringLiteral("钢笔"));
+    script.clear();
+    script.answer(1);
+    click(w->cb_4);
+    QCOMPARE(script.texts(), QStringList({kSaveQuestion, QStringLiteral("商品编码重复")}));
+    QVERIFY(f.reports.isEmpty());
+    QCOMPARE(stateOf(w), state);
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT group_concat(商品名称) FROM 库存信息")), QStringLiteral("铅笔"));
+
+    // With another key the same row is saved.
+    type(w->dw_1, QStringLiteral("商品编码"), QStringLiteral("P02"));
+    script.answer(1);
+    click(w->cb_4);
+    QCOMPARE(script.texts().last(), QStringLiteral("保存成功"));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT 商品名称 FROM 库存信息 WHERE 商品编码 = 'P02'")), QStringLiteral("钢笔"));
 }
 
 void TestRecordEditors::cardSaveSucceedsAndCloses()
