@@ -574,6 +574,13 @@ private slots:
         QVERIFY(contact->editableTextInterface());
         QCOMPARE(contact->text(QAccessible::Value), QStringLiteral("555-0101"));
         QCOMPARE(iface->indexOfChild(contact), 4);
+
+        // A scripted client types through the editable text and moves on.
+        contact->editableTextInterface()->replaceText(0, contact->textInterface()->characterCount(),
+                                                      QStringLiteral("555-0202"));
+        childNamed(iface, "备注")->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QCOMPARE(dw.getColumnName(), QStringLiteral("备注"));
+        QCOMPARE(dw.getItemString(1, QStringLiteral("联系方式")), std::optional<QString>(QStringLiteral("555-0202")));
     }
 
     // The graph draws one column per row read, with the stored texts;

@@ -743,7 +743,7 @@ void DataWindow::Private::createEditor(int number)
             if (c->edit.limit > 0)
                 combo->lineEdit()->setMaxLength(c->edit.limit);
             combo->lineEdit()->installEventFilter(q);
-            QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, q, [this] {
+            QObject::connect(combo->lineEdit(), &QLineEdit::textChanged, q, [this] {
                 if (!loadingEditor)
                     editorDirty = true;
             });
@@ -775,7 +775,9 @@ void DataWindow::Private::createEditor(int number)
                 line->setEchoMode(QLineEdit::Password);
             line->setAlignment(toQtAlignment(o.alignment) | Qt::AlignVCenter);
         }
-        QObject::connect(line, &QLineEdit::textEdited, q, [this] {
+        // Any change not made by loading counts: typing, and a text set
+        // through the accessibility interface by a scripted client.
+        QObject::connect(line, &QLineEdit::textChanged, q, [this] {
             if (!loadingEditor)
                 editorDirty = true;
         });
