@@ -9,9 +9,13 @@
 #include "records/w_produce.h"
 #include "records/w_produce_popup.h"
 #include "runtime/ui/DropDownListBox.h"
+#include "runtime/ui/GroupBox.h"
 #include "runtime/ui/SingleLineEdit.h"
+#include "runtime/ui/StaticText.h"
 
+#include <QAccessible>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -66,6 +70,9 @@ class TestRecordLists : public QObject {
     Q_OBJECT
 
 private slots:
+    void controlsAsDesigned_data();
+    void controlsAsDesigned();
+    void accessibleByTexts();
     void queryItemSetsItsExpression_data();
     void queryItemSetsItsExpression();
     void refusedValuesChangeNoFilter_data();
@@ -78,6 +85,115 @@ private slots:
     void doubleClickOpensTheCardOfThatRow();
     void enterInTheValueFieldQueriesProductsOnly();
 };
+
+void TestRecordLists::controlsAsDesigned_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("gridWidth");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("w_employee") << "w_employee" << "人员信息管理" << 3031 << "dw_employee_list" << 2967
+                                << QStringList{"姓名", "人员编号", "权限", "联系方式"};
+    QTest::newRow("w_produce") << "w_produce" << "商品信息管理" << 3026 << "dw_product_list" << 2962
+                               << QStringList{"商品名称", "商品编码", "商品数量", "商品进货价"};
+}
+
+void TestRecordLists::controlsAsDesigned()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, title);
+    QFETCH(int, width);
+    QFETCH(QString, grid);
+    QFETCH(int, gridWidth);
+    QFETCH(QStringList, items);
+    Fixture f;
+    QVERIFY(f.isReady());
+    RecordListSheet *w = window == QStringLiteral("w_employee") ? static_cast<RecordListSheet *>(f.openSheet<w_employee>())
+                                                               : f.openSheet<w_produce>();
+    QCOMPARE(w->objectName(), window);
+    QCOMPARE(w->title(), title);
+    QCOMPARE(w->designWidth(), width);
+    QCOMPARE(w->designHeight(), 2248);
+    // The item list's height is its closed height; dropped down it is the
+    // list's own.
+    const int listHeight = vr::Units::fromPixelsY(w->ddlb_1->height());
+    records::test::compareControls(w, {
+        {"cb_4", "显示全部", 2359, 72, 279, 84, 30, true},
+        {"cb_3", "退出", 2638, 72, 279, 84, 30, true},
+        {"cb_2", "刷新", 2085, 72, 279, 84, 30, true},
+        {"cb_1", "查询", 1810, 72, 279, 84, 10, true},
+        {"sle_1", "", 1083, 76, 718, 84, 20, true},
+        {"st_2", "查询内容", 837, 92, 233, 48, 0, true},
+        {"st_1", "查询项", 82, 88, 192, 48, 0, true},
+        {"ddlb_1", QString(), 288, 72, 480, listHeight, 10, true},
+        {"dw_1", QString(), 23, 228, gridWidth, 1912, 10, true},
+        {"gb_1", QString(), 27, 12, 2962, 184, 10, false},
+    });
+    QStringList listed;
+    for (int i = 1; i <= w->ddlb_1->totalItems(); ++i)
+        listed << w->ddlb_1->itemText(i);
+    QCOMPARE(listed, items);
+    QCOMPARE(w->ddlb_1->text(), items.first());
+    QCOMPARE(w->dw_1->dataObject(), grid);
+    QVERIFY(w->sle_1->hasFrame());
+    QVERIFY(w->sle_1->maxLength() >= 32767); // no length limit of its own
+    QCOMPARE(w->gb_1->title(), QString());
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+        QVERIFY(b->shortcut().isEmpty());
+        if (auto *p = qobject_cast<QPushButton *>(b))
+            QVERIFY(!p->isDefault() && !p->autoDefault());
+    }
+}
+
+// Buttons by their texts, the value field and the item list by their
+// labels, the grid as a table of the cells shown.
+void TestRecordLists::accessibleByTexts()
+{
+    Fixture f;
+    QVERIFY(f.isReady());
+    seed(f);
+    auto *w = f.openSheet<w_produce>();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(iface);
+    // A label and what it labels share the name; the control is the one that
+    // is not static text.
+    QHash<QString, QAccessibleInterface *> byName;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *c = iface->child(i);
+        if (c->role() != QAccessible::StaticText)
+            byName.insert(c->text(QAccessible::Name), c);
+    }
+    for (const char *text : {"查询", "刷新", "显示全部", "退出"}) {
+        QAccessibleInterface *b = byName.value(QString::fromUtf8(text));
+        QVERIFY2(b, text);
+        QCOMPARE(b->role(), QAccessible::Button);
+    }
+    QVERIFY(byName.value(QStringLiteral("查询内容")));
+    QCOMPARE(byName.value(QStringLiteral("查询内容"))->object(), w->sle_1);
+    // The item list is labelled by "查询项" (its name is the chosen item).
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(w->ddlb_1);
+    QCOMPARE(list->role(), QAccessible::ComboBox);
+    QStringList labels;
+    for (const auto &[other, relation] : list->relations(QAccessible::Label))
+        labels << other->text(QAccessible::Name);
+    QCOMPARE(labels, QStringList{QStringLiteral("查询项")});
+    QCOMPARE(list->text(QAccessible::Value), QStringLiteral("商品名称"));
+
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(w->dw_1);
+    QCOMPARE(grid->role(), QAccessible::Table);
+    QAccessibleTableInterface *table = grid->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 4);
+    QCOMPARE(table->columnDescription(1), QStringLiteral("商品名称"));
+    QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("铅笔"));
+    // After a query the table holds the rows shown.
+    query(w, QStringLiteral("商品编码"), QStringLiteral("P02"));
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("1"));
+    QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("橡皮"));
+}
 
 void TestRecordLists::queryItemSetsItsExpression_data()
 {
@@ -296,6 +412,16 @@ void TestRecordLists::enterInTheValueFieldQueriesProductsOnly()
     QTest::keyClick(p->sle_1, Qt::Key_Return);
     QCOMPARE(p->dw_1->filterText(), QStringLiteral("商品名称='橡皮'"));
     QCOMPARE(keys(p), QStringList{QStringLiteral("P02")});
+    QVERIFY(script.asked().isEmpty());
+
+    // Emptied and left: the query is asked for its value; the filter stays.
+    p->sle_1->selectAll();
+    QTest::keyClick(p->sle_1, Qt::Key_Delete);
+    p->cb_2->setFocus(Qt::TabFocusReason);
+    QCOMPARE(script.texts(), QStringList{QStringLiteral("请输入查询内容")});
+    QCOMPARE(p->dw_1->filterText(), QStringLiteral("商品名称='橡皮'"));
+    QCOMPARE(keys(p), QStringList{QStringLiteral("P02")});
+    script.clear();
 
     auto *e = f.openSheet<w_employee>();
     e->sle_1->setFocus(Qt::OtherFocusReason);
