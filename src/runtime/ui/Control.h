@@ -35,8 +35,10 @@ public:
 
 protected:
     explicit Control(QWidget *self) : m_self(self) {}
-    // Raises an event of the control itself (its handler runs at once).
-    void raiseEvent(const QString &event) { m_handlers.trigger(event); }
+    // Raises an event of the control itself (its handler runs at once) —
+    // unless a window it lies in is closing or closed: a focus change while
+    // the window closes, or a button released after it closed, raises nothing.
+    void raiseEvent(const QString &event);
 
 private:
     QWidget *m_self;

@@ -115,6 +115,9 @@ public:
     void setParentWindow(Window *w) { m_parentWindow = w; }
 
     bool isOpen() const { return m_open; }
+    // True from the moment the window has agreed to close: its controls
+    // raise no more events of their own then.
+    bool isClosing() const { return m_closing; }
 
     // Position of the mouse pointer relative to the window, in layout units.
     int pointerX() const;
