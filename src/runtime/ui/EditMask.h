@@ -6,6 +6,9 @@
 
 #include <optional>
 
+class QAbstractButton;
+class QTimer;
+
 namespace vr {
 
 // Edit mask (`em_`): a single-line edit that takes text of one shape.
@@ -20,8 +23,28 @@ namespace vr {
 //   anything else          String: '#' a digit, '!' an upper-case letter,
 //                          'a' a letter or digit, 'x' any character,
 //                          other characters literal
-// A spin edit (setSpin) steps a Numeric or Decimal value with Up/Down or the
-// wheel by the increment, within the range; stepping counts as a change.
+// A spin edit (setSpin) shows spin buttons at its right edge, an up arrow
+// over a down arrow, as a spin control does; the text stays clear of them.
+// A press on a button steps once, and held down it repeats. Up/Down and the
+// wheel step the same way:
+//   Numeric, Decimal  the value by the increment; at the range's ends it stops
+//                     (clamps, as the system's spin control does: no wrapping).
+//                     An empty edit or one that holds no number steps from 0
+//                     into the range. Without a range (maximum not above
+//                     minimum) there are no ends.
+//   Time              the section that holds the cursor (hours, minutes or
+//                     seconds; a cursor at a section's end still counts for
+//                     that section) by the increment, clamped to 0..23 or
+//                     0..59; the other sections keep their values; blank
+//                     positions read as 0, so a stepped time is always whole.
+//                     The cursor stays in its section.
+//   other kinds       do not step.
+// A button whose direction is at its end is disabled. A step is the user's
+// change: `modified` follows on Enter or focus loss, once, as for typing. A
+// read-only edit does not step. Pointer moves over the buttons are the edit's
+// own (its mouse events and event filters see them), so the buttons count as
+// part of the box. Assistive tools see the buttons as the edit's children,
+// push buttons "增加" and "减少", whose press action steps.
 // `modified` follows the single-line edit's rules.
 class EditMask : public SingleLineEdit {
     Q_OBJECT
@@ -34,7 +57,7 @@ public:
     const QString &mask() const { return m_mask; }
     Kind kind() const { return m_kind; }
 
-    void setSpin(bool on) { m_spin = on; }
+    void setSpin(bool on);
     bool isSpin() const { return m_spin; }
     // Range and increment of a spin edit (whole numbers, as the masks that
     // spin here are years, months and counts).
@@ -55,14 +78,41 @@ public:
 
     // Steps a spin edit as the user does (Up: +1 step, Down: -1 step).
     void stepBy(int steps);
+    // Whether a step up (down) would change the value now.
+    bool canStepUp() const { return canStep(1); }
+    bool canStepDown() const { return canStep(-1); }
+
+    // The spin buttons, nullptr while the edit does not spin. They take no
+    // mouse events themselves (the edit does); their click() steps.
+    QAbstractButton *spinUpButton() const;
+    QAbstractButton *spinDownButton() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    class SpinButton;
+
     QString shown(const QString &raw) const;
+    bool canStep(int direction) const;
+    void stepTime(int steps);
+    int timeSection() const;
+    void layoutSpinButtons();
+    void updateSpinButtons();
+    // +1 over the up button, -1 over the down button, 0 elsewhere.
+    int spinButtonAt(const QPoint &pos) const;
+    void pressSpin(int direction);
+    void releaseSpin();
+    void repeatSpin();
 
     QString m_mask;
     Kind m_kind = Kind::String;
@@ -71,6 +121,10 @@ private:
     long long m_min = 0;
     long long m_max = 0;
     long long m_step = 1;
+    SpinButton *m_up = nullptr;
+    SpinButton *m_down = nullptr;
+    QTimer *m_repeat = nullptr;
+    int m_pressed = 0;  // direction of the button held down, 0 for none
 };
 
 } // namespace vr

@@ -15,7 +15,9 @@
 #include "runtime/ui/Units.h"
 #include "runtime/ui/Window.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QWheelEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
@@ -117,6 +119,14 @@ private slots:
     void editMaskKinds();
     void editMaskDecimalIsExact();
     void editMaskSpinStaysInRange();
+    void editMaskSpinButtonsStepWithinTheRange_data();
+    void editMaskSpinButtonsStepWithinTheRange();
+    void editMaskTimeStepsTheCursorSection_data();
+    void editMaskTimeStepsTheCursorSection();
+    void editMaskSpinClickIsOneChange_data();
+    void editMaskSpinClickIsOneChange();
+    void editMaskSpinButtonsLieOverTheEdit();
+    void editMaskSpinButtonsAreAccessible();
     void dropDownListItemsAndText();
     void screenSizeInUnits();
     void sheetInMdiAreaThroughItsHost();
@@ -544,6 +554,249 @@ void TestUi::editMaskSpinStaysInRange()
     QTest::keyClick(em, Qt::Key_Down);
     QCOMPARE(em->text(), QStringLiteral("2099"));
     delete w;  // before `runs` goes
+}
+
+namespace {
+
+// A spin edit in an open window, focused, as the windows build theirs.
+EditMask *spinEdit(Window *w, const QString &mask, long long minimum, long long maximum, const QString &text)
+{
+    auto *em = new EditMask(w);
+    em->setObjectName(QStringLiteral("em_spin"));
+    em->setMask(mask);
+    em->setSpin(true);
+    if (maximum > minimum)
+        em->setSpinRange(minimum, maximum);
+    em->setTabIndex(5);
+    place(em, 10, 320, 366, 88);
+    em->setText(text);
+    em->show();
+    em->setFocus();
+    return em;
+}
+
+// One press and release of a spin button with the mouse, where the user
+// sees it: the press lands on the edit under the pointer.
+void clickSpin(EditMask *em, const QString &button)
+{
+    QAbstractButton *b = button == QLatin1String("up") ? em->spinUpButton() : em->spinDownButton();
+    QVERIFY(b);
+    QTest::mouseClick(em, Qt::LeftButton, Qt::NoModifier, b->geometry().center());
+}
+
+void wheel(QWidget *w, int notches)
+{
+    const QPoint at = w->rect().center();
+    QWheelEvent ev(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &ev);
+}
+
+} // namespace
+
+void TestUi::editMaskSpinButtonsStepWithinTheRange_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("upEnabled");
+    QTest::addColumn<bool>("downEnabled");
+    QTest::newRow("year up") << "####" << 1900 << 2999 << "2011" << QStringList{"up"} << "2012" << true << true;
+    QTest::newRow("year down twice") << "####" << 1900 << 2999 << "2011" << QStringList{"down", "down"} << "2009"
+                                     << true << true;
+    QTest::newRow("year up stops at 2999") << "####" << 1900 << 2999 << "2998" << QStringList{"up", "up", "up"}
+                                           << "2999" << false << true;
+    QTest::newRow("year down stops at 1900") << "####" << 1900 << 2999 << "1901" << QStringList{"down", "down"}
+                                             << "1900" << true << false;
+    QTest::newRow("year beyond the range comes back") << "####" << 1900 << 2999 << "3500" << QStringList{"down"}
+                                                      << "2999" << false << true;
+    QTest::newRow("month up to 12 and no further") << "##" << 1 << 12 << "11" << QStringList{"up", "up"} << "12"
+                                                   << false << true;
+    QTest::newRow("month down stops at 1") << "##" << 1 << 12 << "2" << QStringList{"down", "down", "down"} << "1"
+                                           << true << false;
+    QTest::newRow("month 12 down") << "##" << 1 << 12 << "12" << QStringList{"down"} << "11" << true << true;
+    QTest::newRow("emptied month up starts at 1") << "##" << 1 << 12 << "" << QStringList{"up"} << "1" << true
+                                                  << false;
+    QTest::newRow("up then down") << "##" << 1 << 12 << "5" << QStringList{"up", "down"} << "5" << true << true;
+}
+
+void TestUi::editMaskSpinButtonsStepWithinTheRange()
+{
+    QFETCH(QString, mask);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(QString, start);
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, text);
+    QFETCH(bool, upEnabled);
+    QFETCH(bool, downEnabled);
+    Probe *w = openActive();
+    EditMask *em = spinEdit(w, mask, minimum, maximum, start);
+    for (const QString &c : clicks)
+        clickSpin(em, c);
+    QCOMPARE(em->text(), text);
+    QCOMPARE(em->spinUpButton()->isEnabled(), upEnabled);
+    QCOMPARE(em->spinDownButton()->isEnabled(), downEnabled);
+    // The keys and the wheel step alike, and stop at the same ends.
+    em->setText(start);
+    for (const QString &c : clicks)
+        QTest::keyClick(em, c == QLatin1String("up") ? Qt::Key_Up : Qt::Key_Down);
+    QCOMPARE(em->text(), text);
+    em->setText(start);
+    for (const QString &c : clicks)
+        wheel(em, c == QLatin1String("up") ? 1 : -1);
+    QCOMPARE(em->text(), text);
+}
+
+void TestUi::editMaskTimeStepsTheCursorSection_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("hours by the up button") << "12:34:56" << 0 << "button" << 1 << "13:34:56";
+    QTest::newRow("cursor after the hours' digits") << "12:34:56" << 2 << "button" << 1 << "13:34:56";
+    QTest::newRow("minutes by the down button") << "12:34:56" << 4 << "button" << -1 << "12:33:56";
+    QTest::newRow("seconds by the up button") << "12:34:56" << 7 << "button" << 1 << "12:34:57";
+    QTest::newRow("cursor at the end is the seconds") << "12:34:56" << 8 << "button" << 2 << "12:34:58";
+    QTest::newRow("seconds stop at 59") << "12:34:58" << 6 << "button" << 3 << "12:34:59";
+    QTest::newRow("minutes stop at 0, hours kept") << "12:01:56" << 3 << "button" << -3 << "12:00:56";
+    QTest::newRow("hours stop at 23") << "22:00:00" << 1 << "button" << 2 << "23:00:00";
+    QTest::newRow("hours stop at 0") << "00:10:00" << 1 << "button" << -1 << "00:10:00";
+    QTest::newRow("empty box becomes a whole time") << "" << 0 << "button" << 1 << "01:00:00";
+    QTest::newRow("minutes by the Up key") << "12:34:56" << 3 << "key" << 1 << "12:35:56";
+    QTest::newRow("hours by the Down key") << "12:34:56" << 0 << "key" << -2 << "10:34:56";
+    QTest::newRow("seconds by the wheel") << "12:34:56" << 6 << "wheel" << -1 << "12:34:55";
+}
+
+void TestUi::editMaskTimeStepsTheCursorSection()
+{
+    QFETCH(QString, start);
+    QFETCH(int, cursor);
+    QFETCH(QString, how);
+    QFETCH(int, steps);
+    QFETCH(QString, text);
+    Probe *w = openActive();
+    EditMask *em = spinEdit(w, QStringLiteral("hh:mm:ss"), 0, 0, start);
+    em->setCursorPosition(cursor);
+    const int section = em->cursorPosition() / 3;
+    for (int i = 0; i < qAbs(steps); ++i) {
+        if (how == QLatin1String("button"))
+            clickSpin(em, steps > 0 ? QStringLiteral("up") : QStringLiteral("down"));
+        else if (how == QLatin1String("key"))
+            QTest::keyClick(em, steps > 0 ? Qt::Key_Up : Qt::Key_Down);
+        else
+            wheel(em, steps > 0 ? 1 : -1);
+    }
+    QCOMPARE(em->text(), text);
+    // The cursor stays in its section, so the next step moves the same one.
+    QCOMPARE(qMin(em->cursorPosition() / 3, 2), qMin(section, 2));
+}
+
+void TestUi::editMaskSpinClickIsOneChange_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("runs");
+    QTest::newRow("spin click, focus loss") << QStringList{"up", "tab"} << 1;
+    QTest::newRow("three clicks, focus loss") << QStringList{"up", "up", "down", "tab"} << 1;
+    QTest::newRow("spin click, Enter, focus loss") << QStringList{"up", "enter", "tab"} << 1;
+    QTest::newRow("click at the end changes nothing") << QStringList{"top", "up", "tab"} << 0;
+    QTest::newRow("spin click, then text set by code") << QStringList{"up", "settext", "tab"} << 0;
+    QTest::newRow("two clicks each left") << QStringList{"up", "tab", "up", "tab"} << 2;
+    QTest::newRow("focus loss without a click") << QStringList{"tab"} << 0;
+}
+
+void TestUi::editMaskSpinClickIsOneChange()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, runs);
+    Probe *w = openActive();
+    EditMask *em = spinEdit(w, QStringLiteral("##"), 1, 12, QStringLiteral("5"));
+    int count = 0;
+    em->on(QStringLiteral("modified"), [&] { ++count; });
+    for (const QString &step : steps) {
+        if (step == QLatin1String("up") || step == QLatin1String("down"))
+            clickSpin(em, step);
+        else if (step == QLatin1String("top"))
+            em->setText(QStringLiteral("12"));
+        else if (step == QLatin1String("settext"))
+            em->setText(QStringLiteral("7"));
+        else if (step == QLatin1String("enter"))
+            QTest::keyClick(em, Qt::Key_Return);
+        else if (step == QLatin1String("tab")) {
+            // A click on a button takes the focus, as a click in the text does.
+            QVERIFY(em->hasFocus());
+            w->first->setFocus();
+            QVERIFY(!em->hasFocus());
+        }
+    }
+    QCOMPARE(count, runs);
+    delete w;  // before `count` goes
+}
+
+void TestUi::editMaskSpinButtonsLieOverTheEdit()
+{
+    Probe *w = openActive();
+    EditMask *em = spinEdit(w, QStringLiteral("##"), 1, 12, QStringLiteral("5"));
+    QAbstractButton *up = em->spinUpButton();
+    QAbstractButton *down = em->spinDownButton();
+    // At the right edge inside the frame, up over down, clear of the text.
+    QVERIFY(up->geometry().right() < em->width());
+    QVERIFY(up->geometry().right() >= em->width() - 4);
+    QCOMPARE(up->geometry().left(), down->geometry().left());
+    QCOMPARE(up->geometry().bottom() + 1, down->geometry().top());
+    QVERIFY(em->textMargins().right() >= up->width());
+    // The pointer over a button is over the edit: its mouse events are the
+    // edit's, as an owner watching the box expects.
+    QCOMPARE(w->childAt(em->mapTo(w, up->geometry().center())), em);
+    // A press in the text part is the edit's own and does not step.
+    QTest::mouseClick(em, Qt::LeftButton, Qt::NoModifier, QPoint(3, em->height() / 2));
+    QCOMPARE(em->text(), QStringLiteral("5"));
+    // A spin edit switched off shows no buttons.
+    em->setSpin(false);
+    QVERIFY(!em->spinUpButton());
+    QVERIFY(up->isHidden());
+    QCOMPARE(em->textMargins().right(), 0);
+    QTest::keyClick(em, Qt::Key_Up);
+    QCOMPARE(em->text(), QStringLiteral("5"));
+}
+
+void TestUi::editMaskSpinButtonsAreAccessible()
+{
+    Probe *w = openActive();
+    EditMask *em = spinEdit(w, QStringLiteral("####"), 1900, 2999, QStringLiteral("2011"));
+    em->setAccessibleName(QStringLiteral("年"));
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(em);
+    QVERIFY(box);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("年"));
+    QAccessibleInterface *up = nullptr;
+    QAccessibleInterface *down = nullptr;
+    for (int i = 0; i < box->childCount(); ++i) {
+        QAccessibleInterface *c = box->child(i);
+        if (c->role() != QAccessible::Button)
+            continue;
+        if (c->text(QAccessible::Name) == QStringLiteral("增加"))
+            up = c;
+        else if (c->text(QAccessible::Name) == QStringLiteral("减少"))
+            down = c;
+    }
+    QVERIFY(up);
+    QVERIFY(down);
+    QVERIFY(up->actionInterface());
+    up->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(em->text(), QStringLiteral("2012"));
+    down->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(em->text(), QStringLiteral("2011"));
+    down->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(em->text(), QStringLiteral("2010"));
+    // A button at its end is shown to the tool as unavailable.
+    em->setText(QStringLiteral("2999"));
+    QVERIFY(up->state().disabled);
+    QVERIFY(!down->state().disabled);
 }
 
 void TestUi::dropDownListItemsAndText()
