@@ -627,6 +627,29 @@ private slots:
         QVERIFY(dw.viewport()->grab(cell).toImage() != blank);
     }
 
+    // A row inserted above the row being typed in moves it down; what is
+    // typed stays with its record.
+    void typingStaysWithItsRecordWhenRowsMove()
+    {
+        seedProducts();
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
+        dw.setTransObject(m_t.get());
+        QCOMPARE(dw.retrieve(), 4L);
+        show(dw, 700, 200);
+        QCOMPARE(dw.setRow(3), 1);
+        QCOMPARE(dw.setColumn(QStringLiteral("备注")), 1);
+        dw.editor()->setFocus();
+        typeText(dw.editor(), QStringLiteral("促销"));
+        QCOMPARE(dw.insertRow(1), 1L);
+        QCOMPARE(dw.getRow(), 4L);
+        QCOMPARE(dw.getText(), QStringLiteral("促销"));
+        QCOMPARE(dw.acceptText(), 1);
+        QCOMPARE(dw.getItemString(4, QStringLiteral("备注")), std::optional<QString>(QStringLiteral("促销")));
+        QCOMPARE(dw.getItemString(4, QStringLiteral("商品编码")), std::optional<QString>(QStringLiteral("1003")));
+        QVERIFY(!dw.getItemString(3, QStringLiteral("备注")));
+    }
+
     // The row focus event follows the current row, also for code's changes.
     void rowFocusChangedFollowsTheCurrentRow()
     {

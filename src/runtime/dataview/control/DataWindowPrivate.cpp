@@ -1000,8 +1000,14 @@ bool DataWindow::Private::leaveCell()
 
 void DataWindow::Private::focusEditor()
 {
-    if (editor && editor->isVisible() && q->isEnabled())
-        editor->setFocus(Qt::OtherFocusReason);
+    if (!editor || !editor->isVisible() || !q->isEnabled())
+        return;
+    const bool already = editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget());
+    editor->setFocus(Qt::OtherFocusReason);
+    // Auto-select: a field entered anew has its text selected, so typing replaces it.
+    const Column *c = columnByNumber(editorColumn);
+    if (!already && line && c && c->edit.autoSelect && !editorDirty)
+        line->selectAll();
 }
 
 int DataWindow::Private::nextTabColumn(int from, bool forward) const
@@ -1191,8 +1197,22 @@ void DataWindow::Private::connectStore()
 {
     DataStore *s = q->m_store;
     QObject::connect(s, &DataStore::rowsReset, q, [this] { onRowsReset(); });
-    QObject::connect(s, &DataStore::rowInserted, q, [this](long) { onRowsChanged(); });
-    QObject::connect(s, &DataStore::rowDeleted, q, [this](long) { onRowsChanged(); });
+    // A row inserted or deleted above the editor's moves its row: what is
+    // typed stays with its record. The store moves the current row the same way.
+    QObject::connect(s, &DataStore::rowInserted, q, [this](long row) {
+        if (editor && row <= editorRow)
+            ++editorRow;
+        onRowsChanged();
+    });
+    QObject::connect(s, &DataStore::rowDeleted, q, [this](long row) {
+        if (editor && row < editorRow) {
+            --editorRow;
+        } else if (editor && row == editorRow) {
+            editorDirty = false; // its record is gone
+            editorRow = 0;
+        }
+        onRowsChanged();
+    });
     QObject::connect(s, &DataStore::itemChanged, q, [this](long row, int column) { onItemChanged(row, column); });
     QObject::connect(s, &DataStore::definitionModified, q, [this] { onDefinitionModified(); });
     QObject::connect(s, &DataStore::currentRowChanged, q, [this](long row) {
