@@ -10,6 +10,7 @@
 #include "runtime/security/PasswordHash.h"
 #include "runtime/ui/GroupBox.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QTest>
 
@@ -74,6 +75,7 @@ class TestRecordEditors : public QObject {
 private slots:
     void controlsAsDesigned_data();
     void controlsAsDesigned();
+    void accessibleByTexts();
     void stateMachine_data();
     void stateMachine();
     void emptyTableOpensWithOneBlankRow();
@@ -162,6 +164,43 @@ void TestRecordEditors::controlsAsDesigned()
         if (auto *p = qobject_cast<QPushButton *>(b))
             QVERIFY(!p->isDefault() && !p->autoDefault());
     }
+}
+
+// The buttons by their texts and enabled flags, the data view as fields
+// named by their labels with the values shown (the password masked).
+void TestRecordEditors::accessibleByTexts()
+{
+    Fixture f;
+    QVERIFY(f.isReady());
+    f.db.addStaff(QStringLiteral("E001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
+    auto *w = f.openSheet<w_employee_manage>();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(iface);
+    QStringList buttons;
+    QStringList enabled;
+    QAccessibleInterface *form = nullptr;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *c = iface->child(i);
+        if (c->role() == QAccessible::Button) {
+            buttons << c->text(QAccessible::Name);
+            if (!c->state().disabled)
+                enabled << c->text(QAccessible::Name);
+        } else if (c->object() == w->dw_1) {
+            form = c;
+        }
+    }
+    buttons.sort();
+    QStringList expected{"添加", "删除", "修改", "保存", "退出"};
+    expected.sort();
+    QCOMPARE(buttons, expected);
+    QVERIFY(!enabled.contains(QStringLiteral("保存")));
+    QVERIFY(form);
+    QCOMPARE(form->role(), QAccessible::Form);
+    QStringList fields;
+    for (int i = 0; i < form->childCount(); ++i)
+        fields << form->child(i)->text(QAccessible::Name) + QLatin1Char('=') + form->child(i)->text(QAccessible::Value);
+    QCOMPARE(fields, (QStringList{"姓名=张三", "人员编号=E001", "登陆密码=*********", "权限=管理员", "联系方式=",
+                                  "备注="}));
 }
 
 void TestRecordEditors::stateMachine_data()
