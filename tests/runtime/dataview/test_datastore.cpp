@@ -306,6 +306,25 @@ private slots:
         QCOMPARE(ds.getItemString(1, "单价"), read);
     }
 
+    void textsReadWhole_data()
+    {
+        QTest::addColumn<QString>("remark");
+        QTest::newRow("empty is not null") << QStringLiteral("");
+        QTest::newRow("short") << QStringLiteral("赠品");
+        QTest::newRow("longer than the column") << QString(300, QChar(0x8D60));
+        QTest::newRow("blanks kept") << QStringLiteral("  a b  ");
+    }
+    void textsReadWhole()
+    {
+        QFETCH(QString, remark);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 销售信息 (备注) VALUES (?), (?)"), {Value(remark), Value(remark)}));
+        DataStore ds(QStringLiteral("dw_sale_list"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 2L);
+        QCOMPARE(ds.getItemString(1, "备注"), std::optional<QString>(remark));
+        QCOMPARE(ds.getItemString(2, "备注"), std::optional<QString>(remark));
+    }
+
     void retrieveWithoutConnectionFails()
     {
         DataStore ds(QStringLiteral("dw_product_list"));

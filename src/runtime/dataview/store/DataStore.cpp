@@ -616,9 +616,18 @@ long DataStore::retrieve(const QList<Value> &arguments)
         d->modified.resize(total * d->modifiedWords, 0);
         for (int col = 0; col < columns; ++col) {
             ColumnStorage &c = d->cells[col];
+            const Cursor::RawColumn raw = cursor.rawColumn(col);
+            // The characters of a cell straight from the bound buffer; a text
+            // longer than the buffer comes from the cursor, which read it whole.
+            const auto cellText = [&](int r) -> std::string_view {
+                const SQLLEN ind = raw.indicators[r];
+                if (raw.cType == SQL_C_CHAR && ind >= 0 && static_cast<std::size_t>(ind) < raw.width)
+                    return std::string_view(raw.data + static_cast<std::size_t>(r) * raw.width,
+                                            static_cast<std::size_t>(ind));
+                return cursor.text(r, col);
+            };
             switch (c.kind()) {
             case CellKind::Long: {
-                const Cursor::RawColumn raw = cursor.rawColumn(col);
                 if (raw.cType == SQL_C_SBIGINT && raw.width == sizeof(std::int64_t)) {
                     const auto *values = reinterpret_cast<const std::int64_t *>(raw.data);
                     for (int r = 0; r < n; ++r)
@@ -633,7 +642,7 @@ long DataStore::retrieve(const QList<Value> &arguments)
             }
             case CellKind::Decimal:
                 for (int r = 0; r < n; ++r) {
-                    if (cursor.isNull(r, col) || c.setDecimalText(base + r, cursor.text(r, col)))
+                    if (raw.indicators[r] == SQL_NULL_DATA || c.setDecimalText(base + r, cellText(r)))
                         continue;
                     if (auto v = cursor.decimal(r, col))
                         c.setDecimal(base + r, *v);
@@ -656,8 +665,8 @@ long DataStore::retrieve(const QList<Value> &arguments)
                 break;
             case CellKind::Text:
                 for (int r = 0; r < n; ++r)
-                    if (!cursor.isNull(r, col))
-                        c.setTextUtf8(base + r, cursor.text(r, col));
+                    if (raw.indicators[r] != SQL_NULL_DATA)
+                        c.setTextUtf8(base + r, cellText(r));
                 break;
             }
         }
