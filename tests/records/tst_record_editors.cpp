@@ -11,6 +11,7 @@
 #include "runtime/ui/GroupBox.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 
@@ -103,6 +104,7 @@ private slots:
     void failedDeleteInEachState_data();
     void failedDeleteInEachState();
     void deletingANewRowWritesNothingForIt();
+    void screenshot();
 };
 
 void TestRecordEditors::controlsAsDesigned_data()
@@ -817,6 +819,29 @@ void TestRecordEditors::deletingANewRowWritesNothingForIt()
     QCOMPARE(stateOf(w), QStringLiteral("All-enabled"));
     QCOMPARE(column(w->dw_1, QStringLiteral("商品编码")), QStringList{QStringLiteral("P01")});
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM 库存信息")), QStringLiteral("1"));
+}
+
+// Pictures of the four windows for a look by eye, when VELMORA_TEST_OUTPUT
+// names a folder.
+void TestRecordEditors::screenshot()
+{
+    const QString out = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
+    if (out.isEmpty())
+        QSKIP("VELMORA_TEST_OUTPUT is not set");
+    QVERIFY(QDir().mkpath(out));
+    Fixture f;
+    QVERIFY(f.isReady());
+    f.db.addStaff(QStringLiteral("E001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
+    f.db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价) VALUES ('铅笔', 'P01', 10, 2.5)"));
+    const QList<RecordEditor *> windows{f.openSheet<w_employee_manage>(), f.openSheet<w_produce_manage>(),
+                                        f.openCard<w_employee_popup>(QStringLiteral("E001")),
+                                        f.openCard<w_produce_popup>(QStringLiteral("P01"))};
+    QTest::qWait(50);
+    for (RecordEditor *w : windows) {
+        QVERIFY(w);
+        QWidget *shown = w->window() == f.frame ? static_cast<QWidget *>(w) : w->window();
+        QVERIFY(shown->grab().save(QDir(out).filePath(w->objectName() + QStringLiteral(".png"))));
+    }
 }
 
 QTEST_MAIN(TestRecordEditors)
