@@ -754,22 +754,24 @@ private slots:
     void modifyErrors_data()
     {
         QTest::addColumn<QString>("assignments");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("unknown object") << "没有.x=1" << "0.00";
-        QTest::newRow("unknown attribute") << "单价.nonsense=1" << "0.00";
-        QTest::newRow("number expected") << "单价_t.x='abc'" << "0.00";
-        QTest::newRow("unterminated text") << "单价_t.text='abc" << "0.00";
-        QTest::newRow("format of a column") << "单价.format='0.000'" << "0.000";
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<QString>("shown"); // 单价 of a new row (0) as the view shows it
+        QTest::newRow("unknown object") << "没有.x=1" << false << "0";
+        QTest::newRow("unknown attribute") << "单价.nonsense=1" << false << "0";
+        QTest::newRow("number expected") << "单价_t.x='abc'" << false << "0";
+        QTest::newRow("unterminated text") << "单价_t.text='abc" << false << "0";
+        QTest::newRow("syntax error keeps the earlier assignment out") << "单价.format='0.000' 单价_t.x" << false << "0";
+        QTest::newRow("format of a column") << "单价.format='0.000'" << true << "0.000";
     }
     void modifyErrors()
     {
         QFETCH(QString, assignments);
+        QFETCH(bool, applied);
         QFETCH(QString, shown);
         DataStore ds(QStringLiteral("dw_sale_manage"));
         QCOMPARE(ds.insertRow(0), 1L);
-        const QString result = ds.modify(assignments);
-        QCOMPARE(result.isEmpty(), shown != QLatin1String("0.00"));
-        QCOMPARE(ds.displayText(1, "单价"), shown == QLatin1String("0.00") ? QStringLiteral("0") : shown);
+        QCOMPARE(ds.modify(assignments).isEmpty(), applied);
+        QCOMPARE(ds.displayText(1, "单价"), shown);
     }
 
     // The filter dialog's grid: its operator list is replaced for the whole
