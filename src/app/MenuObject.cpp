@@ -30,7 +30,21 @@ MenuObject::MenuObject(Kind kind, const QString &name, const QString &text, cons
         m_action->setToolTip(text);
         if (!toolbarItemName.isEmpty())
             m_action->setIcon(QIcon(vr::picture(toolbarItemName)));
-        connect(m_action, &QAction::triggered, this, [this] { click(); });
+        // Chosen from the menu: only while the bar item above lets its list
+        // be used.
+        connect(m_action, &QAction::triggered, this, [this] {
+            if (m_action->isEnabled())
+                click();
+        });
+        if (!toolbarItemName.isEmpty()) {
+            m_toolbarAction = new QAction(this);
+            m_toolbarAction->setObjectName(name);
+            m_toolbarAction->setText(text);
+            m_toolbarAction->setIconText(text);
+            m_toolbarAction->setToolTip(text);
+            m_toolbarAction->setIcon(m_action->icon());
+            connect(m_toolbarAction, &QAction::triggered, this, [this] { click(); });
+        }
         break;
     }
     if (parent) {
@@ -51,13 +65,34 @@ MenuObject::~MenuObject()
 
 bool MenuObject::isEnabled() const
 {
-    return m_action ? m_action->isEnabled() : true;
+    return m_enabled;
 }
 
 void MenuObject::setEnabled(bool on)
 {
-    if (m_action)
+    m_enabled = on;
+    switch (m_kind) {
+    case Kind::Root:
+        break;
+    case Kind::BarItem:
         m_action->setEnabled(on);
+        for (MenuObject *child : std::as_const(m_items))
+            child->syncEntry();
+        break;
+    case Kind::Item:
+        if (m_toolbarAction)
+            m_toolbarAction->setEnabled(on);
+        syncEntry();
+        break;
+    }
+}
+
+void MenuObject::syncEntry()
+{
+    if (m_kind != Kind::Item)
+        return;
+    auto *bar = qobject_cast<MenuObject *>(parent());
+    m_action->setEnabled(m_enabled && (!bar || bar->m_enabled));
 }
 
 MenuObject *MenuObject::member(const QString &name) const

@@ -16,11 +16,15 @@ class QMenu;
 // is its member name ("m_人员信息"), so a parent finds a child by it.
 //
 // Qt side: a bar item carries a QMenu (dropped down from the menu bar; its
-// menuAction() is the bar item's action), an item carries a QAction (shown in
-// its bar item's QMenu and, when it has a toolbar picture, on the frame's
-// toolbar: the same action, so the button is usable exactly while the item
-// is). `enabled` is the action's enabled flag. A disabled bar item cannot be
-// dropped down; the items under it keep their own flags.
+// menuAction() is the bar item's action). An item carries a QAction for its
+// entry in its bar item's QMenu and, when it has a toolbar picture, a second
+// QAction for its button on the frame's toolbar. `enabled` is the object's
+// own flag: the button's action follows it alone, so the button is usable
+// exactly while its item is, whatever its bar item; the menu entry's action
+// is enabled only while both the item and its bar item are, since a disabled
+// bar item withholds its whole list (it cannot be dropped down, and its
+// entries cannot be chosen by other means either, such as the accessibility
+// interface). The items under a disabled bar item keep their own flags.
 //
 // The texts carry no mnemonic mark and no shortcut; an '&' would be shown
 // as itself.
@@ -46,9 +50,11 @@ public:
     // The object of that name anywhere below this one (this one included).
     MenuObject *find(const QString &name);
 
-    // The Qt action: the item's own, the bar item's menuAction(), none for
-    // the root.
+    // The Qt action: the item's menu entry, the bar item's menuAction(),
+    // none for the root.
     QAction *action() const { return m_action; }
+    // The item's toolbar button action; nullptr without a toolbar picture.
+    QAction *toolbarAction() const { return m_toolbarAction; }
     // The bar item's drop-down menu; nullptr for the others.
     QMenu *menu() const { return m_menu; }
 
@@ -58,11 +64,16 @@ public:
     void click();
 
 private:
+    // The menu entry's enabled flag: the item's own, and its bar item's.
+    void syncEntry();
+
     Kind m_kind;
     QString m_text;
     QString m_toolbarItemName;
     QList<MenuObject *> m_items;
     QMenu *m_menu = nullptr;
     QAction *m_action = nullptr;
+    QAction *m_toolbarAction = nullptr;
+    bool m_enabled = true;
     std::function<void()> m_clicked;
 };

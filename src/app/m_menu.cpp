@@ -6,6 +6,7 @@
 #include "runtime/ui/Sheet.h"
 #include "runtime/ui/stock/StockPictures.h"
 
+#include <QAction>
 #include <QHash>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -106,8 +107,8 @@ void m_menu::attach(vr::FrameWindow *frame, int stripHeight)
     m_toolbar->setFixedHeight(stripHeight);
     for (MenuObject *barItem : item())
         for (MenuObject *it : barItem->item())
-            if (!it->toolbarItemName().isEmpty())
-                m_toolbar->addAction(it->action());
+            if (QAction *button = it->toolbarAction())
+                m_toolbar->addAction(button);
     frame->mainWindow()->addToolBar(Qt::TopToolBarArea, m_toolbar);
 }
 

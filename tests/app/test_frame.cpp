@@ -101,14 +101,6 @@ struct Run {
     }
 };
 
-QStringList texts(const QStringList &names)
-{
-    QStringList out;
-    for (const QString &n : names)
-        out << n.mid(2);
-    return out;
-}
-
 const QStringList kBars{"人员管理", "商品管理", "进货管理", "销售管理", "查询系统"};
 const QStringList kItems{"人员信息", "人员信息管理", "商品信息", "商品信息管理", "进货信息", "进货信息管理",
                          "销售信息", "销售信息管理", "利润统计分析", "利润图表分析", "库存查询"};
@@ -147,6 +139,8 @@ private slots:
     void roles_data();
     void roles();
     void disabledBarItemDoesNotDropDown();
+    void withheldEntriesCannotBeChosen();
+    void buttonFollowsOnlyItsOwnItem();
     void opening();
     void setmicrohelpWritesOnlyWhatIsGiven();
     void layout_data();
@@ -205,7 +199,14 @@ void TestFrame::menuTreeAsDesigned()
         QVERIFY(!a->icon().isNull());
     }
     QCOMPARE(onToolbar, kButtons);
-    QCOMPARE(run.frame->windowTitle(), w_main::frameTitle());
+    // "Velmora", seven full-width dashes, the web address, "演示": no blanks.
+    const QString title = run.frame->windowTitle();
+    const QString head = QStringLiteral("Velmora") + QString(7, QChar(0xFF0D));
+    QVERIFY2(title.startsWith(head) && title.endsWith(QStringLiteral("演示")), qPrintable(title));
+    const QString address = title.mid(head.size(), title.size() - head.size() - 2);
+    QVERIFY2(!address.isEmpty() && !address.contains(QChar(0xFF0D)) && !title.contains(QLatin1Char(' ')),
+             qPrintable(title));
+    QCOMPARE(title, w_main::frameTitle());
     QVERIFY(!run.frame->windowIcon().isNull());
     QVERIFY(run.frame->isMaximized());
 }
@@ -266,6 +267,14 @@ void TestFrame::roles()
     QCOMPARE(usableBars, bars);
     QCOMPARE(usableItems, items);
     QCOMPARE(usableButtons, buttons);
+    // What the menu itself offers to be chosen: the entries of the usable
+    // lists only.
+    QStringList choosable;
+    for (MenuObject *bar : run.frame->menuid()->item())
+        for (MenuObject *it : bar->item())
+            if (it->action()->isEnabled())
+                choosable << it->text();
+    QCOMPARE(choosable, items);
     // The plain list items are never disabled themselves.
     for (const char *plain : {"m_人员信息", "m_商品信息", "m_进货信息", "m_销售信息"})
         QVERIFY(run.object(QString::fromUtf8(plain))->isEnabled());
@@ -291,6 +300,71 @@ void TestFrame::disabledBarItemDoesNotDropDown()
     const int before = static_cast<int>(run.frame->sheets().size());
     run.object(QStringLiteral("m_人员信息管理"))->action()->trigger();
     QCOMPARE(static_cast<int>(run.frame->sheets().size()), before);
+}
+
+void TestFrame::withheldEntriesCannotBeChosen()
+{
+    // A 销售员 cannot reach the lists of the bar items withheld from the
+    // role by any way round the menu bar: not through the accessibility
+    // interface, not by triggering the entry.
+    Run run;
+    QVERIFY(run.start(QStringLiteral("销售员")));
+    w_main *f = run.frame;
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(f->menuBar());
+    QVERIFY(bar);
+    QStringList pressed;
+    for (int i = 0; i < bar->childCount(); ++i) {
+        QAccessibleInterface *barItem = bar->child(i);
+        if (!barItem->state().disabled)
+            continue;
+        QVERIFY(barItem->childCount() > 0);
+        QAccessibleInterface *list = barItem->child(0);
+        for (int j = 0; j < list->childCount(); ++j) {
+            QAccessibleInterface *entry = list->child(j);
+            QVERIFY2(entry->state().disabled, qPrintable(entry->text(QAccessible::Name)));
+            if (QAccessibleActionInterface *act = entry->actionInterface())
+                act->doAction(QAccessibleActionInterface::pressAction());
+            pressed << entry->text(QAccessible::Name);
+        }
+    }
+    QCOMPARE(pressed, QStringList({"人员信息", "人员信息管理", "商品信息", "商品信息管理", "进货信息", "进货信息管理",
+                                   "利润统计分析", "利润图表分析", "库存查询"}));
+    for (const char *plain : {"m_人员信息", "m_商品信息", "m_进货信息"})
+        run.object(QString::fromUtf8(plain))->action()->trigger();
+    vr::processPostedEvents();
+    QCOMPARE(f->sheets(), QList<vr::Window *>{w_main::backSheet()});
+}
+
+void TestFrame::buttonFollowsOnlyItsOwnItem()
+{
+    Run run;
+    QVERIFY(run.start());
+    MenuObject *bar = run.object(QStringLiteral("m_人员管理"));
+    MenuObject *manage = run.object(QStringLiteral("m_人员信息管理"));
+    QToolButton *b = run.button(QStringLiteral("人员信息管理"));
+    QVERIFY(b);
+
+    // The bar item alone disabled: its list is withheld, the button is not.
+    bar->setEnabled(false);
+    QVERIFY(manage->isEnabled());
+    QVERIFY(!manage->action()->isEnabled());
+    QVERIFY(b->isEnabled());
+    if (m_menu::hasWindowClass(QStringLiteral("w_employee_manage"))) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        vr::processPostedEvents();
+        QVERIFY(run.frame->activeSheet());
+        QCOMPARE(QString::fromLatin1(run.frame->activeSheet()->metaObject()->className()),
+                 QStringLiteral("w_employee_manage"));
+    }
+
+    // The item disabled: its button can no longer be pressed, whatever the
+    // bar item.
+    manage->setEnabled(false);
+    QVERIFY(!b->isEnabled());
+    bar->setEnabled(true);
+    QVERIFY(!b->isEnabled());
+    QVERIFY(!manage->action()->isEnabled());
+    QVERIFY(run.object(QStringLiteral("m_人员信息"))->action()->isEnabled());
 }
 
 void TestFrame::opening()
