@@ -14,6 +14,7 @@
 #include "runtime/ui/StaticText.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
@@ -84,6 +85,7 @@ private slots:
     void doubleClickOpensTheCardOfThatRow_data();
     void doubleClickOpensTheCardOfThatRow();
     void enterInTheValueFieldQueriesProductsOnly();
+    void screenshot();
 };
 
 void TestRecordLists::controlsAsDesigned_data()
@@ -429,6 +431,25 @@ void TestRecordLists::enterInTheValueFieldQueriesProductsOnly()
     QTest::keyClick(e->sle_1, Qt::Key_Return);
     QCOMPARE(e->dw_1->filterText(), QStringLiteral("?"));
     QVERIFY(script.asked().isEmpty());
+}
+
+// Pictures of both list sheets, the product list filtered, when
+// VELMORA_TEST_OUTPUT names a folder.
+void TestRecordLists::screenshot()
+{
+    const QString out = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
+    if (out.isEmpty())
+        QSKIP("VELMORA_TEST_OUTPUT is not set");
+    QVERIFY(QDir().mkpath(out));
+    Fixture f;
+    QVERIFY(f.isReady());
+    seed(f);
+    auto *e = f.openSheet<w_employee>();
+    QVERIFY(vr::sheetOf(e)->grab().save(QDir(out).filePath(QStringLiteral("w_employee.png"))));
+    auto *p = f.openSheet<w_produce>();
+    query(p, QStringLiteral("商品数量"), QStringLiteral("5"));
+    QTest::qWait(50);
+    QVERIFY(vr::sheetOf(p)->grab().save(QDir(out).filePath(QStringLiteral("w_produce.png"))));
 }
 
 QTEST_MAIN(TestRecordLists)
