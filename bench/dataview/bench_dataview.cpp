@@ -38,6 +38,23 @@ std::unique_ptr<vr::Transaction> connectSqlca()
     return t;
 }
 
+// A store of `definition` retrieved over the 200 000 rows; null (and the
+// benchmark skipped) when that fails.
+std::unique_ptr<vr::DataStore> retrievedStore(benchmark::State &state, vr::Transaction *sqlca, const char *definition)
+{
+    if (!sqlca) {
+        state.SkipWithError("no database");
+        return nullptr;
+    }
+    auto ds = std::make_unique<vr::DataStore>(QString::fromUtf8(definition));
+    ds->setTransObject(sqlca);
+    if (ds->retrieve() != kRows) {
+        state.SkipWithError("retrieve failed");
+        return nullptr;
+    }
+    return ds;
+}
+
 std::size_t heapInUse()
 {
     const struct mallinfo2 mi = mallinfo2();
@@ -96,16 +113,10 @@ void BM_CursorFetchOnly(benchmark::State &state)
 void BM_DataStoreFilter(benchmark::State &state)
 {
     auto sqlca = connectSqlca();
-    if (!sqlca) {
-        state.SkipWithError("no database");
+    auto store = retrievedStore(state, sqlca.get(), "dw_sale_list");
+    if (!store)
         return;
-    }
-    vr::DataStore ds(QStringLiteral("dw_sale_list"));
-    ds.setTransObject(sqlca.get());
-    if (ds.retrieve() != kRows) {
-        state.SkipWithError("retrieve failed");
-        return;
-    }
+    vr::DataStore &ds = *store;
     const QString filter = QString::fromUtf8(kFilter);
     long kept = 0;
     for (auto _ : state) {
@@ -148,16 +159,10 @@ void BM_SqliteWhere(benchmark::State &state)
 void BM_DataStoreTotal(benchmark::State &state)
 {
     auto sqlca = connectSqlca();
-    if (!sqlca) {
-        state.SkipWithError("no database");
+    auto store = retrievedStore(state, sqlca.get(), "dw_sale_list");
+    if (!store)
         return;
-    }
-    vr::DataStore ds(QStringLiteral("dw_sale_list"));
-    ds.setTransObject(sqlca.get());
-    if (ds.retrieve() != kRows) {
-        state.SkipWithError("retrieve failed");
-        return;
-    }
+    vr::DataStore &ds = *store;
     for (auto _ : state) {
         ds.setItem(1, "单价", vr::Value(1)); // a change, so that nothing cached is reused
         benchmark::DoNotOptimize(ds.getItemDecimal(1, "hj"));
@@ -168,16 +173,10 @@ void BM_DataStoreTotal(benchmark::State &state)
 void BM_DataStoreUpdate1000(benchmark::State &state)
 {
     auto sqlca = connectSqlca();
-    if (!sqlca) {
-        state.SkipWithError("no database");
+    auto store = retrievedStore(state, sqlca.get(), "dw_sale_manage");
+    if (!store)
         return;
-    }
-    vr::DataStore ds(QStringLiteral("dw_sale_manage"));
-    ds.setTransObject(sqlca.get());
-    if (ds.retrieve() != kRows) {
-        state.SkipWithError("retrieve failed");
-        return;
-    }
+    vr::DataStore &ds = *store;
     int round = 0;
     for (auto _ : state) {
         ++round;

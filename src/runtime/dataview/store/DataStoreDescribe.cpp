@@ -32,19 +32,11 @@ QString yesNo(bool b)
     return b ? QStringLiteral("yes") : QStringLiteral("no");
 }
 
-// The type names the platform answers for an object's "type".
+// The type names the platform answers for an object's "type": the
+// definition's names, but "bitmap" for a picture.
 QString typeName(ObjectKind k)
 {
-    switch (k) {
-    case ObjectKind::Column: return QStringLiteral("column");
-    case ObjectKind::Text: return QStringLiteral("text");
-    case ObjectKind::Compute: return QStringLiteral("compute");
-    case ObjectKind::Line: return QStringLiteral("line");
-    case ObjectKind::Rectangle: return QStringLiteral("rectangle");
-    case ObjectKind::Picture: return QStringLiteral("bitmap");
-    case ObjectKind::Graph: return QStringLiteral("graph");
-    }
-    return QStringLiteral("text");
+    return k == ObjectKind::Picture ? QStringLiteral("bitmap") : objectKindName(k);
 }
 
 QString borderCode(Border b)
