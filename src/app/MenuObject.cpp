@@ -22,14 +22,20 @@ MenuObject::MenuObject(Kind kind, const QString &name, const QString &text, cons
         m_action = m_menu->menuAction();
         m_action->setObjectName(name);
         break;
-    case Kind::Item:
-        m_action = new QAction(this);
-        m_action->setObjectName(name);
-        m_action->setText(text);
-        m_action->setIconText(text);
-        m_action->setToolTip(text);
-        if (!toolbarItemName.isEmpty())
-            m_action->setIcon(QIcon(vr::picture(toolbarItemName)));
+    case Kind::Item: {
+        // The menu entry and, with a toolbar picture, the toolbar button: the
+        // same text and picture, no mnemonic, no shortcut.
+        const auto newAction = [&] {
+            auto *a = new QAction(this);
+            a->setObjectName(name);
+            a->setText(text);
+            a->setIconText(text);
+            a->setToolTip(text);
+            if (!toolbarItemName.isEmpty())
+                a->setIcon(QIcon(vr::picture(toolbarItemName)));
+            return a;
+        };
+        m_action = newAction();
         // Chosen from the menu: only while the bar item above lets its list
         // be used.
         connect(m_action, &QAction::triggered, this, [this] {
@@ -37,15 +43,11 @@ MenuObject::MenuObject(Kind kind, const QString &name, const QString &text, cons
                 click();
         });
         if (!toolbarItemName.isEmpty()) {
-            m_toolbarAction = new QAction(this);
-            m_toolbarAction->setObjectName(name);
-            m_toolbarAction->setText(text);
-            m_toolbarAction->setIconText(text);
-            m_toolbarAction->setToolTip(text);
-            m_toolbarAction->setIcon(m_action->icon());
+            m_toolbarAction = newAction();
             connect(m_toolbarAction, &QAction::triggered, this, [this] { click(); });
         }
         break;
+    }
     }
     if (parent) {
         parent->m_items.append(this);
