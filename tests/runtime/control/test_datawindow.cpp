@@ -335,6 +335,8 @@ private slots:
     void failedReadIsReportedInAMessageBox()
     {
         DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("d_no_such_view")), -1);
+        QCOMPARE(dw.retrieve(), -1L);
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
         vr::MessageBoxScript script;
         script.acknowledgeNotices();

@@ -528,11 +528,6 @@ bool DataWindow::eventFilter(QObject *watched, QEvent *e)
     return QAbstractScrollArea::eventFilter(watched, e);
 }
 
-bool DataWindow::viewportEvent(QEvent *e)
-{
-    return QAbstractScrollArea::viewportEvent(e);
-}
-
 void DataWindow::paintEvent(QPaintEvent *e)
 {
     QPainter p(viewport());
