@@ -652,6 +652,30 @@ private slots:
         QVERIFY(!dw.getItemString(3, QStringLiteral("备注")));
     }
 
+    // A double-click on a cell of a grid whose columns can be typed in: the
+    // first press brings the editor, the second still reaches the view.
+    void doubleClickOnATypedCellReachesTheView()
+    {
+        seedProducts();
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
+        dw.setTransObject(m_t.get());
+        QCOMPARE(dw.retrieve(), 4L);
+        show(dw, 700, 200);
+        QString hit;
+        dw.onDoubleClicked = [&](int, int, long row, const DwObject &dwo) -> long {
+            hit = QStringLiteral("%1 %2").arg(row).arg(dwo.name);
+            return 0;
+        };
+        const QPoint at = dw.objectRect(QStringLiteral("商品编码"), 3).center();
+        QTest::mouseClick(dw.viewport(), Qt::LeftButton, {}, at);
+        QWidget *under = dw.childAt(dw.viewport()->mapTo(&dw, at));
+        QVERIFY(under);
+        QCOMPARE(under, dw.editor());
+        QTest::mouseDClick(under, Qt::LeftButton, {}, under->mapFrom(&dw, dw.viewport()->mapTo(&dw, at)));
+        QCOMPARE(hit, QStringLiteral("3 商品编码"));
+    }
+
     // The row focus event follows the current row, also for code's changes.
     void rowFocusChangedFollowsTheCurrentRow()
     {

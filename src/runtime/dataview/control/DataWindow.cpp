@@ -510,6 +510,18 @@ bool DataWindow::eventFilter(QObject *watched, QEvent *e)
         }
         break;
     }
+    case QEvent::MouseButtonDblClick: {
+        // The first press of a double-click put the editor under the pointer:
+        // the second one still is a double-click on the view's cell.
+        auto *m = static_cast<QMouseEvent *>(e);
+        if (m->button() == Qt::LeftButton && !(d->combo && watched == d->combo->view())) {
+            const QPoint at = viewport()->mapFromGlobal(m->globalPosition().toPoint());
+            const DwObject dwo = d->makeDwObject(d->objectIndexForColumn(d->editorColumn));
+            triggerDoubleClicked(Units::fromPixelsX(at.x() + d->hOffset()), Units::fromPixelsY(at.y()),
+                                 d->editorRow, dwo.name);
+        }
+        break;
+    }
     case QEvent::FocusOut: {
         auto *f = static_cast<QFocusEvent *>(e);
         if (f->reason() == Qt::PopupFocusReason)
