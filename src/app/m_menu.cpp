@@ -138,6 +138,15 @@ QStringList m_menu::itemNames()
     return out;
 }
 
+QStringList m_menu::pictureItemNames()
+{
+    QStringList out;
+    for (const Entry &e : kTree)
+        if (e.window && *e.toolbarItemName)
+            out << u8(e.name);
+    return out;
+}
+
 bool m_menu::hasWindowClass(const QString &windowClass)
 {
     return static_cast<bool>(factoryOf(windowClass));

@@ -12,17 +12,13 @@ class FrameWindow;
 class Window;
 } // namespace vr
 
-// The frame's main menu: five bar items dropping down eleven items, each item
-// opening one work window as a sheet of the frame; seven items carry a
-// toolbar picture and are the buttons of the frame's toolbar, in menu order.
-//
-//   m_人员管理   m_人员信息 (w_employee), m_人员信息管理 (w_employee_manage, "Custom026!")
-//   m_商品管理   m_商品信息 (w_produce), m_商品信息管理 (w_produce_manage, "CreateRuntime!")
-//   m_进货管理   m_进货信息 (w_purchase), m_进货信息管理 (w_purchase_manage, "Insert!")
-//   m_销售管理   m_销售信息 (w_sale), m_销售信息管理 (w_sale_manage, "Inherit!")
-//   m_查询系统   m_利润统计分析 (w_profit_count, "Custom048!"),
-//                m_利润图表分析 (w_profit_count_graph, "Custom073!"),
-//                m_库存查询 (w_stock, "ViewPainter!")
+// The frame's main menu: five bar items (m_人员管理, m_商品管理, m_进货管理,
+// m_销售管理, m_查询系统) dropping down eleven items, each item opening one
+// work window as a sheet of the frame; seven items carry a toolbar picture
+// and are the buttons of the frame's toolbar, in menu order. The tree, the
+// pictures and the window each item opens are declared once, in the table
+// of m_menu.cpp; the window classes themselves come from the subsystems
+// that declare their menu windows.
 //
 // Choosing an item opens its window as a new sheet, without a parameter, at
 // its designed size and cascaded, through the one shared reference of its
@@ -49,6 +45,9 @@ public:
     // The member names of the bar items and of the items, in menu order.
     static QStringList barItemNames();
     static QStringList itemNames();
+    // The items that carry a toolbar picture (the toolbar's buttons), in
+    // menu order.
+    static QStringList pictureItemNames();
     // True when the program has the window class (it can be opened).
     static bool hasWindowClass(const QString &windowClass);
 

@@ -134,10 +134,8 @@ long w_main::ue_drawmenuitem(qulonglong childid, qintptr &drawitemstruct)
 w_main::RoleRow w_main::roleRow(const QString &popedom)
 {
     static const QStringList kAllBarItems = m_menu::barItemNames();
-    static const QStringList kPictured{
-        QStringLiteral("m_人员信息管理"), QStringLiteral("m_商品信息管理"), QStringLiteral("m_进货信息管理"),
-        QStringLiteral("m_销售信息管理"), QStringLiteral("m_利润统计分析"), QStringLiteral("m_利润图表分析"),
-        QStringLiteral("m_库存查询")};
+    // Every item with a toolbar button, as the menu declares them.
+    static const QStringList kPictured = m_menu::pictureItemNames();
     if (popedom == QStringLiteral("管理员"))
         return {};
     if (popedom == QStringLiteral("销售员"))
