@@ -12,6 +12,8 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -84,6 +86,7 @@ private slots:
     void quitDropsPendingChanges();
 
     void saveAsksFirstAndNoWritesNothing();
+    void enterAtTheShownQuestionAnswersNo();
     void saveTestsTheCurrentRow_data();
     void saveTestsTheCurrentRow();
     void duplicateKeyCheckedWhenChangedNotCountingItself_data();
@@ -338,6 +341,30 @@ void TestRecordEditors::saveAsksFirstAndNoWritesNothing()
     QCOMPARE(staffCount(f), QStringLiteral("0"));
     QCOMPARE(w->dw_1->getItemString(1, QStringLiteral("姓名")), std::optional<QString>(QStringLiteral("王五")));
     QCOMPARE(stateOf(w), QStringLiteral("Adding"));
+}
+
+// The question as the user sees it: Enter at once chooses No.
+void TestRecordEditors::enterAtTheShownQuestionAnswersNo()
+{
+    Fixture f;
+    QVERIFY(f.isReady());
+    f.db.addStaff(QStringLiteral("E001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
+    auto *w = f.openSheet<w_employee_manage>();
+    click(w->cb_3);
+    type(w->dw_1, QStringLiteral("姓名"), QStringLiteral("王五"));
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            seen << box->windowTitle() << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    click(w->cb_4);
+    QCOMPARE(seen, QStringList({QStringLiteral("提示"), kSaveQuestion}));
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT 姓名 FROM 人员信息")), QStringLiteral("张三"));
+    QCOMPARE(w->dw_1->getItemString(1, QStringLiteral("姓名")), std::optional<QString>(QStringLiteral("王五")));
+    QCOMPARE(stateOf(w), QStringLiteral("Editing"));
 }
 
 void TestRecordEditors::saveTestsTheCurrentRow_data()
