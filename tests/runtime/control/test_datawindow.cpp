@@ -513,6 +513,28 @@ private slots:
         QVERIFY(!dw.isKeyDown(Qt::Key_Control));
     }
 
+    // Keys typed into the editor reach the key event once each, also those
+    // the editor does not take itself.
+    void keysInTheEditorAreReportedOnce()
+    {
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
+        QCOMPARE(dw.insertRow(0), 1L);
+        show(dw, 500, 200);
+        QCOMPARE(dw.setColumn(QStringLiteral("备注")), 1);
+        dw.editor()->setFocus();
+        QList<int> keys;
+        dw.onKey = [&](int key, int) -> long {
+            keys.append(key);
+            return 0;
+        };
+        QTest::keyClick(dw.editor(), Qt::Key_A);
+        QTest::keyClick(dw.editor(), Qt::Key_Escape);
+        QTest::keyClick(dw.editor(), Qt::Key_F5);
+        QCOMPARE(keys, (QList<int>{Qt::Key_A, Qt::Key_Escape, Qt::Key_F5}));
+        QCOMPARE(dw.getText(), QStringLiteral("a"));
+    }
+
     // A grid read as a table: its header texts and the cells as shown.
     void gridReadsAsATable()
     {

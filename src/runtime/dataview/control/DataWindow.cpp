@@ -586,8 +586,21 @@ void DataWindow::mouseReleaseEvent(QMouseEvent *e)
     e->setAccepted(e->button() == Qt::LeftButton);
 }
 
+namespace {
+bool isInside(QWidget *w, QWidget *container)
+{
+    return w && container && (w == container || container->isAncestorOf(w));
+}
+} // namespace
+
 void DataWindow::keyPressEvent(QKeyEvent *e)
 {
+    // A key the editor left alone comes up here once more: the editor's
+    // filter has already reported it.
+    if (isInside(QApplication::focusWidget(), d->editor)) {
+        e->ignore();
+        return;
+    }
     d->noteKey(e, true);
     if (d->dispatchKey(e))
         return;
@@ -598,7 +611,8 @@ void DataWindow::keyPressEvent(QKeyEvent *e)
 
 void DataWindow::keyReleaseEvent(QKeyEvent *e)
 {
-    d->noteKey(e, false);
+    if (!isInside(QApplication::focusWidget(), d->editor))
+        d->noteKey(e, false);
     e->ignore();
 }
 
