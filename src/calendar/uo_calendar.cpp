@@ -9,6 +9,7 @@
 #include "runtime/ui/Units.h"
 #include "runtime/ui/Window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -300,6 +301,20 @@ void uo_calendar::selectDay(int cell)
     ii_day = static_cast<qint16>(integerOf(cellText(cell)));
     id_date_selected = dateOf(ii_year, ii_month, ii_day);
     is_old_column = cellName(cell);
+    describeSelection();
+}
+
+void uo_calendar::describeSelection()
+{
+    // Assistive tools read the selected day from the grid's description; the
+    // frame around the cell is only a picture.
+    const QString text = id_date_selected ? id_date_selected->toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    if (text == dw_cal->accessibleDescription())
+        return;
+    dw_cal->setAccessibleDescription(text);
+    // Tools that watch the grid learn of the change.
+    QAccessibleEvent event(dw_cal, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 // --- Keys ----------------------------------------------------------------------------
@@ -349,6 +364,7 @@ long uo_calendar::ue_dwnkey(int, int)
             highlight_column(cellName(t));
             ii_day = static_cast<qint16>(integerOf(text));
             id_date_selected = dateOf(ii_year, ii_month, ii_day);
+            describeSelection();
         }
         return 1;
     }
@@ -379,6 +395,7 @@ long uo_calendar::dw_cal_clicked(const QString &objectName, const QString &value
     dw_cal->modify(QStringLiteral("p_sel.x=%1 p_sel.y=%2").arg(objectX - 5).arg(objectY - 5));
     is_old_column = ls_clickedcolumn;
     id_date_selected = dateOf(ii_year, ii_month, ii_day);
+    describeSelection();
     return 0;
 }
 
@@ -391,6 +408,7 @@ long uo_calendar::dw_cal_doubleclicked(const QString &objectName, const QString 
         return 0;
     ii_day = static_cast<qint16>(integerOf(ls_day));
     id_date_selected = dateOf(ii_year, ii_month, ii_day);
+    describeSelection();
     postEvent(QStringLiteral("ue_close"));
     return 0;
 }
@@ -433,7 +451,11 @@ bool uo_calendar::eventFilter(QObject *watched, QEvent *event)
                 lparam = kPointerMoveOverClient;
             break;
         case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
             lparam = kButtonDownOverClient;
+            // A press on a spin button steps the box: that is no typing,
+            // even after a digit the box refused.
+            m_typing = false;
             break;
         case QEvent::KeyPress: {
             const QString t = static_cast<QKeyEvent *>(event)->text();

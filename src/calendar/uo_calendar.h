@@ -42,6 +42,10 @@ protected:
 // back the selected date as "yyyy-mm-dd", followed by a blank and the time
 // box's text while the time box is visible, or "" when no date is selected.
 // It runs at most once: a second posted close does nothing.
+//
+// Assistive tools find the selected date as the grid's accessible
+// description ("yyyy-mm-dd"), kept up with every selection; the year, month
+// and time boxes are spin edits whose buttons are reachable as theirs.
 class uo_calendar : public QWidget, public vr::Control {
     Q_OBJECT
 public:
@@ -110,6 +114,9 @@ private:
     QString cellText(int cell) const;
     void setBoxTexts();
     void selectDay(int cell);
+    // The grid's accessible description: the selected date "yyyy-mm-dd", or
+    // "" with none selected. Every path that selects a day ends with it.
+    void describeSelection();
     void autoSkip(vr::EditMask *box);
 
     QList<QWidget *> m_controls;

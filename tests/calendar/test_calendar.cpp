@@ -4,11 +4,14 @@
 // redraw on pointer moves, and the single close with the chosen date.
 #include "CalendarTestSupport.h"
 
+#include "calendar/CalendarRules.h"
 #include "runtime/dataview/definition/Definition.h"
 #include "runtime/ui/CommandButton.h"
 #include "runtime/ui/EditMask.h"
 #include "runtime/ui/Fonts.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -650,6 +653,141 @@ private slots:
         QCOMPARE(int(cal->ii_month), 4);
         QCOMPARE(*cal->id_date_selected, QDate(2011, 4, 10));
         verifyConsistent(cal);
+    }
+
+    // A click on a box's spin button, then a small pointer move while the
+    // pointer is still over the button: the buttons are part of the box, so
+    // the move redraws the grid for the box's new month.
+    void spinButtonThenSmallMoveRedraws_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("selected");
+        QTest::newRow("month up: March to April") << "em_month" << "up" << QDate(2011, 3, 10) << QDate(2011, 4, 10);
+        QTest::newRow("month down: 31 March to 28 February") << "em_month" << "down" << QDate(2011, 3, 31)
+                                                             << QDate(2011, 2, 28);
+        QTest::newRow("month up stops at December") << "em_month" << "up" << QDate(2011, 12, 15) << QDate(2011, 12, 15);
+        QTest::newRow("month down stops at January") << "em_month" << "down" << QDate(2011, 1, 15) << QDate(2011, 1, 15);
+        QTest::newRow("year up: 2011 to 2012") << "em_year" << "up" << QDate(2011, 3, 10) << QDate(2012, 3, 10);
+        QTest::newRow("year down: 29 February 2012 to 28 February 2011") << "em_year" << "down" << QDate(2012, 2, 29)
+                                                                         << QDate(2011, 2, 28);
+        QTest::newRow("year up stops at 2999") << "em_year" << "up" << QDate(2999, 6, 1) << QDate(2999, 6, 1);
+        QTest::newRow("year down stops at 1900") << "em_year" << "down" << QDate(1900, 6, 1) << QDate(1900, 6, 1);
+    }
+    void spinButtonThenSmallMoveRedraws()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, button);
+        QFETCH(QDate, start);
+        QFETCH(QDate, selected);
+        Handoff h;
+        auto host = openHost(h, start);
+        uo_calendar *cal = host->cal;
+        auto *edit = cal->findChild<vr::EditMask *>(box);
+        QAbstractButton *b = button == QLatin1String("up") ? edit->spinUpButton() : edit->spinDownButton();
+        QVERIFY(b);
+        const QPoint at = b->geometry().center();
+        QTest::mouseMove(edit, at);
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, at);
+        const QString spun = box == QLatin1String("em_month") ? QString::number(selected.month())
+                                                              : QString::number(selected.year());
+        QCOMPARE(edit->text(), spun);
+        // The click alone leaves the grid on the month it showed.
+        QCOMPARE(int(cal->ii_year), start.year());
+        QCOMPARE(int(cal->ii_month), start.month());
+        QCOMPARE(*cal->id_date_selected, start);
+        QTest::mouseMove(edit, at + QPoint(1, 1));
+        QCOMPARE(int(cal->ii_year), selected.year());
+        QCOMPARE(int(cal->ii_month), selected.month());
+        QCOMPARE(*cal->id_date_selected, selected);
+        // The grid shows the new month: its first day in the cell of its
+        // weekday, its last day after it, blanks around.
+        const int first = calendar::weekdayNumber(QDate(selected.year(), selected.month(), 1));
+        const int days = selected.daysInMonth();
+        QCOMPARE(cellText(cal, first), QStringLiteral("1"));
+        QCOMPARE(cellText(cal, first + days - 1), QString::number(days));
+        QCOMPARE(cellText(cal, first + days), QString());
+        if (first > 1)
+            QCOMPARE(cellText(cal, first - 1), QString());
+        verifyConsistent(cal);
+    }
+
+    // Only typing a box full hands the focus on; a spin click is no typing,
+    // even right after a digit the full box refused.
+    void spinClickKeepsTheFocus()
+    {
+        Handoff h;
+        auto host = openHost(h, QDate(2011, 12, 10));
+        uo_calendar *cal = host->cal;
+        cal->em_month->setFocus();
+        cal->em_month->end(false);
+        QTest::keyClick(cal->em_month, Qt::Key_3);  // "12" is full: refused
+        QCOMPARE(cal->em_month->text(), QStringLiteral("12"));
+        QCOMPARE(host->focusWidget(), cal->em_month);
+        const QPoint at = cal->em_month->spinDownButton()->geometry().center();
+        QTest::mouseClick(cal->em_month, Qt::LeftButton, Qt::NoModifier, at);
+        QCOMPARE(cal->em_month->text(), QStringLiteral("11"));
+        QCOMPARE(host->focusWidget(), cal->em_month);
+    }
+
+    // The selected day reaches assistive tools as the grid's description,
+    // whichever way it was chosen.
+    void gridDescriptionFollowsTheSelection_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QDate>("selected");  // null: today
+        QTest::newRow("opened") << QDate(2011, 3, 10) << "" << QDate(2011, 3, 10);
+        QTest::newRow("Right arrow") << QDate(2011, 3, 10) << "key Right" << QDate(2011, 3, 11);
+        QTest::newRow("Down arrow") << QDate(2011, 3, 10) << "key Down" << QDate(2011, 3, 17);
+        QTest::newRow("Ctrl+Right: next month") << QDate(2011, 1, 31) << "key ^Right" << QDate(2011, 2, 28);
+        // March 2011 starts on a Tuesday, in cell 3.
+        QTest::newRow("click on the 13th") << QDate(2011, 3, 10) << "click cell15" << QDate(2011, 3, 13);
+        QTest::newRow("click on a blank cell: unchanged") << QDate(2011, 3, 10) << "click cell40" << QDate(2011, 3, 10);
+        QTest::newRow("click on the today line") << QDate(2011, 3, 10) << "click compute_today" << QDate();
+        QTest::newRow("double click on the 22nd") << QDate(2011, 3, 10) << "dclick cell24" << QDate(2011, 3, 22);
+        QTest::newRow("month spun and the pointer moved") << QDate(2011, 3, 31) << "spin em_month" << QDate(2011, 4, 30);
+        QTest::newRow("year spun and the pointer moved") << QDate(2012, 2, 29) << "spin em_year" << QDate(2013, 2, 28);
+        QTest::newRow("started again") << QDate(2011, 3, 10) << "init 1999-12-31" << QDate(1999, 12, 31);
+    }
+    void gridDescriptionFollowsTheSelection()
+    {
+        QFETCH(QDate, start);
+        QFETCH(QString, action);
+        QFETCH(QDate, selected);
+        if (selected.isNull())
+            selected = QDate::currentDate();
+        Handoff h;
+        auto host = openHost(h, start);
+        uo_calendar *cal = host->cal;
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(cal->dw_cal);
+        QVERIFY(grid);
+        QCOMPARE(grid->text(QAccessible::Description), start.toString(QStringLiteral("yyyy-MM-dd")));
+
+        const QString verb = action.section(QLatin1Char(' '), 0, 0);
+        const QString what = action.section(QLatin1Char(' '), 1);
+        if (verb == QLatin1String("key")) {
+            cal->dw_cal->setFocus();
+            pressKeys(cal->dw_cal, {what});
+        } else if (verb == QLatin1String("click")) {
+            clickGrid(cal->dw_cal, objectCentre(cal->dw_cal, what));
+        } else if (verb == QLatin1String("dclick")) {
+            cal->em_time->hide();
+            doubleClickGrid(cal->dw_cal, objectCentre(cal->dw_cal, what));
+        } else if (verb == QLatin1String("spin")) {
+            auto *edit = cal->findChild<vr::EditMask *>(what);
+            const QPoint at = edit->spinUpButton()->geometry().center();
+            QTest::mouseMove(edit, at);
+            QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseMove(edit, at + QPoint(0, 1));
+        } else if (verb == QLatin1String("init")) {
+            cal->init_cal(QDate::fromString(what, QStringLiteral("yyyy-MM-dd")));
+        }
+
+        QCOMPARE(*cal->id_date_selected, selected);
+        QCOMPARE(grid->text(QAccessible::Description), selected.toString(QStringLiteral("yyyy-MM-dd")));
+        vr::processPostedEvents();
     }
 
     void typedYearRedrawsWhenThePointerPasses()

@@ -150,6 +150,7 @@ void EditMask::setMask(const QString &mask)
         }
         setInputMask(im);
     }
+    updateSpinButtons();
 }
 
 void EditMask::setSpinRange(long long minimum, long long maximum)
