@@ -75,7 +75,13 @@ private:
 // Enter, by a pick from a drop-down list, or when the focus leaves the control
 // (there only when the value is valid; an invalid one waits for acceptText).
 // Accepting raises onItemChanged; a value the column cannot hold is refused
-// with a message box and stays in the editor.
+// with a message box and stays in the editor. A text set through the
+// accessibility interface counts as typed.
+//
+// Keys: Tab and Shift+Tab move through the columns in tab order (on to the
+// next or previous row, and past the last field out of the control); Up, Down,
+// PageUp and PageDown change the row (in a drop-down they step its entries);
+// Enter ends the typing and is not passed on to the window's default button.
 //
 // Events (run at once on the GUI thread; unset handlers do nothing). The
 // long results follow the platform's codes where it has them:
@@ -127,7 +133,7 @@ public:
     // --- The store's verbs (see DataStore for each) --------------------------
 
     void setTransObject(Transaction *transaction);
-    // Accepts nothing pending first (a pending edit is discarded), then reads.
+    // A value being typed is dropped: the rows it belonged to are replaced.
     long retrieve(const QList<Value> &arguments = {});
     template <class A, class... R>
     long retrieve(const A &first, const R &...rest)
