@@ -127,6 +127,7 @@ private slots:
     void editMaskSpinClickIsOneChange();
     void editMaskSpinButtonsLieOverTheEdit();
     void editMaskSpinButtonsAreAccessible();
+    void editMaskHeldSpinButtonRepeats();
     void dropDownListItemsAndText();
     void screenSizeInUnits();
     void sheetInMdiAreaThroughItsHost();
@@ -797,6 +798,27 @@ void TestUi::editMaskSpinButtonsAreAccessible()
     em->setText(QStringLiteral("2999"));
     QVERIFY(up->state().disabled);
     QVERIFY(!down->state().disabled);
+}
+
+void TestUi::editMaskHeldSpinButtonRepeats()
+{
+    Probe *w = openActive();
+    EditMask *em = spinEdit(w, QStringLiteral("####"), 1900, 2999, QStringLiteral("2011"));
+    const QPoint up = em->spinUpButton()->geometry().center();
+    QTest::mousePress(em, Qt::LeftButton, Qt::NoModifier, up);
+    QCOMPARE(em->text(), QStringLiteral("2012"));  // the press itself steps
+    QVERIFY(em->spinUpButton()->isDown());
+    QTRY_VERIFY(em->text().toInt() >= 2015);
+    // Dragged off the button, the steps pause.
+    QTest::mouseMove(em, QPoint(3, em->height() / 2));
+    QVERIFY(!em->spinUpButton()->isDown());
+    const QString paused = em->text();
+    QTest::qWait(200);
+    QCOMPARE(em->text(), paused);
+    QTest::mouseRelease(em, Qt::LeftButton, Qt::NoModifier, QPoint(3, em->height() / 2));
+    QTest::qWait(200);
+    QCOMPARE(em->text(), paused);
+    QVERIFY(em->selectedText().isEmpty());  // the drag selected nothing
 }
 
 void TestUi::dropDownListItemsAndText()
