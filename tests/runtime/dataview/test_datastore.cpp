@@ -228,6 +228,25 @@ private slots:
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM 库存信息")), QStringLiteral("1"));
     }
 
+    void changedKeyIsFoundByTheKeyAsRead()
+    {
+        seedSales();
+        DataStore ds(QStringLiteral("dw_sale_manage"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 4L);
+        QCOMPARE(ds.setItem(2, "编号", Value(20)), 1);
+        QCOMPARE(ds.setItem(2, "备注", Value("改")), 1);
+        QCOMPARE(ds.update(), 1);
+        QCOMPARE(m_t->commit(), 0);
+        QCOMPARE(m_db->query(QStringLiteral("SELECT 编号, 备注 FROM 销售信息 WHERE 销售人员 = 'E002'")),
+                 (QList<QStringList>{{"20", "改"}}));
+        // After the write the new key is the one that finds the row.
+        QCOMPARE(ds.deleteRow(2), 1);
+        QCOMPARE(ds.update(), 1);
+        QCOMPARE(m_t->commit(), 0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM 销售信息")), QStringLiteral("3"));
+    }
+
     void updateOfRowGoneFromTheDatabaseFails()
     {
         seedProducts();
