@@ -244,7 +244,10 @@ public:
     // generated key, which is read back into the row through the dialect)
     // and an UPDATE of the changed updatable columns for each DataModified
     // row. UPDATE and DELETE find the row by the key columns' values as
-    // read. Every value is bound as a parameter. Nothing is committed.
+    // read. An UPDATE that finds no row fails (the row is gone from the
+    // table, and the change would be lost without a word); a DELETE that
+    // finds none succeeds. Every value is bound as a parameter. Nothing is
+    // committed.
     //
     // 1 when every statement succeeded (also when nothing was pending).
     // -1 at the first statement that fails (reported), or when the
