@@ -36,7 +36,6 @@ public:
         setAccessibleName(direction > 0 ? QStringLiteral("增加") : QStringLiteral("减少"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
-        setCursor(Qt::ArrowCursor);
         connect(this, &QAbstractButton::clicked, edit, [edit, direction] { edit->stepBy(direction); });
     }
 
