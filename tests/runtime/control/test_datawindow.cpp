@@ -266,6 +266,9 @@ private slots:
         QCOMPARE(reported, QStringLiteral("单价=") + shown);
         QCOMPARE(dw.getItemNumber(1, QStringLiteral("单价"))->toString(), stored);
         QCOMPARE(edit->text(), vr::Format::maskedText(dw.getItem(1, QStringLiteral("单价")), QStringLiteral("###,###.00")));
+        // Shown in the mask's form also outside the editor.
+        QCOMPARE(dw.shownText(1, QStringLiteral("单价")), edit->text());
+        QCOMPARE(dw.shownText(1, QStringLiteral("数量")), QStringLiteral("0.00"));
     }
 
     // A value the column cannot hold is refused with a message and stays in

@@ -424,6 +424,10 @@ QString DataWindow::Private::shownText(const Object &o, long row) const
             const QString *t = v.text();
             return v.isNull() || (t && t->isEmpty()) ? QString() : kPasswordShown;
         }
+        // An edit mask without a display format of its own shows its values
+        // in the mask's form ("###,###.00": 1,234.50), as its editor does.
+        if (c && c->edit.kind == EditStyle::Kind::EditMask && Format(c->format).isGeneral())
+            return Format::maskedText(q->m_store->getItem(row, name), c->edit.mask);
         return q->m_store->displayText(row, name);
     }
     case ObjectKind::Compute: {
