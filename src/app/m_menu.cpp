@@ -102,6 +102,11 @@ void m_menu::attach(vr::FrameWindow *frame, int stripHeight)
     m_toolbar->setWindowTitle(QStringLiteral("toolbar"));
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
+    // The layout keeps the toolbar's strip above the work area: Qt's own
+    // context menu must not offer to hide it.
+    m_toolbar->toggleViewAction()->setEnabled(false);
+    m_toolbar->toggleViewAction()->setVisible(false);
+    frame->mainWindow()->setContextMenuPolicy(Qt::PreventContextMenu);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_toolbar->setIconSize(QSize(16, 16));
     m_toolbar->setFixedHeight(stripHeight);

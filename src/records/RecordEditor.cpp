@@ -2,6 +2,7 @@
 #include "records/RecordEditor.h"
 
 #include "app/globals.h"
+#include "runtime/value/Text.h"
 #include "runtime/dataview/control/DataWindow.h"
 #include "runtime/db/Transaction.h"
 #include "runtime/security/PasswordHash.h"
@@ -198,7 +199,10 @@ bool RecordEditor::hashTypedPasswords()
         const auto typed = ds->getItemString(row, m_table.passwordColumn);
         if (!typed || typed->isEmpty() || vr::isPasswordHash(*typed))
             continue;
-        const QString hash = vr::hashPassword(*typed);
+        // The login trims blanks from what is typed before it compares, so
+        // the hash is made of the password as the login will see it: a
+        // password typed with blanks at its ends still logs in.
+        const QString hash = vr::hashPassword(vr::trimBlanks(*typed));
         if (hash.isEmpty() || ds->setItem(row, m_table.passwordColumn, hash) != 1)
             return false;
     }

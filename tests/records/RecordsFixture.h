@@ -57,6 +57,11 @@ public:
 
     ~Fixture()
     {
+        // Cards a test left open close with it, so that no modal window
+        // outlives its test.
+        for (vr::Window *w : vr::openWindows())
+            if (w != frame.data())
+                w->closeWindow();
         if (frame)
             frame->closeWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -8,6 +8,7 @@
 #include "records/w_produce_manage.h"
 #include "records/w_produce_popup.h"
 #include "runtime/security/PasswordHash.h"
+#include "runtime/value/Text.h"
 #include "runtime/ui/GroupBox.h"
 
 #include <QAccessible>
@@ -15,6 +16,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QPushButton>
+#include "runtime/value/Text.h"
+
 #include <QTest>
 
 using records::RecordEditor;
@@ -606,6 +609,15 @@ void TestRecordEditors::typedPasswordIsStoredAsHashAndNeverShown()
     script.answer(1);
     click(w->cb_4);
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT 登陆密码 FROM 人员信息")), stored);
+
+    // The login trims the blanks it is typed with; a password saved with
+    // blanks at its ends logs in with the same typing.
+    click(w->cb_3);
+    type(w->dw_1, QStringLiteral("登陆密码"), QStringLiteral(" pw 2 "));
+    script.answer(1);
+    click(w->cb_4);
+    const QString blanks = f.db.scalar(QStringLiteral("SELECT 登陆密码 FROM 人员信息"));
+    QVERIFY(vr::verifyPassword(blanks, vr::trimBlanks(QStringLiteral(" pw 2 "))));
 }
 
 void TestRecordEditors::saveWithoutCurrentRowWritesPendingChanges()
