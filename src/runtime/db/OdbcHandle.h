@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "runtime/db/DbError.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,28 +10,6 @@
 #include <sqlext.h>
 
 namespace vr {
-
-// One diagnostic record of the driver or the driver manager.
-struct OdbcDiagnostic {
-    QString sqlState;      // five characters, e.g. "23000"
-    int nativeCode = 0;    // the database's own error number
-    QString message;
-};
-
-// What went wrong: the database's diagnostics kept apart from what the
-// program was doing (`operation`, e.g. "prepare") and the statement text.
-// The statement holds '?' placeholders only, never a bound value.
-struct DbError {
-    QString operation;
-    QString statement;
-    QList<OdbcDiagnostic> diagnostics;
-
-    bool isEmpty() const { return operation.isEmpty() && diagnostics.isEmpty(); }
-    // The first diagnostic's message, or the operation when the driver gave none.
-    QString text() const;
-    int nativeCode() const { return diagnostics.isEmpty() ? 0 : diagnostics.first().nativeCode; }
-    QString sqlState() const { return diagnostics.isEmpty() ? QString() : diagnostics.first().sqlState; }
-};
 
 // Owns one ODBC handle (environment, connection, statement) and frees it in
 // its destructor. Movable, not copyable. A connection handle that is still

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "runtime/db/OdbcHandle.h"
+#include "runtime/db/DbError.h"
 #include "runtime/value/Decimal.h"
 #include "runtime/value/Value.h"
 
