@@ -606,6 +606,8 @@ void DataWindow::Private::paintObject(QPainter &p, int index, const Object &o, l
         const QString text = shownText(o, row);
         if (text.isEmpty())
             return;
+        if (index >= int(objectCache.size()))
+            objectCache.resize(def()->objects.size());
         ObjectCache &cache = objectCache[index];
         if (!cache.fontReady) {
             cache.font = control::toQFont(o.font);
