@@ -261,6 +261,129 @@ private slots:
         m_t->rollback();
     }
 
+    // A window whose deletion failed puts the row back: the next write sends
+    // the row's own changes, found by the key it was read with, and no DELETE.
+    void undeletedRowIsWrittenAsBeforeItsDeletion()
+    {
+        seedProducts();
+        QVERIFY(m_db->exec(QStringLiteral(
+            "CREATE TRIGGER 不许删除 BEFORE DELETE ON 库存信息 BEGIN SELECT RAISE(ABORT, 'locked'); END;")));
+        DataStore ds(QStringLiteral("dw_produce_manage"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 5L);
+        QCOMPARE(ds.setItem(2, "备注", Value("改")), 1);
+        QCOMPARE(ds.setItem(4, "备注", Value("也改")), 1);
+        QCOMPARE(ds.setRow(2), 1);
+        QCOMPARE(ds.deleteRow(2), 1);
+        QCOMPARE(ds.update(false), -1);
+        QCOMPARE(m_reports.size(), 1);
+        QVERIFY2(m_reports.first().text.contains(QLatin1String("locked")), qPrintable(m_reports.first().text));
+        QCOMPARE(m_t->rollback(), 0);
+        ds.discardGeneratedKeys();
+
+        QSignalSpy inserted(&ds, &DataStore::rowInserted);
+        QCOMPARE(ds.undeleteRow(0, 2), 2L);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(ds.getRow(), 3L); // moved down with its row, as for an insert
+        QCOMPARE(ds.setRow(2), 1);
+        QCOMPARE(ds.deletedCount(), 0L);
+        QCOMPARE(ds.rowCount(), 5L);
+        QCOMPARE(ds.getItemString(2, "商品编码"), text("1002"));
+        QCOMPARE(ds.rowStatus(2), RowStatus::DataModified);
+        QVERIFY(ds.isItemModified(2, "备注"));
+        QVERIFY(!ds.isItemModified(2, "商品名称"));
+        QCOMPARE(ds.modifiedCount(), 2L);
+
+        QCOMPARE(ds.update(false), 1);
+        QCOMPARE(m_t->commit(), 0);
+        QCOMPARE(ds.resetUpdate(), 1);
+        QCOMPARE(m_db->query(QStringLiteral("SELECT 商品编码, 备注 FROM 库存信息 WHERE 备注 IS NOT NULL ORDER BY 商品编码")),
+                 (QList<QStringList>{{"1002", "改"}, {"1004", "也改"}}));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM 库存信息")), QStringLiteral("5"));
+    }
+
+    void undeleteRowPutsTheRowWhereItIsAsked_data()
+    {
+        QTest::addColumn<QList<long>>("deleteRows"); // deleted in this order
+        QTest::addColumn<long>("deletedRow");        // which deleted row comes back
+        QTest::addColumn<long>("before");
+        QTest::addColumn<long>("answer");
+        QTest::addColumn<QStringList>("codes");      // the shown rows afterwards
+        QTest::addColumn<long>("current");           // the current row afterwards
+        QTest::newRow("first row back in first place") << QList<long>{1} << 0L << 1L << 1L
+                                                       << QStringList{"1001", "1002", "1003"} << 2L;
+        QTest::newRow("last row back one past the last") << QList<long>{3} << 0L << 3L << 3L
+                                                         << QStringList{"1001", "1002", "1003"} << 1L;
+        QTest::newRow("0 appends") << QList<long>{1} << 0L << 0L << 3L << QStringList{"1002", "1003", "1001"} << 1L;
+        QTest::newRow("before another row") << QList<long>{3} << 0L << 1L << 1L
+                                            << QStringList{"1003", "1001", "1002"} << 2L;
+        QTest::newRow("an earlier deletion by its number") << QList<long>{1, 1} << 1L << 1L << 1L
+                                                           << QStringList{"1001", "1003"} << 2L;
+        QTest::newRow("0 is the deletion made last") << QList<long>{1, 1} << 0L << 1L << 1L
+                                                     << QStringList{"1002", "1003"} << 2L;
+        QTest::newRow("no such deleted row") << QList<long>{1} << 2L << 1L << -1L << QStringList{"1002", "1003"} << 1L;
+        QTest::newRow("no such place") << QList<long>{1} << 0L << 4L << -1L << QStringList{"1002", "1003"} << 1L;
+        QTest::newRow("negative place") << QList<long>{1} << 0L << -1L << -1L << QStringList{"1002", "1003"} << 1L;
+        QTest::newRow("nothing deleted") << QList<long>{} << 0L << 1L << -1L << QStringList{"1001", "1002", "1003"}
+                                         << 1L;
+    }
+    void undeleteRowPutsTheRowWhereItIsAsked()
+    {
+        QFETCH(QList<long>, deleteRows);
+        QFETCH(long, deletedRow);
+        QFETCH(long, before);
+        QFETCH(long, answer);
+        QFETCH(QStringList, codes);
+        QFETCH(long, current);
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码) VALUES"
+                                          " ('可乐', '1001'), ('雪碧', '1002'), ('薯片', '1003')")));
+        DataStore ds(QStringLiteral("dw_produce_manage"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 3L);
+        for (const long r : deleteRows)
+            QCOMPARE(ds.deleteRow(r), 1);
+        const long deletedBefore = ds.deletedCount();
+        QCOMPARE(ds.undeleteRow(deletedRow, before), answer);
+        QCOMPARE(ds.deletedCount(), deletedBefore - (answer > 0 ? 1 : 0));
+        QStringList seen;
+        for (long r = 1; r <= ds.rowCount(); ++r)
+            seen << *ds.getItemString(r, "商品编码");
+        QCOMPARE(seen, codes);
+        QCOMPARE(ds.getRow(), current);
+        if (answer > 0)
+            QCOMPARE(ds.rowStatus(answer), RowStatus::NotModified);
+        // Nothing is pending but the deletions left.
+        QCOMPARE(ds.update(), 1);
+        QCOMPARE(m_t->commit(), 0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM 库存信息")), QString::number(codes.size()));
+    }
+
+    // A row deleted while a filter held others back comes back between the
+    // same rows once the filter is removed.
+    void undeletedRowKeepsItsPlaceAmongHeldBackRows_data()
+    {
+        QTest::addColumn<long>("row");
+        QTest::newRow("first shown row") << 1L;
+        QTest::newRow("last shown row") << 2L;
+    }
+    void undeletedRowKeepsItsPlaceAmongHeldBackRows()
+    {
+        QFETCH(long, row);
+        seedProducts();
+        DataStore ds(QStringLiteral("dw_produce_manage"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.setFilter(QStringLiteral("商品数量 > 5")), 1);
+        QCOMPARE(ds.retrieve(), 2L); // 1001, 1003; 1002, 1004, 1005 held back
+        QCOMPARE(ds.deleteRow(row), 1);
+        QCOMPARE(ds.undeleteRow(1, row), row);
+        QCOMPARE(ds.setFilter(QString()), 1);
+        QCOMPARE(ds.filter(), 1);
+        QStringList codes;
+        for (long r = 1; r <= ds.rowCount(); ++r)
+            codes << *ds.getItemString(r, "商品编码");
+        QCOMPARE(codes, (QStringList{"1001", "1002", "1003", "1004", "1005"}));
+    }
+
     void readOnlyDefinitionRefusesChanges()
     {
         seedSales();

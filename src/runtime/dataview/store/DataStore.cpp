@@ -243,6 +243,7 @@ void State::clearRows()
     primary.clear();
     filtered.clear();
     deleted.clear();
+    deletedAt.clear();
     readBackKeys.clear();
     changed();
 }
@@ -754,7 +755,9 @@ int DataStore::deleteRow(long row)
     if (!slot)
         return -1;
     d->primary.erase(d->primary.begin() + (row - 1));
-    d->all.erase(std::find(d->all.begin(), d->all.end(), *slot));
+    const auto inAll = std::find(d->all.begin(), d->all.end(), *slot);
+    const auto allIndex = static_cast<std::size_t>(inAll - d->all.begin());
+    d->all.erase(inAll);
     if (d->status[*slot] == kNew || d->status[*slot] == kNewModified) {
         d->readBackKeys.erase(std::remove_if(d->readBackKeys.begin(), d->readBackKeys.end(),
                                              [&](const ReadBackKey &k) { return k.slot == *slot; }),
@@ -762,6 +765,7 @@ int DataStore::deleteRow(long row)
         d->freeSlot(*slot);
     } else {
         d->deleted.push_back(*slot);
+        d->deletedAt.push_back(allIndex);
     }
     d->changed();
     const long oldCurrent = d->currentRow;
@@ -774,6 +778,45 @@ int DataStore::deleteRow(long row)
     if (d->currentRow != oldCurrent || row == oldCurrent)
         emit currentRowChanged(d->currentRow);
     return 1;
+}
+
+long DataStore::undeleteRow(long deletedRow, long before)
+{
+    const long deleted = static_cast<long>(d->deleted.size());
+    if (deletedRow == 0)
+        deletedRow = deleted;
+    const long count = static_cast<long>(d->primary.size());
+    if (deletedRow < 1 || deletedRow > deleted || before < 0 || before > count + 1)
+        return -1;
+    if (before == 0)
+        before = count + 1;
+    const std::uint32_t slot = d->deleted[deletedRow - 1];
+    const std::size_t wasAt = d->deletedAt[deletedRow - 1];
+    d->deleted.erase(d->deleted.begin() + (deletedRow - 1));
+    d->deletedAt.erase(d->deletedAt.begin() + (deletedRow - 1));
+
+    // Among all rows, the place must lie after the shown row before it and
+    // not after the shown row it goes before; within that stretch of
+    // held-back rows it goes where it stood when it was deleted.
+    const auto indexOf = [&](std::uint32_t s) {
+        return static_cast<std::size_t>(std::find(d->all.begin(), d->all.end(), s) - d->all.begin());
+    };
+    const std::size_t low = before > 1 ? indexOf(d->primary[before - 2]) + 1 : 0;
+    const std::size_t high = before <= count ? indexOf(d->primary[before - 1]) : d->all.size();
+    d->all.insert(d->all.begin() + static_cast<std::ptrdiff_t>(std::clamp(wasAt, low, high)), slot);
+    d->primary.insert(d->primary.begin() + (before - 1), slot);
+    const long row = before;
+
+    d->changed();
+    const long oldCurrent = d->currentRow;
+    if (d->currentRow == 0)
+        d->currentRow = row;
+    else if (d->currentRow >= row)
+        ++d->currentRow;
+    emit rowInserted(row);
+    if (d->currentRow != oldCurrent)
+        emit currentRowChanged(d->currentRow);
+    return row;
 }
 
 void DataStore::reset()

@@ -158,6 +158,17 @@ public:
     // at once, as nothing of it is stored. The current row keeps its number,
     // or becomes the last row when it was the last. 1, or -1 when no such row.
     int deleteRow(long row);
+    // Moves row `deletedRow` of the delete buffer (1-based; 0: the row
+    // deleted last) back among the shown rows, before row `before` (0, or
+    // one past the last row, appends), as it was: its values, its row and
+    // item statuses and the key values it was read with, so that the next
+    // update() writes its pending changes, not a deletion. Meant for a
+    // caller whose write of a deletion failed and that puts the row back
+    // where it stood (among the rows the filter holds back too, as far as
+    // the rows around it are still there). The filter is not applied to
+    // it; the current row moves as for insertRow. Answers the row's number among the shown
+    // rows, -1 when there is no such deleted row or `before` is no row.
+    long undeleteRow(long deletedRow, long before);
     // Empties every buffer and forgets every pending change; the filter stays.
     void reset();
 

@@ -217,6 +217,7 @@ int DataStore::resetUpdate()
     for (const std::uint32_t slot : d->deleted)
         d->freeSlot(slot);
     d->deleted.clear();
+    d->deletedAt.clear();
     for (const std::uint32_t slot : d->all) {
         std::uint8_t &st = d->status[slot];
         if (st == kDataModified || st == kNewModified)

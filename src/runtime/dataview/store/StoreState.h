@@ -76,6 +76,9 @@ struct State {
     std::vector<std::uint32_t> primary;
     std::vector<std::uint32_t> filtered;
     std::vector<std::uint32_t> deleted;
+    // Per deleted row, its index in `all` when it was deleted, so that
+    // undeleteRow can put it back among held-back rows where it stood.
+    std::vector<std::size_t> deletedAt;
 
     long currentRow = 0;
     QString filterText;              // as set; empty = none
