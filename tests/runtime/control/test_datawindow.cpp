@@ -447,14 +447,19 @@ private slots:
     {
         QTest::addColumn<QPoint>("at");        // layout units of the view
         QTest::addColumn<QString>("object");
-        QTest::newRow("day cell") << QPoint(41 + 89, 344 + 30) << "cell15";
-        QTest::newRow("cell over the selection frame") << QPoint(229 + 10, 200 + 10) << "cell2";
-        QTest::newRow("frame edge outside the cell") << QPoint(229 - 3, 200 + 10) << "p_sel";
-        QTest::newRow("today line over cell37") << QPoint(229 + 40, 600) << "compute_today";
-        QTest::newRow("cell36 over the today line") << QPoint(41 + 40, 600) << "cell36";
-        QTest::newRow("uncovered top of cell37") << QPoint(229 + 40, 564) << "cell37";
-        QTest::newRow("weekday caption") << QPoint(41 + 20, 124 + 20) << "t_2";
-        QTest::newRow("nothing") << QPoint(1340, 420) << "";
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QPoint>("place");     // the object's x and y
+        QTest::newRow("day cell") << QPoint(41 + 89, 344 + 30) << "cell15" << "column" << QPoint(41, 344);
+        QTest::newRow("cell over the selection frame") << QPoint(229 + 10, 200 + 10) << "cell2" << "column"
+                                                       << QPoint(229, 200);
+        QTest::newRow("frame edge outside the cell") << QPoint(229 - 3, 200 + 10) << "p_sel" << "bitmap"
+                                                     << QPoint(224, 195);
+        QTest::newRow("today line over cell37") << QPoint(229 + 40, 600) << "compute_today" << "compute"
+                                                << QPoint(32, 572);
+        QTest::newRow("cell36 over the today line") << QPoint(41 + 40, 600) << "cell36" << "column" << QPoint(41, 560);
+        QTest::newRow("uncovered top of cell37") << QPoint(229 + 40, 564) << "cell37" << "column" << QPoint(229, 560);
+        QTest::newRow("weekday caption") << QPoint(41 + 20, 124 + 20) << "t_2" << "text" << QPoint(41, 124);
+        QTest::newRow("nothing") << QPoint(1340, 420) << "" << "" << QPoint(0, 0);
     }
 
     // The calendar's objects overlap: later objects lie over earlier ones,
@@ -463,6 +468,8 @@ private slots:
     {
         QFETCH(QPoint, at);
         QFETCH(QString, object);
+        QFETCH(QString, type);
+        QFETCH(QPoint, place);
         DataWindow dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("d_calendar")), 1);
         dw.reset();
@@ -473,19 +480,29 @@ private slots:
         QCOMPARE(dw.modify(QStringLiteral("p_sel.x=224 p_sel.y=195")), QString());
         show(dw, vr::Units::toPixelsX(1376), vr::Units::toPixelsY(652));
 
+        if (QByteArray(QTest::currentDataTag()) == "day cell")
+            dw.viewport()->grab().save(outputDir() + QStringLiteral("/datawindow-calendar.png"));
+
         QString name = QStringLiteral("?");
         long row = -1;
         Value value;
+        DwObject seen;
         dw.onClicked = [&](int, int, long r, const DwObject &dwo) -> long {
             name = dwo.name;
             row = r;
             value = dwo.value(1);
+            seen = dwo;
             return 0;
         };
         const QPoint pixel(vr::Units::toPixelsX(at.x()), vr::Units::toPixelsY(at.y()));
         QTest::mouseClick(dw.viewport(), Qt::LeftButton, {}, pixel);
         QCOMPARE(name, object);
         QCOMPARE(row, 1L);
+        QCOMPARE(seen.type, type);
+        QCOMPARE(QPoint(seen.x, seen.y), place);
+        // The type is the one describe answers for the object.
+        if (!object.isEmpty())
+            QCOMPARE(seen.type, dw.describe(object + QStringLiteral(".type")));
         if (object.startsWith(QLatin1String("cell")))
             QCOMPARE(value, Value(object.mid(4)));
     }
@@ -719,6 +736,118 @@ private slots:
         QCOMPARE(dw.getRow(), 3L);
         dw.reset();
         QCOMPARE(rows, (QList<long>{1, 3, 0}));
+    }
+
+    void passwordShowsOneMaskWhateverItsLength_data()
+    {
+        QTest::addColumn<Value>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two characters") << Value(QStringLiteral("pw")) << "*********";
+        QTest::newRow("fifty characters") << Value(QString(50, QLatin1Char('x'))) << "*********";
+        QTest::newRow("nine characters") << Value(QStringLiteral("123456789")) << "*********";
+        // The empty text is a stored value too: the view does not tell an
+        // empty password from another.
+        QTest::newRow("empty text") << Value(QString(QLatin1String(""))) << "*********";
+        QTest::newRow("null") << Value() << "";
+    }
+
+    // One rule for every view of a password: the grid's cell as painted and
+    // as read by assistive technology, and the store's own display text.
+    void passwordShowsOneMaskWhateverItsLength()
+    {
+        QFETCH(Value, stored);
+        QFETCH(QString, shown);
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_employee_list")), 1);
+        QCOMPARE(dw.insertRow(0), 1L);
+        QCOMPARE(dw.setItem(1, QStringLiteral("登陆密码"), stored), 1);
+        QCOMPARE(dw.getItem(1, QStringLiteral("登陆密码")), stored);
+        show(dw, 700, 120);
+        QCOMPARE(dw.shownText(1, QStringLiteral("登陆密码")), shown);
+        QCOMPARE(dw.store()->displayText(1, QStringLiteral("登陆密码")), shown);
+        QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(&dw)->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->columnDescription(3), QStringLiteral("登陆密码"));
+        QCOMPARE(table->cellAt(0, 3)->text(QAccessible::Name), shown);
+    }
+
+    // A grid none of whose columns can be typed in still shows where the
+    // user is: a frame round the current row while the view has the focus,
+    // following clicks and keys; the stripes keep their colours; a click
+    // below the rows reports row 0 and no object.
+    void currentRowIsFramedWhileTheGridHasTheFocus()
+    {
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间) VALUES"
+            " ('E001', '1001', 3.5, 2, '2011-03-01'), ('E001', '1003', 6, 1, '2011-05-02'),"
+            " ('E002', '1001', 2, 1, '2011-05-20')")));
+        QWidget window;
+        auto *dw = new DataWindow(&window);
+        auto *other = new QPushButton(QStringLiteral("other"), &window);
+        dw->setGeometry(0, 0, 700, 200);
+        other->setGeometry(0, 210, 80, 24);
+        QCOMPARE(dw->setDataObject(QStringLiteral("dw_sale_list")), 1);
+        dw->setTransObject(m_t.get());
+        QCOMPARE(dw->retrieve(), 3L);
+        window.resize(720, 240);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+
+        const int compute1Y = vr::Units::toPixelsY(dw->object(QStringLiteral("compute_1")).y);
+        const auto bandTop = [&](long row) { return dw->objectRect(QStringLiteral("compute_1"), row).top() - compute1Y; };
+        // Black pixels along the top edge of a row's band.
+        const auto framed = [&](long row) {
+            const QImage image = dw->viewport()->grab().toImage();
+            const int y = bandTop(row);
+            int black = 0;
+            for (int x = 0; x < image.width(); ++x)
+                black += image.pixelColor(x, y) == QColor(0, 0, 0) ? 1 : 0;
+            return black > 50;
+        };
+        const auto stripe = [&](long row) { return rowColour(*dw, row, QStringLiteral("备注")); };
+
+        QCOMPARE(dw->getRow(), 1L);
+        QVERIFY(!framed(1));
+        dw->setFocus();
+        QVERIFY(framed(1));
+
+        long clickedRow = -1;
+        DwObject clickedObject;
+        dw->onClicked = [&](int, int, long row, const DwObject &dwo) -> long {
+            clickedRow = row;
+            clickedObject = dwo;
+            return 0;
+        };
+        QTest::mouseClick(dw->viewport(), Qt::LeftButton, {}, dw->objectRect(QStringLiteral("时间"), 2).center());
+        QCOMPARE(clickedRow, 2L);
+        QCOMPARE(clickedObject.name, QStringLiteral("时间"));
+        QCOMPARE(dw->getRow(), 2L);
+        QVERIFY(!dw->editor());
+        QVERIFY(framed(2));
+        QVERIFY(!framed(1));
+        QCOMPARE(stripe(1), QColor(255, 255, 255));
+        QCOMPARE(stripe(2), QColor(192, 192, 192));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(dw->getRow(), 3L);
+        QVERIFY(framed(3));
+        QVERIFY(!framed(2));
+        QCOMPARE(stripe(2), QColor(192, 192, 192));
+        QCOMPARE(stripe(3), QColor(255, 255, 255));
+        dw->viewport()->grab().save(outputDir() + QStringLiteral("/datawindow-grid-current-row.png"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(dw->getRow(), 2L);
+
+        // Below the rows and the summary: row 0, no object, the row stays.
+        QTest::mouseClick(dw->viewport(), Qt::LeftButton, {}, QPoint(20, dw->viewport()->height() - 3));
+        QCOMPARE(clickedRow, 0L);
+        QVERIFY(clickedObject.isNull());
+        QCOMPARE(dw->getRow(), 2L);
+
+        other->setFocus();
+        QVERIFY(!framed(2));
     }
 };
 

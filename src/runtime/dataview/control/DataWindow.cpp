@@ -522,7 +522,11 @@ bool DataWindow::eventFilter(QObject *watched, QEvent *e)
         }
         break;
     }
+    case QEvent::FocusIn:
+        d->requestRepaint(); // the current row's marker
+        break;
     case QEvent::FocusOut: {
+        d->requestRepaint();
         auto *f = static_cast<QFocusEvent *>(e);
         if (f->reason() == Qt::PopupFocusReason)
             break;
@@ -619,6 +623,7 @@ void DataWindow::keyReleaseEvent(QKeyEvent *e)
 void DataWindow::focusInEvent(QFocusEvent *e)
 {
     QAbstractScrollArea::focusInEvent(e);
+    d->requestRepaint(); // the current row's marker
     if (d->editor && d->editor->isVisible())
         d->focusEditor();
 }
@@ -626,6 +631,7 @@ void DataWindow::focusInEvent(QFocusEvent *e)
 void DataWindow::focusOutEvent(QFocusEvent *e)
 {
     QAbstractScrollArea::focusOutEvent(e);
+    d->requestRepaint();
     QWidget *to = QApplication::focusWidget();
     if (!to || !isAncestorOf(to))
         d->keysDown.clear();

@@ -62,11 +62,17 @@ private:
 // whose rectangle holds the point (the topmost). Objects that lie below their
 // band's height are never shown.
 //
+// The current row of a grid is framed by a dotted line while the view (or
+// its editor) has the focus, also where no column can be typed in; the
+// row's own colour stays as the definition gives it.
+//
 // Editing: one editor widget for the current cell, never a widget per cell.
 // Only columns with a tab order are edited, and only while the control is
 // enabled (a disabled control shows its rows but takes no input) and the view
 // is not read-only. Edit styles: plain edit (with its limit; password style
-// masks what is typed and shows "*********" for any stored non-empty value),
+// masks what is typed and shows "*********" for any stored value whatever its
+// length, the empty text included, so a view never tells whether a password
+// is empty; null shows nothing: the rule of DataStore::displayText),
 // drop-down list (code table), drop-down data view (the child's display
 // column shown, its data column stored), edit mask.
 //

@@ -26,8 +26,6 @@ namespace vr {
 
 namespace {
 
-const QString kPasswordShown = QStringLiteral("*********");
-
 int px(int units) { return Units::toPixelsX(units); }
 int py(int units) { return Units::toPixelsY(units); }
 
@@ -62,20 +60,6 @@ bool lineHit(const QPoint &a, const QPoint &b, const QPoint &p, int tolerance)
     const double cx = a.x() + t * dx - p.x();
     const double cy = a.y() + t * dy - p.y();
     return cx * cx + cy * cy <= double(tolerance) * tolerance;
-}
-
-QString typeName(ObjectKind kind)
-{
-    switch (kind) {
-    case ObjectKind::Column: return QStringLiteral("column");
-    case ObjectKind::Text: return QStringLiteral("text");
-    case ObjectKind::Compute: return QStringLiteral("compute");
-    case ObjectKind::Line: return QStringLiteral("line");
-    case ObjectKind::Rectangle: return QStringLiteral("rectangle");
-    case ObjectKind::Picture: return QStringLiteral("bitmap");
-    case ObjectKind::Graph: return QStringLiteral("graph");
-    }
-    return QString();
 }
 
 // A typed text read as a value of `column`; nothing when it is not one.
@@ -368,7 +352,10 @@ DwObject DataWindow::Private::makeDwObject(int index) const
         return dwo;
     const Object &o = d->objects[index];
     dwo.name = o.name;
-    dwo.type = typeName(o.kind);
+    // The store's describe is the one source of the type names.
+    dwo.type = q->m_store->describe(o.name + QStringLiteral(".type"));
+    if (dwo.type == QLatin1String("!") || dwo.type == QLatin1String("?"))
+        dwo.type.clear();
     dwo.band = o.band;
     if (o.kind == ObjectKind::Line) {
         dwo.x = o.x1;
@@ -419,11 +406,10 @@ QString DataWindow::Private::shownText(const Object &o, long row) const
             return QString();
         const QString name = o.column.isEmpty() ? o.name : o.column;
         const Column *c = def() ? def()->column(name) : nullptr;
-        if (c && c->edit.password) {
-            const Value v = q->m_store->getItem(row, name);
-            const QString *t = v.text();
-            return v.isNull() || (t && t->isEmpty()) ? QString() : kPasswordShown;
-        }
+        // A password column shows what the store's displayText answers for
+        // it: "*********" for any stored value, the empty text included.
+        if (c && c->edit.password)
+            return q->m_store->displayText(row, name);
         // An edit mask without a display format of its own shows its values
         // in the mask's form ("###,###.00": 1,234.50), as its editor does.
         if (c && c->edit.kind == EditStyle::Kind::EditMask && Format(c->format).isGeneral())
@@ -519,6 +505,7 @@ void DataWindow::Private::paint(QPainter &p, const QRect &exposed)
     const int st = summaryTop();
     if (sh > 0 && st < areaBottom && st + sh > areaTop)
         paintBand(p, Band::Summary, 0, st);
+    paintCurrentRowMarker(p);
     p.restore();
 
     if (const int hh = headerHeight(); hh > 0) {
@@ -533,6 +520,36 @@ void DataWindow::Private::paint(QPainter &p, const QRect &exposed)
         paintBand(p, Band::Footer, 0, areaBottom);
         p.restore();
     }
+}
+
+bool DataWindow::Private::hasFocusWithin() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == q || q->isAncestorOf(focus));
+}
+
+void DataWindow::Private::paintCurrentRowMarker(QPainter &p)
+{
+    // A grid marks its current row while the view has the focus, so the user
+    // sees where Up, Down and a click have taken them even where no column
+    // can be typed in: a dotted frame round the row's fields, over the
+    // row's colour, which stays as the row has it.
+    const Definition *d = def();
+    const long row = q->m_store->getRow();
+    if (!d || d->presentation != Presentation::Grid || row < 1 || row > q->m_store->rowCount()
+        || !q->isEnabled() || !hasFocusWithin())
+        return;
+    const int width = std::min(contentWidth - hOffset(), q->viewport()->width());
+    const int top = rowTop(row);
+    const QRect r(0, top, width, detailHeight());
+    if (r.width() < 2 || r.height() < 2)
+        return;
+    p.save();
+    QPen pen(QColor(0, 0, 0), 1, Qt::DotLine);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.restore();
 }
 
 void DataWindow::Private::paintBand(QPainter &p, Band band, long row, int top)
@@ -1223,6 +1240,7 @@ void DataWindow::Private::connectStore()
     QObject::connect(s, &DataStore::definitionModified, q, [this] { onDefinitionModified(); });
     QObject::connect(s, &DataStore::currentRowChanged, q, [this](long row) {
         syncEditor();
+        requestRepaint(); // the current row's marker moves
         q->triggerRowFocusChanged(row);
     });
 }

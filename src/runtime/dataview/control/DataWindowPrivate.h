@@ -87,6 +87,9 @@ struct DataWindow::Private {
     // --- Painting --------------------------------------------------------------
     void paint(QPainter &p, const QRect &exposed);
     void paintBand(QPainter &p, Band band, long row, int top);
+    // The frame round a grid's current row while the view has the focus.
+    void paintCurrentRowMarker(QPainter &p);
+    bool hasFocusWithin() const;
     void paintObject(QPainter &p, int index, const Object &o, long row, int top, const QRect &bandRect);
     QString shownText(const Object &o, long row) const;
     Value evaluateWithoutRows(const Object &o) const;
