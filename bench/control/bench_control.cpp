@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: MIT
+// The data view control on a product grid (dw_product_list) of 50 000 rows:
+// opening it (definition, retrieve and the first paint) beside the store's
+// retrieve alone, a filter with its repaint beside the store's filter alone,
+// and a scroll to the middle with its repaint beside a repaint in place.
+// Run with QT_QPA_PLATFORM=offscreen; the ratios are what counts.
+#include "support/TestDatabase.h"
+
+#include "runtime/dataview/control/DataWindow.h"
+#include "runtime/dataview/store/DataStore.h"
+#include "runtime/db/Transaction.h"
+#include "runtime/ui/Fonts.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kRows = 50000;
+constexpr const char *kDefinition = "dw_product_list";
+// Keeps about a third of the rows: a number comparison and a text pattern.
+constexpr const char *kFilter = "商品数量 > 20 and 商品名称 like '商品1%'";
+const QSize kViewSize(900, 600);
+
+// A temporary database with `rows` products (names, codes, quantities and
+// two-place prices; every seventh remark null) and the data source on it.
+class ProductBenchDatabase {
+public:
+    explicit ProductBenchDatabase(int rows)
+    {
+        if (!m_db.isValid())
+            return;
+        m_seeded = m_db.exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价, 备注) "
+            "SELECT '商品' || i, 'P' || printf('%06d', i), (i % 60) + 0.25, ((i * 37) % 10000) / 100.0 + 1, "
+            "CASE WHEN i % 7 = 0 THEN NULL ELSE '备注' || (i % 97) END FROM n").arg(rows));
+    }
+    bool isValid() const { return m_db.isValid() && m_seeded; }
+
+private:
+    velmora::test::TestDatabase m_db;
+    bool m_seeded = false;
+};
+
+ProductBenchDatabase &sharedDatabase()
+{
+    static ProductBenchDatabase db(kRows);
+    return db;
+}
+
+std::unique_ptr<vr::Transaction> connectSqlca(benchmark::State &state)
+{
+    if (!sharedDatabase().isValid()) {
+        state.SkipWithError("no database");
+        return nullptr;
+    }
+    auto t = std::make_unique<vr::Transaction>();
+    t->dbParm = QStringLiteral("ConnectString='DSN=Appdata'");
+    if (t->connect() != 0) {
+        state.SkipWithError("no connection");
+        return nullptr;
+    }
+    return t;
+}
+
+// What the user sees after a change: the pending events handled, then the
+// whole control painted into an image.
+void paintInto(vr::DataWindow &dw, QImage &image)
+{
+    QCoreApplication::processEvents();
+    QPainter p(&image);
+    dw.render(&p);
+}
+
+std::unique_ptr<vr::DataWindow> openedGrid(benchmark::State &state, vr::Transaction *sqlca)
+{
+    auto dw = std::make_unique<vr::DataWindow>();
+    dw->setDataObject(QString::fromUtf8(kDefinition));
+    dw->setVScrollBar(true);
+    dw->setHScrollBar(true);
+    dw->resize(kViewSize);
+    dw->show();
+    dw->setTransObject(sqlca);
+    if (dw->retrieve() != kRows) {
+        state.SkipWithError("retrieve failed");
+        return nullptr;
+    }
+    return dw;
+}
+
+// The floor: the store's retrieve of the same rows, nothing on the screen.
+void BM_StoreRetrieve(benchmark::State &state)
+{
+    auto sqlca = connectSqlca(state);
+    if (!sqlca)
+        return;
+    vr::DataStore ds(QString::fromUtf8(kDefinition));
+    ds.setTransObject(sqlca.get());
+    long rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ds.reset();
+        state.ResumeTiming();
+        rows = ds.retrieve();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+// Opening the grid as a window does: a new control, its definition, the
+// retrieve and the first paint.
+void BM_GridOpen(benchmark::State &state)
+{
+    auto sqlca = connectSqlca(state);
+    if (!sqlca)
+        return;
+    QImage image(kViewSize, QImage::Format_ARGB32_Premultiplied);
+    long rows = 0;
+    for (auto _ : state) {
+        vr::DataWindow dw;
+        dw.setDataObject(QString::fromUtf8(kDefinition));
+        dw.setVScrollBar(true);
+        dw.setHScrollBar(true);
+        dw.resize(kViewSize);
+        dw.show();
+        dw.setTransObject(sqlca.get());
+        rows = dw.retrieve();
+        paintInto(dw, image);
+        state.PauseTiming();
+        dw.hide();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+// The store's filter alone, on the same rows.
+void BM_StoreFilter(benchmark::State &state)
+{
+    auto sqlca = connectSqlca(state);
+    if (!sqlca)
+        return;
+    vr::DataStore ds(QString::fromUtf8(kDefinition));
+    ds.setTransObject(sqlca.get());
+    if (ds.retrieve() != kRows) {
+        state.SkipWithError("retrieve failed");
+        return;
+    }
+    long kept = 0;
+    for (auto _ : state) {
+        ds.setFilter(QString::fromUtf8(kFilter));
+        ds.filter();
+        kept = ds.rowCount();
+        state.PauseTiming();
+        ds.setFilter(QString());
+        ds.filter();
+        state.ResumeTiming();
+    }
+    state.counters["kept"] = static_cast<double>(kept);
+}
+
+// A filter set and applied on the shown grid, then its repaint.
+void BM_GridFilterRepaint(benchmark::State &state)
+{
+    auto sqlca = connectSqlca(state);
+    if (!sqlca)
+        return;
+    auto dw = openedGrid(state, sqlca.get());
+    if (!dw)
+        return;
+    QImage image(kViewSize, QImage::Format_ARGB32_Premultiplied);
+    paintInto(*dw, image);
+    long kept = 0;
+    for (auto _ : state) {
+        dw->setFilter(QString::fromUtf8(kFilter));
+        dw->filter();
+        paintInto(*dw, image);
+        kept = dw->rowCount();
+        state.PauseTiming();
+        dw->setFilter(QString());
+        dw->filter();
+        paintInto(*dw, image);
+        state.ResumeTiming();
+    }
+    state.counters["kept"] = static_cast<double>(kept);
+}
+
+// A repaint with nothing changed: what every screenful costs.
+void BM_GridRepaint(benchmark::State &state)
+{
+    auto sqlca = connectSqlca(state);
+    if (!sqlca)
+        return;
+    auto dw = openedGrid(state, sqlca.get());
+    if (!dw)
+        return;
+    QImage image(kViewSize, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        paintInto(*dw, image);
+    state.counters["shown_rows"] = static_cast<double>(dw->visibleRowCount());
+}
+
+// The current row moved to the middle and brought into view, then the
+// repaint; back at the top between rounds, untimed.
+void BM_GridScrollToMiddleRepaint(benchmark::State &state)
+{
+    auto sqlca = connectSqlca(state);
+    if (!sqlca)
+        return;
+    auto dw = openedGrid(state, sqlca.get());
+    if (!dw)
+        return;
+    QImage image(kViewSize, QImage::Format_ARGB32_Premultiplied);
+    paintInto(*dw, image);
+    long first = 0;
+    for (auto _ : state) {
+        dw->scrollToRow(kRows / 2);
+        paintInto(*dw, image);
+        first = dw->firstVisibleRow();
+        state.PauseTiming();
+        dw->scrollToRow(1);
+        paintInto(*dw, image);
+        state.ResumeTiming();
+    }
+    state.counters["first_shown"] = static_cast<double>(first);
+}
+
+} // namespace
+
+BENCHMARK(BM_StoreRetrieve)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_GridOpen)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_StoreFilter)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_GridFilterRepaint)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_GridRepaint)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_GridScrollToMiddleRepaint)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    vr::registerFontSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
