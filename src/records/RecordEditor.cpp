@@ -53,24 +53,6 @@ bool isNew(vr::RowStatus s)
     return s == vr::RowStatus::New || s == vr::RowStatus::NewModified;
 }
 
-// The database's refusal of a row's DELETE, reported to the user as the
-// view reports the refusals of its own writes (the DELETE is sent apart from
-// the view's write so that a failure leaves the row in the view).
-void reportRefusedDelete(const vr::DataStore &ds, const vr::Transaction &t)
-{
-    vr::DataStore::ErrorHandler handler = vr::DataStore::setErrorHandler(nullptr);
-    vr::DataStore::setErrorHandler(handler);
-    vr::DataStoreError e;
-    e.operation = vr::DataStoreError::Operation::Update;
-    e.title = QStringLiteral("数据库错误");
-    e.text = t.sqlerrtext();
-    e.dbError = t.lastError();
-    if (handler)
-        handler(ds, e);
-    else
-        qWarning("%s", qPrintable(e.text));
-}
-
 // Switches the window's repainting off for the life of the guard.
 class RedrawOff {
 public:
@@ -264,6 +246,10 @@ void RecordEditor::save()
 bool RecordEditor::deleteAndCommit(long row)
 {
     vr::DataStore *ds = dw_1->store();
+    // The other pending changes are written with the deletion: a password
+    // typed into one of them is stored as its hash, as a save stores it.
+    if (!hashTypedPasswords())
+        return false;
     if (isNew(ds->rowStatus(row))) {
         // Nothing of a new row is stored: it leaves the view, the other
         // pending changes are written. Should that fail, the row comes back
@@ -287,22 +273,19 @@ bool RecordEditor::deleteAndCommit(long row)
         return false;
     }
 
-    // A stored row leaves the view only once its deletion is committed, so
-    // that a failure leaves it in the view as it was and no later save sends
-    // a deletion the user was told had failed.
-    const vr::Value id = ds->getItem(row, m_table.idColumn);
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table.table, m_table.idColumn);
-    if (dw_1->update(false) == 1) {
-        if (sqlca->execute(sql, {id}) != 0) {
-            reportRefusedDelete(*ds, *sqlca);
-        } else if (sqlca->commit() == 0) {
-            dw_1->deleteRow(row);
-            dw_1->resetUpdate();
-            return true;
-        }
+    // A stored row is deleted and written by the view's own write, with every
+    // other pending change. Should the write or the commit fail, the row goes
+    // back where it was with its own pending changes, so that no later save
+    // sends a deletion the user was told had failed.
+    dw_1->deleteRow(row);
+    if (dw_1->update(false) == 1 && sqlca->commit() == 0) {
+        dw_1->resetUpdate();
+        return true;
     }
     sqlca->rollback();
     ds->discardGeneratedKeys();
+    ds->undeleteRow(0, row);
+    dw_1->scrollToRow(row);
     return false;
 }
 

@@ -32,10 +32,13 @@ namespace records {
 // the row are skipped and the pending changes are written.
 //
 // 删除: on an empty view "当前没有可删除的记录"; otherwise the member's
-// question, then the current row is deleted in the database together with
-// every other pending change and committed ("删除成功": 添加 enabled, a card
-// closes), or, when anything fails, rolled back with the view as it was
-// before, the row still in it ("删除失败").
+// question, then the current row is deleted from the view and the view's
+// write sends the deletion with every other pending change (typed passwords
+// stored as their hashes, as by 保存) and commits ("删除成功": 添加 enabled,
+// a card closes), or, when anything fails, rolls back and puts the row back
+// where it was with its pending changes, the view as it was before and no
+// flag changed ("删除失败", after the view's own report of the database's
+// refusal).
 class RecordEditor : public vr::Window {
     Q_OBJECT
 public:

@@ -100,6 +100,7 @@ private slots:
     void refusedWriteRollsBackAndKeepsEverythingPending();
     void failedCommitIsAFailure();
     void typedPasswordIsStoredAsHashAndNeverShown();
+    void passwordTypedIntoAnotherRowIsStoredAsHashByADelete();
     void saveWithoutCurrentRowWritesPendingChanges();
 
     void deleteOnEmptyViewAsksNothing();
@@ -618,6 +619,31 @@ void TestRecordEditors::typedPasswordIsStoredAsHashAndNeverShown()
     click(w->cb_4);
     const QString blanks = f.db.scalar(QStringLiteral("SELECT 登陆密码 FROM 人员信息"));
     QVERIFY(vr::verifyPassword(blanks, vr::trimBlanks(QStringLiteral(" pw 2 "))));
+}
+
+// A delete writes every pending change with it, and a password typed into
+// another row is one of them: it is stored as its hash, as a save stores it.
+void TestRecordEditors::passwordTypedIntoAnotherRowIsStoredAsHashByADelete()
+{
+    Fixture f;
+    QVERIFY(f.isReady());
+    f.db.addStaff(QStringLiteral("E001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
+    f.db.addStaff(QStringLiteral("E002"), QStringLiteral("李四"), QStringLiteral("pw"), QStringLiteral("销售员"));
+    vr::MessageBoxScript script;
+    script.acknowledgeNotices();
+    auto *w = f.openSheet<w_employee_manage>();
+    QCOMPARE(column(w->dw_1, QStringLiteral("人员编号")), (QStringList{QStringLiteral("E001"), QStringLiteral("E002")}));
+    click(w->cb_3);
+    QCOMPARE(w->dw_1->setRow(1), 1);
+    type(w->dw_1, QStringLiteral("登陆密码"), QStringLiteral("n3w"));
+    QCOMPARE(w->dw_1->setRow(2), 1);
+    script.answer(1);
+    click(w->cb_2);
+    QCOMPARE(script.texts().last(), QStringLiteral("删除成功"));
+    QCOMPARE(f.db.query(QStringLiteral("SELECT 人员编号 FROM 人员信息")), QList<QStringList>({{QStringLiteral("E001")}}));
+    const QString stored = f.db.scalar(QStringLiteral("SELECT 登陆密码 FROM 人员信息"));
+    QVERIFY2(vr::isPasswordHash(stored), qPrintable(stored));
+    QVERIFY(vr::verifyPassword(stored, QStringLiteral("n3w")));
 }
 
 void TestRecordEditors::saveWithoutCurrentRowWritesPendingChanges()
