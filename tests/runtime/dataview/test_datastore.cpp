@@ -664,6 +664,13 @@ private slots:
         QCOMPARE(ds.getItemDecimal(2, "hj"), dec("21.00"));
         QCOMPARE(ds.displayText(2, "compute_2"), QStringLiteral("14.00"));
         QCOMPARE(ds.getItemNumber(2, "compute_1"), Decimal::fromInt(2));
+        // The stripes of the detail band alternate over the shown rows: the
+        // second shown row (the third read) is grey.
+        const QStringList color = ds.describe(QStringLiteral("datawindow.detail.color")).split(QLatin1Char('\t'));
+        QCOMPARE(color.size(), 2);
+        QCOMPARE(ds.evaluate(color.at(1), 1), Value(16777215));
+        QCOMPARE(ds.evaluate(color.at(1), 2), Value(12632256));
+        QCOMPARE(ds.getItemNumber(2, "编号"), Decimal::fromInt(3));
     }
 
     // --- find -------------------------------------------------------------------

@@ -80,6 +80,10 @@ void TestFormat::display_data()
     QTest::newRow("negative section") << dec("-5") << "0.00;(0.00)" << "(5.00)";
     QTest::newRow("zero section") << dec("0") << "0.00;-0.00;零" << "零";
     QTest::newRow("literal around number") << dec("8") << "共0件" << "共8件";
+    QTest::newRow("no places rounds half away") << dec("2.5") << "####" << "3";
+    QTest::newRow("no places rounds half away negative") << dec("-2.5") << "####" << "-3";
+    QTest::newRow("half a cent away from zero negative") << dec("-0.005") << "0.00" << "-0.01";
+    QTest::newRow("rounding carries into a new group") << dec("999.995") << "#,##0.00" << "1,000.00";
     QTest::newRow("year mask") << Value(2011) << "####" << "2011";
     QTest::newRow("month mask") << Value(3) << "##" << "3";
     QTest::newRow("number text under number format") << Value("12.5") << "0.00" << "12.50";
