@@ -849,6 +849,70 @@ private slots:
         other->setFocus();
         QVERIFY(!framed(2));
     }
+
+    // scrolltorow makes the row current and brings it into view; setrow
+    // only makes it current.
+    void scrollToRowBringsTheRowIntoView()
+    {
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
+        dw.setVScrollBar(true);
+        for (int i = 1; i <= 40; ++i)
+            dw.setItem(dw.insertRow(0), QStringLiteral("商品编码"), Value(QStringLiteral("C%1").arg(i)));
+        show(dw, 700, 150);
+        QCOMPARE(dw.firstVisibleRow(), 1L);
+        QCOMPARE(dw.setRow(35), 1);
+        QCOMPARE(dw.getRow(), 35L);
+        QCOMPARE(dw.firstVisibleRow(), 1L);
+        QCOMPARE(dw.scrollToRow(30), 1);
+        QCOMPARE(dw.getRow(), 30L);
+        QVERIFY(dw.viewport()->rect().contains(dw.objectRect(QStringLiteral("商品编码"), 30)));
+        QCOMPARE(dw.shownText(30, QStringLiteral("商品编码")), QStringLiteral("C30"));
+        QCOMPARE(dw.scrollToRow(41), -1);
+        QCOMPARE(dw.getRow(), 30L);
+    }
+
+    // Window code raises the item-change and click events itself: the
+    // handlers run at once with the arguments given and the named object.
+    void codeRaisesItemChangedAndClicked()
+    {
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
+        QCOMPARE(dw.insertRow(0), 1L);
+        QString changed;
+        dw.onItemChanged = [&](long row, const DwObject &dwo, const QString &data) -> long {
+            changed = QStringLiteral("%1 %2 %3 %4").arg(row).arg(dwo.name, dwo.type, data);
+            return 1;
+        };
+        QString clicked;
+        dw.onClicked = [&](int x, int y, long row, const DwObject &dwo) -> long {
+            clicked = QStringLiteral("%1 %2 %3 %4 %5").arg(x).arg(y).arg(row).arg(dwo.name, dwo.coltype);
+            return 0;
+        };
+        QCOMPARE(dw.triggerItemChanged(1, QStringLiteral("备注"), QStringLiteral("赠品")), 1L);
+        QCOMPARE(changed, QStringLiteral("1 备注 column 赠品"));
+        QVERIFY(!dw.getItemString(1, QStringLiteral("备注")));
+        QCOMPARE(dw.triggerClicked(5, 6, 1, QStringLiteral("单价")), 0L);
+        QCOMPARE(clicked, QStringLiteral("5 6 1 单价 decimal(2)"));
+        QCOMPARE(dw.triggerEvent(QStringLiteral("clicked")), 0);
+        QCOMPARE(clicked, QStringLiteral("0 0 0  "));
+    }
+
+    // A plain edit takes no more characters than its limit.
+    void plainEditKeepsItsLimit()
+    {
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
+        QCOMPARE(dw.insertRow(0), 1L);
+        show(dw, 500, 200);
+        QCOMPARE(dw.describe(QStringLiteral("备注.edit.limit")), QStringLiteral("50"));
+        QCOMPARE(dw.setColumn(QStringLiteral("备注")), 1);
+        dw.editor()->setFocus();
+        typeText(dw.editor(), QString(60, QChar(0x8d60)));
+        QCOMPARE(dw.getText(), QString(50, QChar(0x8d60)));
+        QCOMPARE(dw.acceptText(), 1);
+        QCOMPARE(dw.getItemString(1, QStringLiteral("备注")), std::optional<QString>(QString(50, QChar(0x8d60))));
+    }
 };
 
 QTEST_MAIN(TestDataWindow)
