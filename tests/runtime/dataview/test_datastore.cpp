@@ -843,6 +843,10 @@ private slots:
         QTest::newRow("position of a header text") << "dw_purchase_list" << "花销_t.x 花销_t.width 花销_t.height"
                                                    << "1082\n411\n64";
         QTest::newRow("hidden column") << "dw_purchase_list" << "编号.visible 数量.visible" << "0\n1";
+        QTest::newRow("position of a status bar text") << "d_cm_status_bar" << "st_unitname.x st_unitname.y st_unitname.width"
+                                                       << "105\n12\n914";
+        QTest::newRow("tag without a value") << "d_cm_status_bar" << "st_user.tag st_user.text" << "?\ntext";
+        QTest::newRow("lines have ends, not x") << "d_cm_status_bar" << "line_2.x1 line_2.y2 line_2.x" << "2459\n68\n!";
         QTest::newRow("read-only attribute") << "dw_sale_manage" << "datawindow.readonly" << "no";
         QTest::newRow("dbname") << "dw_sale_manage" << "单价.dbname" << "单价";
         QTest::newRow("edit mask") << "dw_sale_manage" << "单价.edit.style 单价.editmask.mask" << "editmask\n###,###.00";
@@ -889,9 +893,9 @@ private slots:
                               QString::number(width - 60), QStringLiteral("2894")})
                      .join(QLatin1Char('\n')));
         // Texts by name, and the date-and-time column of the stored row.
-        QCOMPARE(ds.modify(QStringLiteral("st_user.text='系统员'")), QString());
-        QCOMPARE(ds.describe(QStringLiteral("st_user.text p_resize.filename")),
-                 QStringLiteral("系统员\nimage\\RESIZE.GIF"));
+        QCOMPARE(ds.modify(QStringLiteral("st_user.text='系统员' st_user.tag=\"用户's\"")), QString());
+        QCOMPARE(ds.describe(QStringLiteral("st_user.text p_resize.filename st_user.tag")),
+                 QStringLiteral("系统员\nimage\\RESIZE.GIF\n用户's"));
         const QDateTime now(QDate(2011, 3, 7), QTime(9, 5, 3));
         QCOMPARE(ds.setItem(1, "sys_date", Value(now)), 1);
         QCOMPARE(ds.getItemDateTime(1, "sys_date"), now);
