@@ -913,6 +913,47 @@ private slots:
         QCOMPARE(dw.acceptText(), 1);
         QCOMPARE(dw.getItemString(1, QStringLiteral("备注")), std::optional<QString>(QString(50, QChar(0x8d60))));
     }
+
+    // The editor of a password field never holds the stored password: it
+    // shows the same mask as the cell, leaving it changes nothing, and what
+    // is typed there is the new password.
+    void passwordEditorStartsEmptyBehindTheMask()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限) VALUES"
+                                          " ('张三', 'E001', 'secret', '管理员')")));
+        DataWindow dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_employee_search")), 1);
+        dw.setTransObject(m_t.get());
+        QCOMPARE(dw.retrieve(QStringLiteral("E001")), 1L);
+        show(dw, 400, 200);
+        dw.setFocus();
+        QCOMPARE(dw.setColumn(QStringLiteral("登陆密码")), 1);
+        auto *password = qobject_cast<QLineEdit *>(dw.editor());
+        QVERIFY(password);
+        QCOMPARE(password->text(), QString());
+        QCOMPARE(password->placeholderText(), QStringLiteral("*********"));
+        QCOMPARE(dw.getText(), QString());
+        QAccessibleInterface *field = childNamed(QAccessible::queryAccessibleInterface(&dw), QStringLiteral("登陆密码"));
+        QVERIFY(field);
+        QVERIFY(!field->text(QAccessible::Value).contains(QStringLiteral("secret")));
+
+        QTest::keyClick(password, Qt::Key_Tab);
+        QCOMPARE(dw.getColumnName(), QStringLiteral("权限"));
+        QCOMPARE(dw.getItemString(1, QStringLiteral("登陆密码")), std::optional<QString>(QStringLiteral("secret")));
+
+        QCOMPARE(dw.setColumn(QStringLiteral("登陆密码")), 1);
+        password = qobject_cast<QLineEdit *>(dw.editor());
+        QTest::keyClicks(password, QStringLiteral("n3w"));
+        QCOMPARE(password->displayText().size(), 3);
+        QCOMPARE(dw.acceptText(), 1);
+        QCOMPARE(dw.getItemString(1, QStringLiteral("登陆密码")), std::optional<QString>(QStringLiteral("n3w")));
+        QCOMPARE(password->text(), QString());
+        QCOMPARE(dw.shownText(1, QStringLiteral("登陆密码")), QStringLiteral("*********"));
+
+        // No stored password: no mask either.
+        QCOMPARE(dw.setItem(1, QStringLiteral("登陆密码"), Value()), 1);
+        QCOMPARE(password->placeholderText(), QString());
+    }
 };
 
 QTEST_MAIN(TestDataWindow)

@@ -72,7 +72,9 @@ private:
 // is not read-only. Edit styles: plain edit (with its limit; password style
 // masks what is typed and shows "*********" for any stored value whatever its
 // length, the empty text included, so a view never tells whether a password
-// is empty; null shows nothing: the rule of DataStore::displayText),
+// is empty; null shows nothing: the rule of DataStore::displayText; its
+// editor starts empty with that mask in its place and never holds the
+// stored value, so what is typed is the new password),
 // drop-down list (code table), drop-down data view (the child's display
 // column shown, its data column stored), edit mask.
 //
@@ -189,7 +191,8 @@ public:
     // the text stays in the editor). Inside onItemChanged it stores the new
     // value of the change being reported.
     int acceptText();
-    // The text in the editor (the system's gettext), empty when none.
+    // The text in the editor (the system's gettext), empty when none; in a
+    // password field only what has been typed there.
     QString getText() const;
     // Replaces the editor's text as if typed (the system's settext): a
     // pending change. -1 when there is no editor.

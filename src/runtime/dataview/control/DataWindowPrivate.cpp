@@ -825,10 +825,17 @@ void DataWindow::Private::loadEditor()
     const Value v = q->m_store->getItem(editorRow, editorColumn);
     const QString stored = v.isNull() ? QString() : v.displayText();
     if (line) {
-        if (editorKind == EditStyle::Kind::EditMask)
+        if (editorKind == EditStyle::Kind::EditMask) {
             line->setText(Format::maskedText(v, c->edit.mask));
-        else
+        } else if (editorPassword) {
+            // The stored password never goes into the editor: its field shows
+            // the same "*********" as the cell (nothing for null), and what is
+            // typed is the new password. Left untouched, nothing changes.
+            line->setText(QString());
+            line->setPlaceholderText(q->m_store->displayText(editorRow, editorColumn));
+        } else {
             line->setText(stored);
+        }
         line->setCursorPosition(line->text().size());
     } else if (combo) {
         combo->clear();
