@@ -105,6 +105,10 @@ void GraphView::rebuild(const DataStore &store, const GraphSettings *settings)
         high = low + 1;
     yAxis->setRange(low, high);
     yAxis->applyNiceNumbers();
+    // The general format: no places of its own (0, 0.5, 1.25, 1000), as the
+    // values themselves read; other formats keep the axis's two places.
+    if (valuesFormat.isGeneral())
+        yAxis->setLabelFormat(QStringLiteral("%.10g"));
     c->addAxis(yAxis, Qt::AlignLeft);
     series->attachAxis(yAxis);
 }
