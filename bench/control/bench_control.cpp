@@ -77,21 +77,40 @@ void paintInto(vr::DataWindow &dw, QImage &image)
     dw.render(&p);
 }
 
-std::unique_ptr<vr::DataWindow> openedGrid(benchmark::State &state, vr::Transaction *sqlca)
+// Sets a control up as a window shows the grid, and retrieves: the rows.
+long openGrid(vr::DataWindow &dw, vr::Transaction *sqlca)
 {
-    auto dw = std::make_unique<vr::DataWindow>();
-    dw->setDataObject(QString::fromUtf8(kDefinition));
-    dw->setVScrollBar(true);
-    dw->setHScrollBar(true);
-    dw->resize(kViewSize);
-    dw->show();
-    dw->setTransObject(sqlca);
-    if (dw->retrieve() != kRows) {
-        state.SkipWithError("retrieve failed");
-        return nullptr;
-    }
-    return dw;
+    dw.setDataObject(QString::fromUtf8(kDefinition));
+    dw.setVScrollBar(true);
+    dw.setHScrollBar(true);
+    dw.resize(kViewSize);
+    dw.show();
+    dw.setTransObject(sqlca);
+    return dw.retrieve();
 }
+
+// A grid shown with every row and painted once; isValid() false (and the
+// benchmark skipped) when that fails.
+struct ShownGrid {
+    explicit ShownGrid(benchmark::State &state) : sqlca(connectSqlca(state))
+    {
+        if (!sqlca)
+            return;
+        if (openGrid(dw, sqlca.get()) != kRows) {
+            state.SkipWithError("retrieve failed");
+            return;
+        }
+        paint();
+        valid = true;
+    }
+    void paint() { paintInto(dw, image); }
+    bool isValid() const { return valid; }
+
+    std::unique_ptr<vr::Transaction> sqlca;
+    vr::DataWindow dw;
+    QImage image{kViewSize, QImage::Format_ARGB32_Premultiplied};
+    bool valid = false;
+};
 
 // The floor: the store's retrieve of the same rows, nothing on the screen.
 void BM_StoreRetrieve(benchmark::State &state)
@@ -122,13 +141,7 @@ void BM_GridOpen(benchmark::State &state)
     long rows = 0;
     for (auto _ : state) {
         vr::DataWindow dw;
-        dw.setDataObject(QString::fromUtf8(kDefinition));
-        dw.setVScrollBar(true);
-        dw.setHScrollBar(true);
-        dw.resize(kViewSize);
-        dw.show();
-        dw.setTransObject(sqlca.get());
-        rows = dw.retrieve();
+        rows = openGrid(dw, sqlca.get());
         paintInto(dw, image);
         state.PauseTiming();
         dw.hide();
@@ -165,24 +178,19 @@ void BM_StoreFilter(benchmark::State &state)
 // A filter set and applied on the shown grid, then its repaint.
 void BM_GridFilterRepaint(benchmark::State &state)
 {
-    auto sqlca = connectSqlca(state);
-    if (!sqlca)
+    ShownGrid grid(state);
+    if (!grid.isValid())
         return;
-    auto dw = openedGrid(state, sqlca.get());
-    if (!dw)
-        return;
-    QImage image(kViewSize, QImage::Format_ARGB32_Premultiplied);
-    paintInto(*dw, image);
     long kept = 0;
     for (auto _ : state) {
-        dw->setFilter(QString::fromUtf8(kFilter));
-        dw->filter();
-        paintInto(*dw, image);
-        kept = dw->rowCount();
+        grid.dw.setFilter(QString::fromUtf8(kFilter));
+        grid.dw.filter();
+        grid.paint();
+        kept = grid.dw.rowCount();
         state.PauseTiming();
-        dw->setFilter(QString());
-        dw->filter();
-        paintInto(*dw, image);
+        grid.dw.setFilter(QString());
+        grid.dw.filter();
+        grid.paint();
         state.ResumeTiming();
     }
     state.counters["kept"] = static_cast<double>(kept);
@@ -191,38 +199,29 @@ void BM_GridFilterRepaint(benchmark::State &state)
 // A repaint with nothing changed: what every screenful costs.
 void BM_GridRepaint(benchmark::State &state)
 {
-    auto sqlca = connectSqlca(state);
-    if (!sqlca)
+    ShownGrid grid(state);
+    if (!grid.isValid())
         return;
-    auto dw = openedGrid(state, sqlca.get());
-    if (!dw)
-        return;
-    QImage image(kViewSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
-        paintInto(*dw, image);
-    state.counters["shown_rows"] = static_cast<double>(dw->visibleRowCount());
+        grid.paint();
+    state.counters["shown_rows"] = static_cast<double>(grid.dw.visibleRowCount());
 }
 
 // The current row moved to the middle and brought into view, then the
 // repaint; back at the top between rounds, untimed.
 void BM_GridScrollToMiddleRepaint(benchmark::State &state)
 {
-    auto sqlca = connectSqlca(state);
-    if (!sqlca)
+    ShownGrid grid(state);
+    if (!grid.isValid())
         return;
-    auto dw = openedGrid(state, sqlca.get());
-    if (!dw)
-        return;
-    QImage image(kViewSize, QImage::Format_ARGB32_Premultiplied);
-    paintInto(*dw, image);
     long first = 0;
     for (auto _ : state) {
-        dw->scrollToRow(kRows / 2);
-        paintInto(*dw, image);
-        first = dw->firstVisibleRow();
+        grid.dw.scrollToRow(kRows / 2);
+        grid.paint();
+        first = grid.dw.firstVisibleRow();
         state.PauseTiming();
-        dw->scrollToRow(1);
-        paintInto(*dw, image);
+        grid.dw.scrollToRow(1);
+        grid.paint();
         state.ResumeTiming();
     }
     state.counters["first_shown"] = static_cast<double>(first);

@@ -91,6 +91,17 @@ private:
         dw.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dw));
     }
+    // The staff card dw_employee_search on one staff member, 张三 (E001, 管理员).
+    void openStaffCard(DataWindow &dw, const QString &password)
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限) VALUES"
+                                          " ('张三', 'E001', ?, '管理员')"),
+                           {Value(password)}));
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_employee_search")), 1);
+        dw.setTransObject(m_t.get());
+        QCOMPARE(dw.retrieve(QStringLiteral("E001")), 1L);
+        show(dw, 400, 200);
+    }
 
 private slots:
     void initTestCase()
@@ -147,13 +158,10 @@ private slots:
     // offers its three entries, and a disabled card takes no typing.
     void freeFormCardMasksPasswordOffersRolesAndIgnoresTypingWhenDisabled()
     {
-        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限) VALUES"
-                                          " ('张三', 'E001', 'pw', '管理员')")));
         DataWindow dw;
-        QCOMPARE(dw.setDataObject(QStringLiteral("dw_employee_search")), 1);
-        dw.setTransObject(m_t.get());
-        QCOMPARE(dw.retrieve(QStringLiteral("E001")), 1L);
-        show(dw, 400, 200);
+        openStaffCard(dw, QStringLiteral("pw"));
+        if (QTest::currentTestFailed())
+            return;
 
         QCOMPARE(dw.shownText(1, QStringLiteral("登陆密码")), QStringLiteral("*********"));
         QCOMPARE(dw.shownText(1, QStringLiteral("权限")), QStringLiteral("管理员"));
@@ -919,13 +927,10 @@ private slots:
     // is typed there is the new password.
     void passwordEditorStartsEmptyBehindTheMask()
     {
-        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限) VALUES"
-                                          " ('张三', 'E001', 'secret', '管理员')")));
         DataWindow dw;
-        QCOMPARE(dw.setDataObject(QStringLiteral("dw_employee_search")), 1);
-        dw.setTransObject(m_t.get());
-        QCOMPARE(dw.retrieve(QStringLiteral("E001")), 1L);
-        show(dw, 400, 200);
+        openStaffCard(dw, QStringLiteral("secret"));
+        if (QTest::currentTestFailed())
+            return;
         dw.setFocus();
         QCOMPARE(dw.setColumn(QStringLiteral("登陆密码")), 1);
         auto *password = qobject_cast<QLineEdit *>(dw.editor());
