@@ -938,6 +938,7 @@ private slots:
         QCOMPARE(password->text(), QString());
         QCOMPARE(password->placeholderText(), QStringLiteral("*********"));
         QCOMPARE(dw.getText(), QString());
+        dw.grab().save(outputDir() + QStringLiteral("/datawindow-freeform-password.png"));
         QAccessibleInterface *field = childNamed(QAccessible::queryAccessibleInterface(&dw), QStringLiteral("登陆密码"));
         QVERIFY(field);
         QVERIFY(!field->text(QAccessible::Value).contains(QStringLiteral("secret")));
