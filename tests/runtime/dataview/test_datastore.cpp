@@ -908,12 +908,14 @@ private slots:
     {
         QTest::addColumn<QString>("assignments");
         QTest::addColumn<bool>("applied");
-        QTest::addColumn<QString>("shown"); // 单价 of a new row (0) as the view shows it
-        QTest::newRow("unknown object") << "没有.x=1" << false << "0";
-        QTest::newRow("unknown attribute") << "单价.nonsense=1" << false << "0";
-        QTest::newRow("number expected") << "单价_t.x='abc'" << false << "0";
-        QTest::newRow("unterminated text") << "单价_t.text='abc" << false << "0";
-        QTest::newRow("syntax error keeps the earlier assignment out") << "单价.format='0.000' 单价_t.x" << false << "0";
+        // 单价 of a new row (0) as the view shows it: in its mask's form
+        // while it has no display format of its own.
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("unknown object") << "没有.x=1" << false << "0.00";
+        QTest::newRow("unknown attribute") << "单价.nonsense=1" << false << "0.00";
+        QTest::newRow("number expected") << "单价_t.x='abc'" << false << "0.00";
+        QTest::newRow("unterminated text") << "单价_t.text='abc" << false << "0.00";
+        QTest::newRow("syntax error keeps the earlier assignment out") << "单价.format='0.000' 单价_t.x" << false << "0.00";
         QTest::newRow("format of a column") << "单价.format='0.000'" << true << "0.000";
     }
     void modifyErrors()

@@ -405,15 +405,8 @@ QString DataWindow::Private::shownText(const Object &o, long row) const
         if (row < 1 || row > rows)
             return QString();
         const QString name = o.column.isEmpty() ? o.name : o.column;
-        const Column *c = def() ? def()->column(name) : nullptr;
-        // A password column shows what the store's displayText answers for
-        // it: "*********" for any stored value, the empty text included.
-        if (c && c->edit.password)
-            return q->m_store->displayText(row, name);
-        // An edit mask without a display format of its own shows its values
-        // in the mask's form ("###,###.00": 1,234.50), as its editor does.
-        if (c && c->edit.kind == EditStyle::Kind::EditMask && Format(c->format).isGeneral())
-            return Format::maskedText(q->m_store->getItem(row, name), c->edit.mask);
+        // The store answers the shown text: code tables, passwords, masks
+        // and display formats are its rules, read the same by every reader.
         return q->m_store->displayText(row, name);
     }
     case ObjectKind::Compute: {

@@ -977,7 +977,12 @@ QString DataStore::displayText(long row, const ColumnRef &column) const
     const Value v = getItem(row, column);
     if (edit.password && !v.isNull())
         return QStringLiteral("*********");
-    return d->columnMeta[b.index].format.apply(v);
+    const Format &format = d->columnMeta[b.index].format;
+    // An edit mask without a display format of its own shows its values in
+    // the mask's form ("###,###.00": 1,234.50), as its editor does.
+    if (edit.kind == EditStyle::Kind::EditMask && format.isGeneral())
+        return Format::maskedText(v, edit.mask);
+    return format.apply(v);
 }
 
 Value DataStore::evaluate(const QString &expression, long row) const

@@ -211,8 +211,12 @@ public:
     // display column of the row whose data column equals the stored value
     // (the stored value itself when the child has no such row); a ddlb
     // column the display text of its code-table entry (the stored value when
-    // none); every other column the value under its display format.
-    // Computed fields are formatted with their format. Null stays empty.
+    // none); a password column "*********" for any non-null value, the empty
+    // text included, so no view tells a password's length or emptiness; an
+    // edit-mask column without a display format of its own the value in the
+    // mask's form (as its editor shows it); every other column the value
+    // under its display format. Computed fields are formatted with their
+    // format. Null stays empty.
     QString displayText(long row, const ColumnRef &column) const;
     // Only the code translation of displayText, unformatted: for a dddw or
     // ddlb column the shown text of the stored code; for another column
