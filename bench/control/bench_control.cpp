@@ -6,7 +6,7 @@
 // Run with QT_QPA_PLATFORM=offscreen; the ratios are what counts.
 #include "support/TestDatabase.h"
 
-#include "runtime/dataview/control/DataWindow.h"
+#include "runtime/dataview/control/DataView.h"
 #include "runtime/dataview/store/DataStore.h"
 #include "runtime/db/Transaction.h"
 #include "runtime/ui/Fonts.h"
@@ -70,7 +70,7 @@ std::unique_ptr<vr::Transaction> connectSqlca(benchmark::State &state)
 
 // What the user sees after a change: the pending events handled, then the
 // whole control painted into an image.
-void paintInto(vr::DataWindow &dw, QImage &image)
+void paintInto(vr::DataView &dw, QImage &image)
 {
     QCoreApplication::processEvents();
     QPainter p(&image);
@@ -78,7 +78,7 @@ void paintInto(vr::DataWindow &dw, QImage &image)
 }
 
 // Sets a control up as a window shows the grid, and retrieves: the rows.
-long openGrid(vr::DataWindow &dw, vr::Transaction *sqlca)
+long openGrid(vr::DataView &dw, vr::Transaction *sqlca)
 {
     dw.setDataObject(QString::fromUtf8(kDefinition));
     dw.setVScrollBar(true);
@@ -107,7 +107,7 @@ struct ShownGrid {
     bool isValid() const { return valid; }
 
     std::unique_ptr<vr::Transaction> sqlca;
-    vr::DataWindow dw;
+    vr::DataView dw;
     QImage image{kViewSize, QImage::Format_ARGB32_Premultiplied};
     bool valid = false;
 };
@@ -140,7 +140,7 @@ void BM_GridOpen(benchmark::State &state)
     QImage image(kViewSize, QImage::Format_ARGB32_Premultiplied);
     long rows = 0;
     for (auto _ : state) {
-        vr::DataWindow dw;
+        vr::DataView dw;
         rows = openGrid(dw, sqlca.get());
         paintInto(dw, image);
         state.PauseTiming();

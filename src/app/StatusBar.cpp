@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/StatusBar.h"
 
-#include "runtime/dataview/control/DataWindow.h"
+#include "runtime/dataview/control/DataView.h"
 
-int statusBarSetText(vr::DataWindow &bar, const QString &object, const QString &text)
+int statusBarSetText(vr::DataView &bar, const QString &object, const QString &text)
 {
     if (bar.describe(object + QStringLiteral(".type")) != QLatin1String("text"))
         return -1;
@@ -25,7 +25,7 @@ QString statusBarWidthModify(int W, int x1)
         + assign("st_mess.width", M) + QLatin1Char(' ') + assign("p_resize.x", W - 60);
 }
 
-void statusBarAdjustWidth(vr::DataWindow &bar, int W)
+void statusBarAdjustWidth(vr::DataView &bar, int W)
 {
     // The number in the answer; an answer that holds none counts as 0.
     const int x1 = bar.describe(QStringLiteral("line_1.x1")).trimmed().toInt();

@@ -4,7 +4,7 @@
 #include <QString>
 
 namespace vr {
-class DataWindow;
+class DataView;
 }
 
 // The frame's status bar (the view d_cm_status_bar in dw_bar): four sunken
@@ -12,7 +12,7 @@ class DataWindow;
 
 // Sets the text of the view's text object `object` to `text`, exactly.
 // 1, or -1 when the view has no such text object.
-int statusBarSetText(vr::DataWindow &bar, const QString &object, const QString &text);
+int statusBarSetText(vr::DataView &bar, const QString &object, const QString &text);
 
 // The one modify that stretches the message panel and moves the size grip
 // to a work area `W` wide, for the message panel's top line starting at
@@ -22,4 +22,4 @@ int statusBarSetText(vr::DataWindow &bar, const QString &object, const QString &
 QString statusBarWidthModify(int W, int x1);
 
 // Reads line_1's x1 from the view and sends it the modify above.
-void statusBarAdjustWidth(vr::DataWindow &bar, int W);
+void statusBarAdjustWidth(vr::DataView &bar, int W);

@@ -6,7 +6,7 @@
 #include "app/m_menu.h"
 #include "app/w_back.h"
 #include "menudraw/nvo_supermenu_class.h"
-#include "runtime/dataview/control/DataWindow.h"
+#include "runtime/dataview/control/DataView.h"
 #include "runtime/ui/Pictures.h"
 #include "runtime/ui/Units.h"
 #include "runtime/ui/stock/StockPictures.h"
@@ -75,7 +75,7 @@ w_main::w_main(QWidget *parent) : vr::FrameWindow(parent)
     setMdiAutoFill(false);
     mdi_1()->setBackground(palette().color(QPalette::Dark));
 
-    dw_bar = new vr::DataWindow(workspace());
+    dw_bar = new vr::DataView(workspace());
     dw_bar->setObjectName(QStringLiteral("dw_bar"));
     dw_bar->setFrameShape(QFrame::NoFrame);
     dw_bar->setTabIndex(10);

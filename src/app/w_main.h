@@ -12,7 +12,7 @@ class QMenu;
 class m_menu;
 class w_back;
 namespace vr {
-class DataWindow;
+class DataView;
 }
 
 // The frame window: an MDI frame, opened maximised, inside which every piece
@@ -58,7 +58,7 @@ public:
 
     // Controls, in the order of creation (after the menu object).
     QMdiArea *mdi_1() const { return mdiArea(); }
-    vr::DataWindow *dw_bar = nullptr;
+    vr::DataView *dw_bar = nullptr;
     // The menu object (the shared reference m_menu).
     m_menu *menuid() const { return m_menuObject.get(); }
 

@@ -2,7 +2,7 @@
 #include "calendar/uo_calendar.h"
 
 #include "calendar/CalendarRules.h"
-#include "runtime/dataview/control/DataWindow.h"
+#include "runtime/dataview/control/DataView.h"
 #include "runtime/ui/CommandButton.h"
 #include "runtime/ui/EditMask.h"
 #include "runtime/ui/Fonts.h"
@@ -133,7 +133,7 @@ uo_calendar::uo_calendar(QWidget *parent) : QWidget(parent), vr::Control(this)
     pb_ok->setDefaultButton(true);
     pb_ok->on(QStringLiteral("clicked"), [this] { postEvent(QStringLiteral("ue_close")); });
 
-    dw_cal = new vr::DataWindow(this);
+    dw_cal = new vr::DataView(this);
     dw_cal->setObjectName(QStringLiteral("dw_cal"));
     dw_cal->setDataObject(QStringLiteral("d_calendar"));
     dw_cal->setHScrollBar(false);

@@ -12,7 +12,7 @@
 
 namespace vr {
 class CommandButton;
-class DataWindow;
+class DataView;
 class EditMask;
 class Window;
 } // namespace vr
@@ -58,7 +58,7 @@ public:
     vr::EditMask *em_month = nullptr;
     vr::EditMask *em_year = nullptr;
     vr::CommandButton *pb_ok = nullptr;
-    vr::DataWindow *dw_cal = nullptr;
+    vr::DataView *dw_cal = nullptr;
     vr::StaticText *st_time = nullptr;
 
     // The grid state.

@@ -3,7 +3,7 @@
 
 #include "calendar/CalendarRules.h"
 #include "calendar/uo_calendar.h"
-#include "runtime/dataview/control/DataWindow.h"
+#include "runtime/dataview/control/DataView.h"
 #include "runtime/ui/CommandButton.h"
 #include "runtime/ui/EditMask.h"
 #include "runtime/ui/Environment.h"

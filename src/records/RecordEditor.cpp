@@ -3,7 +3,7 @@
 
 #include "app/globals.h"
 #include "runtime/value/Text.h"
-#include "runtime/dataview/control/DataWindow.h"
+#include "runtime/dataview/control/DataView.h"
 #include "runtime/db/Transaction.h"
 #include "runtime/security/PasswordHash.h"
 #include "runtime/ui/CommandButton.h"
@@ -85,7 +85,7 @@ RecordEditor::RecordEditor(const RecordTable &table, Kind kind, const Design &de
     cb_2 = button(this, "cb_2", "删除", 398, 30, true);
     if (kind == Kind::Sheet)
         cb_1 = button(this, "cb_1", "添加", 69, 20, true);
-    dw_1 = new vr::DataWindow(this);
+    dw_1 = new vr::DataView(this);
     dw_1->setObjectName(QStringLiteral("dw_1"));
     dw_1->setFont(controlFont());
     vr::place(dw_1, 105, design.dataViewY, 1522, 800);

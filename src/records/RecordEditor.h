@@ -6,7 +6,7 @@
 
 namespace vr {
 class CommandButton;
-class DataWindow;
+class DataView;
 class GroupBox;
 } // namespace vr
 
@@ -50,7 +50,7 @@ public:
     vr::CommandButton *cb_3 = nullptr; // 修改
     vr::CommandButton *cb_2 = nullptr; // 删除
     vr::CommandButton *cb_1 = nullptr; // 添加
-    vr::DataWindow *dw_1 = nullptr;
+    vr::DataView *dw_1 = nullptr;
     vr::GroupBox *gb_1 = nullptr;
 
     Kind kind() const { return m_kind; }

@@ -3,7 +3,7 @@
 
 #include "app/globals.h"
 #include "records/QueryFilter.h"
-#include "runtime/dataview/control/DataWindow.h"
+#include "runtime/dataview/control/DataView.h"
 #include "runtime/ui/CommandButton.h"
 #include "runtime/ui/DropDownListBox.h"
 #include "runtime/ui/Fonts.h"
@@ -66,7 +66,7 @@ RecordListSheet::RecordListSheet(const RecordTable &table, const Design &design,
     for (const QueryItem &item : m_table.queryItems)
         ddlb_1->addItem(item.text);
     st_1->labelFor(ddlb_1);
-    dw_1 = make<vr::DataWindow>(this, "dw_1", 23, 228, design.gridWidth, 1912, 10);
+    dw_1 = make<vr::DataView>(this, "dw_1", 23, 228, design.gridWidth, 1912, 10);
     dw_1->setDataObject(QString::fromLatin1(design.dataObject));
     dw_1->setHScrollBar(true);
     dw_1->setVScrollBar(true);

@@ -6,7 +6,7 @@
 
 namespace vr {
 class CommandButton;
-class DataWindow;
+class DataView;
 class DropDownListBox;
 class GroupBox;
 class SingleLineEdit;
@@ -39,7 +39,7 @@ public:
     vr::StaticText *st_2 = nullptr;
     vr::StaticText *st_1 = nullptr;
     vr::DropDownListBox *ddlb_1 = nullptr;
-    vr::DataWindow *dw_1 = nullptr;
+    vr::DataView *dw_1 = nullptr;
     vr::GroupBox *gb_1 = nullptr;
 
     const RecordTable &table() const { return m_table; }

@@ -10,7 +10,7 @@
 #include "app/w_back.h"
 #include "app/w_login.h"
 #include "app/w_main.h"
-#include "runtime/dataview/control/DataWindow.h"
+#include "runtime/dataview/control/DataView.h"
 #include "runtime/dataview/expr/Expression.h"
 #include "runtime/ui/CommandButton.h"
 #include "runtime/ui/Fonts.h"
@@ -124,7 +124,7 @@ public:
     vr::expr::Binding resolve(QStringView) const override { return {}; }
 };
 
-QString describe(vr::DataWindow *dw, const char *attribute)
+QString describe(vr::DataView *dw, const char *attribute)
 {
     return dw->describe(QString::fromLatin1(attribute));
 }
@@ -371,7 +371,7 @@ void TestFrame::opening()
 {
     Run run;
     QVERIFY(run.start());
-    vr::DataWindow *bar = run.frame->dw_bar;
+    vr::DataView *bar = run.frame->dw_bar;
     QCOMPARE(bar->dataObject(), QStringLiteral("d_cm_status_bar"));
     QCOMPARE(bar->rowCount(), 1L);
     QCOMPARE(describe(bar, "st_user.text"), QStringLiteral("测试员"));
@@ -419,7 +419,7 @@ void TestFrame::setmicrohelpWritesOnlyWhatIsGiven()
     Run run;
     QVERIFY(run.start());
     w_main *f = run.frame;
-    vr::DataWindow *bar = f->dw_bar;
+    vr::DataView *bar = f->dw_bar;
     QCOMPARE(f->setmicrohelp(QStringLiteral(" 门店 "), QStringLiteral("any"), QStringLiteral("就绪")), 1);
     QCOMPARE(describe(bar, "st_unitname.text"), QStringLiteral(" 门店 "));
     QCOMPARE(describe(bar, "st_user.text"), QStringLiteral("测试员"));
@@ -463,7 +463,7 @@ void TestFrame::layout()
     QCOMPARE(f->dw_bar->geometry().bottom(), f->workspace()->height() - 1);
     QCOMPARE(f->dw_bar->height(), vr::Units::toPixelsY(92));
 
-    vr::DataWindow *bar = f->dw_bar;
+    vr::DataView *bar = f->dw_bar;
     const QStringList values{describe(bar, "line_1.x2"), describe(bar, "line_3.x1"), describe(bar, "line_3.x2"),
                              describe(bar, "line_2.x2"), describe(bar, "st_mess.width"), describe(bar, "p_resize.x")};
     const QStringList expected{QString::number(W), QString::number(W), QString::number(W),
@@ -488,7 +488,7 @@ void TestFrame::narrowWorkAreaLeavesInnerObjects()
     QVERIFY(run.start());
     w_main *f = run.frame;
     QVERIFY(run.resizeFrame(QSize(900, 600)));
-    vr::DataWindow *bar = f->dw_bar;
+    vr::DataView *bar = f->dw_bar;
     const QString x2 = describe(bar, "line_1.x2");
     const QString grip = describe(bar, "p_resize.x");
     const QSize backSize = w_main::backSheet()->size();
@@ -533,7 +533,7 @@ void TestFrame::clockAdvances()
 {
     Run run;
     QVERIFY(run.start());
-    vr::DataWindow *bar = run.frame->dw_bar;
+    vr::DataView *bar = run.frame->dw_bar;
     const QString first = bar->shownText(1, QStringLiteral("day"));
     QVERIFY2(first.startsWith(QStringLiteral("当前时间") + QString::number(QDate::currentDate().year())),
              qPrintable(first));

@@ -6,7 +6,7 @@
 
 #include "calendar/uo_calendar.h"
 #include "calendar/w_calendar.h"
-#include "runtime/dataview/control/DataWindow.h"
+#include "runtime/dataview/control/DataView.h"
 #include "runtime/ui/Events.h"
 #include "runtime/ui/Message.h"
 #include "runtime/ui/Units.h"
@@ -117,7 +117,7 @@ inline void pressKeys(QWidget *target, const QStringList &tokens)
 }
 
 // The centre of an object of the grid in row 1, in viewport pixels.
-inline QPoint objectCentre(vr::DataWindow *dw, const QString &name)
+inline QPoint objectCentre(vr::DataView *dw, const QString &name)
 {
     return dw->objectRect(name, 1).center();
 }
@@ -128,14 +128,14 @@ inline QPoint unitsPoint(int x, int y)
     return {vr::Units::toPixelsX(x), vr::Units::toPixelsY(y)};
 }
 
-inline void clickGrid(vr::DataWindow *dw, const QPoint &viewportPos)
+inline void clickGrid(vr::DataView *dw, const QPoint &viewportPos)
 {
     QTest::mouseClick(dw->viewport(), Qt::LeftButton, Qt::NoModifier, viewportPos);
 }
 
 // As the platform delivers a double click: press, release, double click,
 // release (QTest's own double click sends only the double-click event).
-inline void doubleClickGrid(vr::DataWindow *dw, const QPoint &viewportPos)
+inline void doubleClickGrid(vr::DataView *dw, const QPoint &viewportPos)
 {
     QTest::mousePress(dw->viewport(), Qt::LeftButton, Qt::NoModifier, viewportPos);
     QTest::mouseRelease(dw->viewport(), Qt::LeftButton, Qt::NoModifier, viewportPos);

@@ -121,7 +121,7 @@ private slots:
     void chosenDayIsHandedBack()
     {
         const auto result = runPicker(QStringLiteral("2011-03-27"), [](w_calendar *w) {
-            vr::DataWindow *dw = w->uo_1->dw_cal;
+            vr::DataView *dw = w->uo_1->dw_cal;
             QTest::keyClick(dw, Qt::Key_Right, Qt::ControlModifier);
             clickGrid(dw, objectCentre(dw, QStringLiteral("cell8")));
             QTest::keyClick(dw, Qt::Key_Return);
@@ -133,7 +133,7 @@ private slots:
     void doubleClickHandsBackTheDay()
     {
         const auto result = runPicker(QStringLiteral("2011-03-27 10:00:00"), [](w_calendar *w) {
-            vr::DataWindow *dw = w->uo_1->dw_cal;
+            vr::DataView *dw = w->uo_1->dw_cal;
             doubleClickGrid(dw, objectCentre(dw, QStringLiteral("cell17")));
         });
         QCOMPARE(result, std::optional<QString>(QStringLiteral("2011-03-15 10:00:00")));

@@ -8,7 +8,7 @@
 
 #include "TestDatabase.h"
 #include "app/globals.h"
-#include "runtime/dataview/control/DataWindow.h"
+#include "runtime/dataview/control/DataView.h"
 #include "runtime/db/DataSource.h"
 #include "runtime/db/Transaction.h"
 #include "runtime/ui/CommandButton.h"
@@ -116,7 +116,7 @@ inline void typeText(QWidget *widget, const QString &text)
 }
 
 // The shown values of one column, row by row.
-inline QStringList column(const vr::DataWindow *dw, const QString &name)
+inline QStringList column(const vr::DataView *dw, const QString &name)
 {
     QStringList out;
     for (long r = 1; r <= dw->rowCount(); ++r)

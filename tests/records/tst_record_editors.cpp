@@ -58,7 +58,7 @@ void click(QAbstractButton *b)
 
 // Types `text` into a column of the current row as the user would: the
 // column's editor, its old text selected and replaced.
-void type(vr::DataWindow *dw, const QString &columnName, const QString &text)
+void type(vr::DataView *dw, const QString &columnName, const QString &text)
 {
     dw->setFocus(Qt::OtherFocusReason);
     QCOMPARE(dw->setColumn(columnName), 1);

@@ -58,7 +58,7 @@ QStringList keys(RecordListSheet *w)
     return column(w->dw_1, w->table().keyColumn);
 }
 
-QColor rowColour(vr::DataWindow *dw, long row)
+QColor rowColour(vr::DataView *dw, long row)
 {
     const QRect cell = dw->objectRect(QStringLiteral("备注"), row);
     const QImage shot = dw->viewport()->grab().toImage();

@@ -574,7 +574,7 @@ private slots:
         if (ds.rowCount())
             QCOMPARE(ds.displayText(last, "compute_3"), total);
         QCOMPARE(ds.filterText(), filter.isEmpty() ? QStringLiteral("?") : filter);
-        QCOMPARE(ds.describe(QStringLiteral("datawindow.table.filter")), ds.filterText());
+        QCOMPARE(ds.describe(QStringLiteral("dataview.table.filter")), ds.filterText());
     }
 
     void invalidFilterRefusedAndOldOneKept()
@@ -648,7 +648,7 @@ private slots:
         for (long r = 1; r <= ds.rowCount(); ++r)
             seen << static_cast<long>(ds.getItemNumber(r, "编号")->toInt());
         QCOMPARE(seen, ids);
-        QCOMPARE(ds.describe(QStringLiteral("datawindow.table.filter")), filter);
+        QCOMPARE(ds.describe(QStringLiteral("dataview.table.filter")), filter);
     }
 
     void sumCountsShownRowsOnly()
@@ -666,7 +666,7 @@ private slots:
         QCOMPARE(ds.getItemNumber(2, "compute_1"), Decimal::fromInt(2));
         // The stripes of the detail band alternate over the shown rows: the
         // second shown row (the third read) is grey.
-        const QStringList color = ds.describe(QStringLiteral("datawindow.detail.color")).split(QLatin1Char('\t'));
+        const QStringList color = ds.describe(QStringLiteral("dataview.detail.color")).split(QLatin1Char('\t'));
         QCOMPARE(color.size(), 2);
         QCOMPARE(ds.evaluate(color.at(1), 1), Value(16777215));
         QCOMPARE(ds.evaluate(color.at(1), 2), Value(12632256));
@@ -814,7 +814,7 @@ private slots:
         QFETCH(QString, display);
         QFETCH(QString, data);
         DataStore ds(definition);
-        QCOMPARE(ds.describe(QStringLiteral("datawindow.column.count")),
+        QCOMPARE(ds.describe(QStringLiteral("dataview.column.count")),
                  QString::number(definition == QLatin1String("dw_sale_list") ? 7 : 6));
         QCOMPARE(ds.describe(QStringLiteral("#%1.name").arg(number)), name);
         QCOMPARE(ds.describe(name + QStringLiteral("_t.tag")), QStringLiteral("?"));
@@ -836,7 +836,7 @@ private slots:
         QTest::newRow("unknown object") << "dw_sale_list" << "没有_t.text" << "!";
         QTest::newRow("unknown attribute") << "dw_sale_list" << "数量.nonsense" << "!";
         QTest::newRow("computed field is no column") << "dw_sale_list" << "#8.name" << "!";
-        QTest::newRow("no filter set") << "dw_sale_list" << "datawindow.table.filter" << "?";
+        QTest::newRow("no filter set") << "dw_sale_list" << "dataview.table.filter" << "?";
         QTest::newRow("several answers") << "dw_sale_list" << "t_1.text 数量.coltype compute_2.type"
                                          << "行号\ndecimal(2)\ncompute";
         QTest::newRow("computed expression") << "dw_purchase_list" << "hj.expression" << "sum(  花销  for all )";
@@ -847,12 +847,12 @@ private slots:
                                                        << "105\n12\n914";
         QTest::newRow("tag without a value") << "d_cm_status_bar" << "st_user.tag st_user.text" << "?\ntext";
         QTest::newRow("lines have ends, not x") << "d_cm_status_bar" << "line_2.x1 line_2.y2 line_2.x" << "2459\n68\n!";
-        QTest::newRow("read-only attribute") << "dw_sale_manage" << "datawindow.readonly" << "no";
+        QTest::newRow("read-only attribute") << "dw_sale_manage" << "dataview.readonly" << "no";
         QTest::newRow("dbname") << "dw_sale_manage" << "单价.dbname" << "单价";
         QTest::newRow("edit mask") << "dw_sale_manage" << "单价.edit.style 单价.editmask.mask" << "editmask\n###,###.00";
         QTest::newRow("drop-down child name") << "dw_sale_manage" << "商品名称.dddw.name" << "d_product_list";
         QTest::newRow("ddlb of the staff card") << "dw_employee_manage" << "权限.edit.style" << "ddlb";
-        QTest::newRow("attribute names in any case") << "dw_sale_list" << "DataWindow.Column.Count 数量.ColType" << "7\ndecimal(2)";
+        QTest::newRow("attribute names in any case") << "dw_sale_list" << "DataView.Column.Count 数量.ColType" << "7\ndecimal(2)";
     }
     void describeAnswers()
     {
@@ -967,7 +967,7 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         for (const char *t : {"", " ", "=", ".", "a.", ".x", "a.=", "'", "\"", "x.y='", "#0.name", "#-1.name",
-                              "#99999999999999999999.name", "datawindow.", "datawindow..height", "datawindow.x.height",
+                              "#99999999999999999999.name", "dataview.", "dataview..height", "dataview.x.height",
                               "~", "单价.format=(((", "单价.format='~", "t_1.text='a' b", "a b c d"})
             QTest::newRow(t[0] ? t : "(empty)") << QString::fromUtf8(t);
     }

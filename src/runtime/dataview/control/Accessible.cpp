@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/dataview/control/Accessible.h"
 
-#include "runtime/dataview/control/DataWindow.h"
-#include "runtime/dataview/control/DataWindowPrivate.h"
+#include "runtime/dataview/control/DataView.h"
+#include "runtime/dataview/control/DataViewPrivate.h"
 #include "runtime/dataview/control/GraphView.h"
 #include "runtime/ui/Units.h"
 
@@ -94,7 +94,7 @@ enum class ItemKind { Header = 1, Cell = 2, Field = 3, Summary = 4 };
 
 class ItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    ItemAccessible(DataWindow *dw, ItemKind kind, long row, int objectIndex, int column)
+    ItemAccessible(DataView *dw, ItemKind kind, long row, int objectIndex, int column)
         : m_dw(dw), m_kind(kind), m_row(row), m_index(objectIndex), m_column(column)
     {
     }
@@ -256,7 +256,7 @@ protected:
         return c && c->tabOrder > 0 && !c->edit.displayOnly ? number : 0;
     }
 
-    QPointer<DataWindow> m_dw;
+    QPointer<DataView> m_dw;
     ItemKind m_kind;
     long m_row;
     int m_index;
@@ -285,13 +285,13 @@ public:
 
 } // namespace
 
-class DataWindowAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+class DataViewAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit DataWindowAccessible(DataWindow *dw) : QAccessibleWidget(dw, QAccessible::Table), m_dw(dw)
+    explicit DataViewAccessible(DataView *dw) : QAccessibleWidget(dw, QAccessible::Table), m_dw(dw)
     {
         dw->d->accessible = this;
     }
-    ~DataWindowAccessible() override
+    ~DataViewAccessible() override
     {
         // The control detaches itself when it goes first (detachFrom).
         if (m_dw)
@@ -549,15 +549,15 @@ public:
 
     // Called by the control's destructor: the interface outlives it a moment
     // (until the control's destroyed signal) and must not reach it then.
-    static void detachFrom(DataWindow &dw)
+    static void detachFrom(DataView &dw)
     {
-        if (DataWindowAccessible *a = dw.d->accessible) {
+        if (DataViewAccessible *a = dw.d->accessible) {
             a->m_dw.clear();
             dw.d->accessible = nullptr;
         }
     }
 
-    static void resetFor(DataWindow &dw)
+    static void resetFor(DataView &dw)
     {
         if (dw.d->accessible)
             dw.d->accessible->reset();
@@ -587,7 +587,7 @@ private:
         return m_dw->d->objectIndexForColumn(m_dw->getColumn()) == objectIndex;
     }
 
-    QPointer<DataWindow> m_dw;
+    QPointer<DataView> m_dw;
     mutable QHash<quint64, QAccessible::Id> m_items;
 };
 
@@ -597,7 +597,7 @@ QList<QAccessibleInterface *> CellAccessible::columnHeaderCells() const
 {
     if (!m_dw)
         return {};
-    auto *table = dynamic_cast<DataWindowAccessible *>(QAccessible::queryAccessibleInterface(m_dw.data()));
+    auto *table = dynamic_cast<DataViewAccessible *>(QAccessible::queryAccessibleInterface(m_dw.data()));
     if (!table)
         return {};
     return {table->item(ItemKind::Header, 0, m_index, m_column)};
@@ -605,9 +605,9 @@ QList<QAccessibleInterface *> CellAccessible::columnHeaderCells() const
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("vr::DataWindow") && object && object->isWidgetType())
-        if (auto *dw = qobject_cast<DataWindow *>(object))
-            return new DataWindowAccessible(dw);
+    if (className == QLatin1String("vr::DataView") && object && object->isWidgetType())
+        if (auto *dw = qobject_cast<DataView *>(object))
+            return new DataViewAccessible(dw);
     return nullptr;
 }
 
@@ -624,7 +624,7 @@ void installAccessibility()
     QAccessible::installFactory(factory);
 }
 
-QString fieldLabel(const DataWindow &dw, int objectIndex)
+QString fieldLabel(const DataView &dw, int objectIndex)
 {
     const Definition *def = dw.definition();
     if (!def || objectIndex < 0 || objectIndex >= int(def->objects.size()))
@@ -633,7 +633,7 @@ QString fieldLabel(const DataWindow &dw, int objectIndex)
     return k >= 0 ? cleanLabel(def->objects[k].text) : QString();
 }
 
-std::vector<int> gridColumns(const DataWindow &dw)
+std::vector<int> gridColumns(const DataView &dw)
 {
     std::vector<int> cols;
     const Definition *def = dw.definition();
@@ -649,7 +649,7 @@ std::vector<int> gridColumns(const DataWindow &dw)
     return cols;
 }
 
-std::vector<int> formFields(const DataWindow &dw)
+std::vector<int> formFields(const DataView &dw)
 {
     std::vector<int> fields;
     const Definition *def = dw.definition();
@@ -678,14 +678,14 @@ std::vector<int> formFields(const DataWindow &dw)
     return fields;
 }
 
-void detachAccessibility(DataWindow &dw)
+void detachAccessibility(DataView &dw)
 {
-    DataWindowAccessible::detachFrom(dw);
+    DataViewAccessible::detachFrom(dw);
 }
 
-void notifyRowsReset(DataWindow &dw)
+void notifyRowsReset(DataView &dw)
 {
-    DataWindowAccessible::resetFor(dw);
+    DataViewAccessible::resetFor(dw);
 }
 
 } // namespace control

@@ -6,12 +6,12 @@
 #include <vector>
 
 namespace vr {
-class DataWindow;
+class DataView;
 }
 
 namespace vr::control {
 
-// Installs the accessibility factory for DataWindow (once per process).
+// Installs the accessibility factory for DataView (once per process).
 //
 // A grid is a table (QAccessibleTableInterface): its columns are the shown
 // fields of the detail band from left to right, headed by their header texts;
@@ -28,18 +28,18 @@ void installAccessibility();
 
 // The label (free form) or header text (grid) of a field, without a trailing
 // colon; empty when it has none.
-QString fieldLabel(const DataWindow &dw, int objectIndex);
+QString fieldLabel(const DataView &dw, int objectIndex);
 
 // The fields a grid shows as columns (object indexes, left to right) and a
 // free form shows as children of one row (top to bottom, left to right).
-std::vector<int> gridColumns(const DataWindow &dw);
-std::vector<int> formFields(const DataWindow &dw);
+std::vector<int> gridColumns(const DataView &dw);
+std::vector<int> formFields(const DataView &dw);
 
 // Drops the cached cell and field interfaces and tells clients the content
 // changed (rows read, filtered, inserted or deleted; the definition modified).
-void notifyRowsReset(DataWindow &dw);
+void notifyRowsReset(DataView &dw);
 
 // Cuts the control's interface loose from it; the control's destructor calls it.
-void detachAccessibility(DataWindow &dw);
+void detachAccessibility(DataView &dw);
 
 } // namespace vr::control

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/dataview/control/GraphView.h"
 
-#include "runtime/dataview/control/DataWindowPrivate.h"
+#include "runtime/dataview/control/DataViewPrivate.h"
 #include "runtime/dataview/store/DataStore.h"
 #include "runtime/ui/Fonts.h"
 #include "runtime/value/Format.h"

@@ -248,7 +248,7 @@ public:
     // becomes 1 (0 when no row is shown). 1.
     int filter();
     // The filter as it was set, blanks and letter case included, or "?" when
-    // none is set. describe("datawindow.table.filter") gives the same.
+    // none is set. describe("dataview.table.filter") gives the same.
     QString filterText() const;
 
     // --- Writing --------------------------------------------------------------
@@ -294,15 +294,15 @@ public:
     // "!" for an unknown object or attribute, "?" for an attribute without a
     // value. Objects are the definition's columns, computed fields, texts,
     // lines, rectangles and pictures by name, "#N" for the column numbered
-    // N, and "datawindow". Attributes include: name, id, type ("column",
+    // N, and "dataview". Attributes include: name, id, type ("column",
     // "compute", "text", "line", "rectangle", "bitmap"), coltype (the type
     // text, "char(50)", "decimal(2)", "date", "long"), dbname, edit.style
     // ("edit", "ddlb", "dddw", "editmask"), format, values (code table as
     // "display\tvalue/..."), dddw.name, dddw.displaycolumn, dddw.datacolumn,
     // text, tag, x, y, x1, y1, x2, y2, width, height, visible ("1"/"0"),
-    // band, expression; datawindow.column.count, datawindow.table.filter,
-    // datawindow.table.select, datawindow.table.updatetable,
-    // datawindow.readonly ("yes"/"no"), datawindow.processing.
+    // band, expression; dataview.column.count, dataview.table.filter,
+    // dataview.table.select, dataview.table.updatetable,
+    // dataview.readonly ("yes"/"no"), dataview.processing.
     QString describe(const QString &attributes) const;
 
     // Applies assignments "object.attribute=value", several separated by
@@ -312,7 +312,7 @@ public:
     // paths such as 'image\USER.GIF' pass unchanged). Attributes as for
     // describe, including a column's code table
     // ("col.Values='a\tA/b\tB/'"), texts, positions and sizes,
-    // visible, format, and datawindow.readonly. Answers "" when every
+    // visible, format, and dataview.readonly. Answers "" when every
     // assignment was applied, else an error text naming the first one that
     // was not (the assignments before it stay applied). Emits
     // definitionModified.

@@ -145,7 +145,7 @@ std::vector<CodeEntry> parseCodeTable(const QString &text)
 struct Target {
     int column = -1;
     int object = -1;
-    bool isDataWindow = false;
+    bool isDataView = false;
 };
 
 int findColumn(const Definition &d, const QString &name)
@@ -185,8 +185,8 @@ int columnObjectOf(const Definition &d, int column)
 Target findTarget(const Definition &d, const QString &name)
 {
     Target t;
-    if (name.compare(QLatin1String("datawindow"), Qt::CaseInsensitive) == 0) {
-        t.isDataWindow = true;
+    if (name.compare(QLatin1String("dataview"), Qt::CaseInsensitive) == 0) {
+        t.isDataView = true;
         return t;
     }
     if (name.startsWith(QLatin1Char('#'))) {
@@ -237,7 +237,7 @@ QString DataStore::describe(const QString &attributes) const
         const QString attr = item.mid(dot + 1).toLower();
         const Target t = findTarget(*def, objectName);
 
-        if (t.isDataWindow) {
+        if (t.isDataView) {
             QString a = kNoObject;
             if (attr == QLatin1String("column.count"))
                 a = num(static_cast<qint64>(def->columns.size()));
@@ -503,7 +503,7 @@ QString DataStore::modify(const QString &assignments)
             }
         };
 
-        if (t.isDataWindow) {
+        if (t.isDataView) {
             if (attr == QLatin1String("readonly")) {
                 d->readOnly = as.value.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
                 d->mutableDefinition().attributes[QStringLiteral("readonly")] = yesNo(d->readOnly);

@@ -2,7 +2,7 @@
 // Inside of the data view control, shared by its source files only.
 #pragma once
 
-#include "runtime/dataview/control/DataWindow.h"
+#include "runtime/dataview/control/DataView.h"
 
 #include <QColor>
 #include <QFont>
@@ -32,12 +32,12 @@ QFont toQFont(const Font &font);
 
 namespace vr {
 
-class DataWindowAccessible;
+class DataViewAccessible;
 
-struct DataWindow::Private {
-    explicit Private(DataWindow *owner) : q(owner) {}
+struct DataView::Private {
+    explicit Private(DataView *owner) : q(owner) {}
 
-    DataWindow *q;
+    DataView *q;
 
     // --- Definition-derived caches (rebuilt on load and on modify) -----------
     struct ObjectCache {
@@ -165,7 +165,7 @@ struct DataWindow::Private {
     void syncPresentation();
     void refreshGraph();
 
-    DataWindowAccessible *accessible = nullptr; // set by the interface while it lives
+    DataViewAccessible *accessible = nullptr; // set by the interface while it lives
 
     bool hBar = false;
     bool vBar = false;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "runtime/dataview/control/DataWindow.h"
+#include "runtime/dataview/control/DataView.h"
 
-#include "runtime/dataview/control/DataWindowPrivate.h"
+#include "runtime/dataview/control/DataViewPrivate.h"
 #include "runtime/dataview/control/GraphView.h"
 #include "runtime/dataview/control/Accessible.h"
 #include "runtime/ui/Fonts.h"
@@ -98,7 +98,7 @@ Value DwObject::value(long row) const
 
 // --- Construction ---------------------------------------------------------------
 
-DataWindow::DataWindow(QWidget *parent)
+DataView::DataView(QWidget *parent)
     : QAbstractScrollArea(parent), Control(this), d(std::make_unique<Private>(this))
 {
     installErrorReportingOnce();
@@ -115,7 +115,7 @@ DataWindow::DataWindow(QWidget *parent)
     connect(d->timer, &QTimer::timeout, this, [this] { d->requestRepaint(); });
 }
 
-DataWindow::~DataWindow()
+DataView::~DataView()
 {
     // The editor's signals must not reach a half-destroyed control, nor the
     // accessible interface, which lives until the destroyed signal.
@@ -123,7 +123,7 @@ DataWindow::~DataWindow()
     control::detachAccessibility(*this);
 }
 
-int DataWindow::setDataObject(const QString &name)
+int DataView::setDataObject(const QString &name)
 {
     d->destroyEditor();
     d->pending.reset();
@@ -137,94 +137,94 @@ int DataWindow::setDataObject(const QString &name)
     return ok ? 1 : -1;
 }
 
-QString DataWindow::dataObject() const { return m_store->dataObject(); }
-const Definition *DataWindow::definition() const { return m_store->definition(); }
+QString DataView::dataObject() const { return m_store->dataObject(); }
+const Definition *DataView::definition() const { return m_store->definition(); }
 
 // --- Forwarded verbs -------------------------------------------------------------
 
-void DataWindow::setTransObject(Transaction *transaction) { m_store->setTransObject(transaction); }
+void DataView::setTransObject(Transaction *transaction) { m_store->setTransObject(transaction); }
 
-long DataWindow::retrieve(const QList<Value> &arguments)
+long DataView::retrieve(const QList<Value> &arguments)
 {
     // A retrieve replaces every row: what is typed belongs to none of them.
     d->editorDirty = false;
     return m_store->retrieve(arguments);
 }
 
-long DataWindow::rowCount() const { return m_store->rowCount(); }
-long DataWindow::insertRow(long before) { return m_store->insertRow(before); }
+long DataView::rowCount() const { return m_store->rowCount(); }
+long DataView::insertRow(long before) { return m_store->insertRow(before); }
 
-int DataWindow::deleteRow(long row)
+int DataView::deleteRow(long row)
 {
     if (row == 0 || row == m_store->getRow())
         d->editorDirty = false;
     return m_store->deleteRow(row);
 }
 
-void DataWindow::reset()
+void DataView::reset()
 {
     d->editorDirty = false;
     m_store->reset();
 }
 
-int DataWindow::update(bool resetFlags) { return m_store->update(resetFlags); }
-int DataWindow::resetUpdate() { return m_store->resetUpdate(); }
+int DataView::update(bool resetFlags) { return m_store->update(resetFlags); }
+int DataView::resetUpdate() { return m_store->resetUpdate(); }
 
-int DataWindow::setItem(long row, const ColumnRef &column, const Value &value)
+int DataView::setItem(long row, const ColumnRef &column, const Value &value)
 {
     return m_store->setItem(row, column, value);
 }
 
-Value DataWindow::getItem(long row, const ColumnRef &column, Buffer buffer) const
+Value DataView::getItem(long row, const ColumnRef &column, Buffer buffer) const
 {
     return m_store->getItem(row, column, buffer);
 }
-std::optional<QString> DataWindow::getItemString(long row, const ColumnRef &column, Buffer buffer) const
+std::optional<QString> DataView::getItemString(long row, const ColumnRef &column, Buffer buffer) const
 {
     return m_store->getItemString(row, column, buffer);
 }
-std::optional<Decimal> DataWindow::getItemNumber(long row, const ColumnRef &column, Buffer buffer) const
+std::optional<Decimal> DataView::getItemNumber(long row, const ColumnRef &column, Buffer buffer) const
 {
     return m_store->getItemNumber(row, column, buffer);
 }
-std::optional<Decimal> DataWindow::getItemDecimal(long row, const ColumnRef &column, Buffer buffer) const
+std::optional<Decimal> DataView::getItemDecimal(long row, const ColumnRef &column, Buffer buffer) const
 {
     return m_store->getItemDecimal(row, column, buffer);
 }
-std::optional<QDate> DataWindow::getItemDate(long row, const ColumnRef &column, Buffer buffer) const
+std::optional<QDate> DataView::getItemDate(long row, const ColumnRef &column, Buffer buffer) const
 {
     return m_store->getItemDate(row, column, buffer);
 }
-std::optional<QDateTime> DataWindow::getItemDateTime(long row, const ColumnRef &column, Buffer buffer) const
+std::optional<QDateTime> DataView::getItemDateTime(long row, const ColumnRef &column, Buffer buffer) const
 {
     return m_store->getItemDateTime(row, column, buffer);
 }
-std::optional<QTime> DataWindow::getItemTime(long row, const ColumnRef &column, Buffer buffer) const
+std::optional<QTime> DataView::getItemTime(long row, const ColumnRef &column, Buffer buffer) const
 {
     return m_store->getItemTime(row, column, buffer);
 }
-long DataWindow::find(const QString &condition, long start, long end) const
+long DataView::find(const QString &condition, long start, long end) const
 {
     return m_store->find(condition, start, end);
 }
-int DataWindow::setFilter(const QString &text) { return m_store->setFilter(text); }
+int DataView::setFilter(const QString &text) { return m_store->setFilter(text); }
 
-int DataWindow::filter()
+int DataView::filter()
 {
     d->editorDirty = false;
     return m_store->filter();
 }
 
-QString DataWindow::filterText() const { return m_store->filterText(); }
-QString DataWindow::describe(const QString &attributes) const { return m_store->describe(attributes); }
-QString DataWindow::modify(const QString &assignments) { return m_store->modify(assignments); }
-DataStore *DataWindow::getChild(const ColumnRef &column) const { return m_store->getChild(column); }
+QString DataView::filterText() const { return m_store->filterText(); }
+QString DataView::describe(const QString &attributes) const { return m_store->describe(attributes); }
+QString DataView::modify(const QString &assignments) { return m_store->modify(assignments); }
+DataStore *DataView::getChild(const ColumnRef &column) const { return m_store->getChild(column); }
 
 // --- Current row and column ---------------------------------------------------------
 
-long DataWindow::getRow() const { return m_store->getRow(); }
+long DataView::getRow() const { return m_store->getRow(); }
 
-int DataWindow::setRow(long row)
+int DataView::setRow(long row)
 {
     if (row < 1 || row > m_store->rowCount())
         return -1;
@@ -233,7 +233,7 @@ int DataWindow::setRow(long row)
     return m_store->setRow(row);
 }
 
-int DataWindow::scrollToRow(long row)
+int DataView::scrollToRow(long row)
 {
     const int rc = setRow(row);
     if (rc == 1)
@@ -241,7 +241,7 @@ int DataWindow::scrollToRow(long row)
     return rc;
 }
 
-int DataWindow::setColumn(const ColumnRef &column)
+int DataView::setColumn(const ColumnRef &column)
 {
     const Definition *def = d->def();
     if (!def)
@@ -260,16 +260,16 @@ int DataWindow::setColumn(const ColumnRef &column)
     return 1;
 }
 
-int DataWindow::getColumn() const { return d->currentColumn; }
+int DataView::getColumn() const { return d->currentColumn; }
 
-QString DataWindow::getColumnName() const
+QString DataView::getColumnName() const
 {
     return d->currentColumn > 0 ? m_store->columnName(d->currentColumn) : QString();
 }
 
-int DataWindow::acceptText() { return d->accept(false); }
+int DataView::acceptText() { return d->accept(false); }
 
-QString DataWindow::getText() const
+QString DataView::getText() const
 {
     if (d->line)
         return d->line->text();
@@ -278,7 +278,7 @@ QString DataWindow::getText() const
     return QString();
 }
 
-int DataWindow::setText(const QString &text)
+int DataView::setText(const QString &text)
 {
     if (d->line) {
         d->line->setText(text);
@@ -297,11 +297,11 @@ int DataWindow::setText(const QString &text)
     return 1;
 }
 
-QWidget *DataWindow::editor() const { return d->editor; }
+QWidget *DataView::editor() const { return d->editor; }
 
 // --- Drawing settings ------------------------------------------------------------
 
-int DataWindow::setRedraw(bool on)
+int DataView::setRedraw(bool on)
 {
     if (m_redraw == on)
         return 1;
@@ -317,21 +317,21 @@ int DataWindow::setRedraw(bool on)
     return 1;
 }
 
-void DataWindow::setHScrollBar(bool on)
+void DataView::setHScrollBar(bool on)
 {
     d->hBar = on;
     setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     d->updateScrollBars();
 }
 
-void DataWindow::setVScrollBar(bool on)
+void DataView::setVScrollBar(bool on)
 {
     d->vBar = on;
     setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     d->updateScrollBars();
 }
 
-long DataWindow::firstVisibleRow() const
+long DataView::firstVisibleRow() const
 {
     const int h = d->detailHeight();
     if (h <= 0 || m_store->rowCount() == 0)
@@ -339,7 +339,7 @@ long DataWindow::firstVisibleRow() const
     return std::min<long>(m_store->rowCount(), d->vOffset() / h + 1);
 }
 
-long DataWindow::visibleRowCount() const
+long DataView::visibleRowCount() const
 {
     const int h = d->detailHeight();
     const long first = firstVisibleRow();
@@ -350,7 +350,7 @@ long DataWindow::visibleRowCount() const
     return std::max<long>(0, last - first + 1);
 }
 
-QString DataWindow::shownText(long row, const QString &objectName) const
+QString DataView::shownText(long row, const QString &objectName) const
 {
     const Definition *def = d->def();
     if (!def)
@@ -363,7 +363,7 @@ QString DataWindow::shownText(long row, const QString &objectName) const
 
 // --- Objects -----------------------------------------------------------------------
 
-DwObject DataWindow::objectAt(const QPoint &viewportPos, long *row) const
+DwObject DataView::objectAt(const QPoint &viewportPos, long *row) const
 {
     Band band;
     long r = 0;
@@ -376,13 +376,13 @@ DwObject DataWindow::objectAt(const QPoint &viewportPos, long *row) const
     return d->makeDwObject(d->objectIndexAt(viewportPos, band, r));
 }
 
-DwObject DataWindow::object(const QString &name) const
+DwObject DataView::object(const QString &name) const
 {
     const Definition *def = d->def();
     return def ? d->makeDwObject(def->objectIndex(name)) : DwObject();
 }
 
-QRect DataWindow::objectRect(const QString &name, long row) const
+QRect DataView::objectRect(const QString &name, long row) const
 {
     const Definition *def = d->def();
     if (!def)
@@ -397,7 +397,7 @@ QRect DataWindow::objectRect(const QString &name, long row) const
 
 // --- Raising events from code --------------------------------------------------------
 
-int DataWindow::triggerEvent(const QString &event)
+int DataView::triggerEvent(const QString &event)
 {
     const QString e = event.toLower();
     if (e == QLatin1String("clicked"))
@@ -409,7 +409,7 @@ int DataWindow::triggerEvent(const QString &event)
     return Control::triggerEvent(event);
 }
 
-long DataWindow::triggerItemChanged(long row, const QString &column, const QString &data)
+long DataView::triggerItemChanged(long row, const QString &column, const QString &data)
 {
     if (!onItemChanged)
         return 0;
@@ -418,7 +418,7 @@ long DataWindow::triggerItemChanged(long row, const QString &column, const QStri
     return rc;
 }
 
-long DataWindow::triggerClicked(int xpos, int ypos, long row, const QString &objectName)
+long DataView::triggerClicked(int xpos, int ypos, long row, const QString &objectName)
 {
     const DwObject dwo = objectName.isEmpty() ? DwObject() : object(objectName);
     const long rc = onClicked ? onClicked(xpos, ypos, row, dwo) : 0;
@@ -426,7 +426,7 @@ long DataWindow::triggerClicked(int xpos, int ypos, long row, const QString &obj
     return rc;
 }
 
-long DataWindow::triggerDoubleClicked(int xpos, int ypos, long row, const QString &objectName)
+long DataView::triggerDoubleClicked(int xpos, int ypos, long row, const QString &objectName)
 {
     const DwObject dwo = objectName.isEmpty() ? DwObject() : object(objectName);
     const long rc = onDoubleClicked ? onDoubleClicked(xpos, ypos, row, dwo) : 0;
@@ -434,14 +434,14 @@ long DataWindow::triggerDoubleClicked(int xpos, int ypos, long row, const QStrin
     return rc;
 }
 
-long DataWindow::triggerRowFocusChanged(long currentrow)
+long DataView::triggerRowFocusChanged(long currentrow)
 {
     const long rc = onRowFocusChanged ? onRowFocusChanged(currentrow) : 0;
     emit rowFocusChanged(currentrow);
     return rc;
 }
 
-bool DataWindow::isKeyDown(int key) const
+bool DataView::isKeyDown(int key) const
 {
     if (d->keysDown.contains(key))
         return true;
@@ -461,7 +461,7 @@ bool DataWindow::isKeyDown(int key) const
 
 // --- Qt events -------------------------------------------------------------------------
 
-bool DataWindow::event(QEvent *e)
+bool DataView::event(QEvent *e)
 {
     if (e->type() == QEvent::KeyPress && isEnabled()) {
         auto *k = static_cast<QKeyEvent *>(e);
@@ -478,7 +478,7 @@ bool DataWindow::event(QEvent *e)
     return QAbstractScrollArea::event(e);
 }
 
-bool DataWindow::eventFilter(QObject *watched, QEvent *e)
+bool DataView::eventFilter(QObject *watched, QEvent *e)
 {
     const bool fromEditor = d->editor
         && (watched == d->editor || (d->combo && (watched == d->combo->lineEdit() || watched == d->combo->view())));
@@ -544,13 +544,13 @@ bool DataWindow::eventFilter(QObject *watched, QEvent *e)
     return QAbstractScrollArea::eventFilter(watched, e);
 }
 
-void DataWindow::paintEvent(QPaintEvent *e)
+void DataView::paintEvent(QPaintEvent *e)
 {
     QPainter p(viewport());
     d->paint(p, e->rect());
 }
 
-void DataWindow::resizeEvent(QResizeEvent *e)
+void DataView::resizeEvent(QResizeEvent *e)
 {
     QAbstractScrollArea::resizeEvent(e);
     d->updateScrollBars();
@@ -559,13 +559,13 @@ void DataWindow::resizeEvent(QResizeEvent *e)
     d->placeEditor();
 }
 
-void DataWindow::scrollContentsBy(int, int)
+void DataView::scrollContentsBy(int, int)
 {
     d->placeEditor();
     viewport()->update();
 }
 
-void DataWindow::mousePressEvent(QMouseEvent *e)
+void DataView::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(e);
@@ -575,7 +575,7 @@ void DataWindow::mousePressEvent(QMouseEvent *e)
     e->accept();
 }
 
-void DataWindow::mouseDoubleClickEvent(QMouseEvent *e)
+void DataView::mouseDoubleClickEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::LeftButton) {
         QAbstractScrollArea::mouseDoubleClickEvent(e);
@@ -585,7 +585,7 @@ void DataWindow::mouseDoubleClickEvent(QMouseEvent *e)
     e->accept();
 }
 
-void DataWindow::mouseReleaseEvent(QMouseEvent *e)
+void DataView::mouseReleaseEvent(QMouseEvent *e)
 {
     e->setAccepted(e->button() == Qt::LeftButton);
 }
@@ -597,7 +597,7 @@ bool isInside(QWidget *w, QWidget *container)
 }
 } // namespace
 
-void DataWindow::keyPressEvent(QKeyEvent *e)
+void DataView::keyPressEvent(QKeyEvent *e)
 {
     // A key the editor left alone comes up here once more: the editor's
     // filter has already reported it.
@@ -613,14 +613,14 @@ void DataWindow::keyPressEvent(QKeyEvent *e)
     e->ignore();
 }
 
-void DataWindow::keyReleaseEvent(QKeyEvent *e)
+void DataView::keyReleaseEvent(QKeyEvent *e)
 {
     if (!isInside(QApplication::focusWidget(), d->editor))
         d->noteKey(e, false);
     e->ignore();
 }
 
-void DataWindow::focusInEvent(QFocusEvent *e)
+void DataView::focusInEvent(QFocusEvent *e)
 {
     QAbstractScrollArea::focusInEvent(e);
     d->requestRepaint(); // the current row's marker
@@ -628,7 +628,7 @@ void DataWindow::focusInEvent(QFocusEvent *e)
         d->focusEditor();
 }
 
-void DataWindow::focusOutEvent(QFocusEvent *e)
+void DataView::focusOutEvent(QFocusEvent *e)
 {
     QAbstractScrollArea::focusOutEvent(e);
     d->requestRepaint();
@@ -637,7 +637,7 @@ void DataWindow::focusOutEvent(QFocusEvent *e)
         d->keysDown.clear();
 }
 
-void DataWindow::changeEvent(QEvent *e)
+void DataView::changeEvent(QEvent *e)
 {
     QAbstractScrollArea::changeEvent(e);
     if (e->type() == QEvent::EnabledChange) {

@@ -16,7 +16,7 @@
 
 namespace vr {
 
-class DataWindow;
+class DataView;
 class Transaction;
 
 // The object of a data view that an event names (the system's `dwo`).
@@ -45,8 +45,8 @@ struct DwObject {
     Value value(long row) const;
 
 private:
-    friend class DataWindow;
-    QPointer<const DataWindow> m_owner;
+    friend class DataView;
+    QPointer<const DataView> m_owner;
 };
 
 // The data view control: a widget that shows the rows of a data store as its
@@ -117,14 +117,14 @@ private:
 // The Qt signals below follow each handler, for code that prefers connect().
 //
 // Errors of the store (failed reads and writes) are reported by the store's
-// one error handler; the first DataWindow created installs a handler that
+// one error handler; the first DataView created installs a handler that
 // shows them with vr::messageBox (title and text of the report), unless a
 // handler was installed before (a test's, say).
-class DataWindow : public QAbstractScrollArea, public Control {
+class DataView : public QAbstractScrollArea, public Control {
     Q_OBJECT
 public:
-    explicit DataWindow(QWidget *parent = nullptr);
-    ~DataWindow() override;
+    explicit DataView(QWidget *parent = nullptr);
+    ~DataView() override;
 
     // --- Definition and store ----------------------------------------------
 
@@ -277,7 +277,7 @@ protected:
 
 private:
     friend struct DwObject;
-    friend class DataWindowAccessible;
+    friend class DataViewAccessible;
     struct Private;
     std::unique_ptr<Private> d;
     DataStore *m_store = nullptr;

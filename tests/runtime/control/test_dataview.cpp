@@ -2,7 +2,7 @@
 // The data view control through real widgets on the system's own definitions
 // and a database of its own: what it paints, what the user can type and
 // pick, which events it raises, and what assistive technology reads.
-#include "runtime/dataview/control/DataWindow.h"
+#include "runtime/dataview/control/DataView.h"
 #include "runtime/dataview/definition/Definition.h"
 #include "runtime/ui/Fonts.h"
 #include "runtime/ui/MessageBox.h"
@@ -20,7 +20,7 @@
 #include <QTest>
 
 using velmora::test::TestDatabase;
-using vr::DataWindow;
+using vr::DataView;
 using vr::DwObject;
 using vr::Value;
 
@@ -36,7 +36,7 @@ QString outputDir()
 }
 
 // The colour painted in a row's band, read beside the text of a field.
-QColor rowColour(DataWindow &dw, long row, const QString &emptyField)
+QColor rowColour(DataView &dw, long row, const QString &emptyField)
 {
     const QImage image = dw.viewport()->grab().toImage();
     const QRect cell = dw.objectRect(emptyField, row);
@@ -62,7 +62,7 @@ QAccessibleInterface *childNamed(QAccessibleInterface *parent, const QString &na
 
 } // namespace
 
-class TestDataWindow : public QObject {
+class TestDataView : public QObject {
     Q_OBJECT
 
 private:
@@ -85,14 +85,14 @@ private:
             " ('薯片', '1003', 8, 4.25, NULL),"
             " ('面包', '1004', 2, 5, NULL)")));
     }
-    void show(DataWindow &dw, int w, int h)
+    void show(DataView &dw, int w, int h)
     {
         dw.resize(w, h);
         dw.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dw));
     }
     // The staff card dw_employee_search on one staff member, 张三 (E001, 管理员).
-    void openStaffCard(DataWindow &dw, const QString &password)
+    void openStaffCard(DataView &dw, const QString &password)
     {
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限) VALUES"
                                           " ('张三', 'E001', ?, '管理员')"),
@@ -121,7 +121,7 @@ private slots:
     void gridAfterFilterRenumbersStripesAndTotals()
     {
         seedProducts();
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
         dw.setVScrollBar(true);
         dw.setTransObject(m_t.get());
@@ -143,7 +143,7 @@ private slots:
         // The hidden key takes no place on the screen.
         QVERIFY(dw.objectAt(dw.objectRect(QStringLiteral("编号"), 1).center()).name != QStringLiteral("编号"));
 
-        dw.viewport()->grab().save(outputDir() + QStringLiteral("/datawindow-grid.png"));
+        dw.viewport()->grab().save(outputDir() + QStringLiteral("/dataview-grid.png"));
 
         // A filter that keeps no row: no row, no stripe, a total of nothing.
         const QPoint firstRow = dw.objectRect(QStringLiteral("备注"), 1).center();
@@ -158,7 +158,7 @@ private slots:
     // offers its three entries, and a disabled card takes no typing.
     void freeFormCardMasksPasswordOffersRolesAndIgnoresTypingWhenDisabled()
     {
-        DataWindow dw;
+        DataView dw;
         openStaffCard(dw, QStringLiteral("pw"));
         if (QTest::currentTestFailed())
             return;
@@ -186,7 +186,7 @@ private slots:
             entries << role->itemText(i);
         QCOMPARE(entries, (QStringList{QStringLiteral("管理员"), QStringLiteral("销售员"), QStringLiteral("库管员")}));
 
-        dw.grab().save(outputDir() + QStringLiteral("/datawindow-freeform.png"));
+        dw.grab().save(outputDir() + QStringLiteral("/dataview-freeform.png"));
 
         QCOMPARE(dw.setColumn(QStringLiteral("姓名")), 1);
         dw.setEnabled(false);
@@ -205,7 +205,7 @@ private slots:
     void dropDownDataViewStoresTheCodeOfThePickedName()
     {
         seedProducts();
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
         dw.setTransObject(m_t.get());
         QCOMPARE(dw.retrieve(), 0L);
@@ -254,7 +254,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(QString, stored);
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
         QCOMPARE(dw.insertRow(0), 1L);
         show(dw, 500, 200);
@@ -283,7 +283,7 @@ private slots:
     // the editor; nothing is stored.
     void valueTheColumnCannotHoldIsRefusedAndStays()
     {
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
         QCOMPARE(dw.insertRow(0), 1L);
         show(dw, 500, 200);
@@ -310,7 +310,7 @@ private slots:
     void tabFollowsTheTabOrder()
     {
         QWidget window;
-        auto *dw = new DataWindow(&window);
+        auto *dw = new DataView(&window);
         auto *after = new QPushButton(QStringLiteral("after"), &window);
         dw->setGeometry(0, 0, 500, 160);
         after->setGeometry(0, 170, 80, 24);
@@ -345,7 +345,7 @@ private slots:
     // The store's own report of a failed read is shown as a message box.
     void failedReadIsReportedInAMessageBox()
     {
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("d_no_such_view")), -1);
         QCOMPARE(dw.retrieve(), -1L);
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
@@ -361,7 +361,7 @@ private slots:
     // the view's timer advances; objects below the band never show.
     void statusBarClockAdvancesOnItsTimer()
     {
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("d_cm_status_bar")), 1);
         show(dw, 900, vr::Units::toPixelsY(76) + 4);
         QCOMPARE(dw.rowCount(), 1L);
@@ -378,14 +378,14 @@ private slots:
             for (int y = picture.top(); y <= picture.bottom() && !drawn; ++y)
                 drawn = bar.pixelColor(x, y) != bar.pixelColor(picture.topLeft() - QPoint(2, 0));
         QVERIFY(drawn);
-        bar.save(outputDir() + QStringLiteral("/datawindow-statusbar.png"));
+        bar.save(outputDir() + QStringLiteral("/dataview-statusbar.png"));
     }
 
     // The filter dialog's way: the item-change event of a picked column takes
     // the value, moves the cursor on and changes the next column's list.
     void itemChangedMayMoveOnAndChangeTheLists()
     {
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("d_filter")), 1);
         vr::DataStore *catalogue = dw.getChild(QStringLiteral("filter_colname"));
         QVERIFY(catalogue);
@@ -427,7 +427,7 @@ private slots:
     // and the event is not raised again.
     void acceptTextInsideItemChangedStoresOnce()
     {
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
         QCOMPARE(dw.insertRow(0), 1L);
         show(dw, 500, 200);
@@ -478,7 +478,7 @@ private slots:
         QFETCH(QString, object);
         QFETCH(QString, type);
         QFETCH(QPoint, place);
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("d_calendar")), 1);
         dw.reset();
         QCOMPARE(dw.insertRow(0), 1L);
@@ -489,7 +489,7 @@ private slots:
         show(dw, vr::Units::toPixelsX(1376), vr::Units::toPixelsY(652));
 
         if (QByteArray(QTest::currentDataTag()) == "day cell")
-            dw.viewport()->grab().save(outputDir() + QStringLiteral("/datawindow-calendar.png"));
+            dw.viewport()->grab().save(outputDir() + QStringLiteral("/dataview-calendar.png"));
 
         QString name = QStringLiteral("?");
         long row = -1;
@@ -518,7 +518,7 @@ private slots:
     // The calendar asks which keys are held: a key held from before counts.
     void keysHeldAreTracked()
     {
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("d_calendar")), 1);
         show(dw, 300, 160);
         dw.setFocus();
@@ -545,7 +545,7 @@ private slots:
     // the editor does not take itself.
     void keysInTheEditorAreReportedOnce()
     {
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
         QCOMPARE(dw.insertRow(0), 1L);
         show(dw, 500, 200);
@@ -567,7 +567,7 @@ private slots:
     void gridReadsAsATable()
     {
         seedProducts();
-        DataWindow dw;
+        DataView dw;
         dw.setObjectName(QStringLiteral("dw_1"));
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
         dw.setTransObject(m_t.get());
@@ -605,7 +605,7 @@ private slots:
     {
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限, 联系方式) VALUES"
                                           " ('张三', 'E001', 'secret', '销售员', '555-0101')")));
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_employee_search")), 1);
         dw.setTransObject(m_t.get());
         QCOMPARE(dw.retrieve(QStringLiteral("E001")), 1L);
@@ -644,7 +644,7 @@ private slots:
             "INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间) VALUES"
             " ('E001', '1001', 3.5, 2, '2011-03-01'), ('E001', '1003', 6, 1, '2011-05-02'),"
             " ('E001', '1001', 2, 1, '2011-05-20')")));
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_profit_count")), 1);
         dw.setTransObject(m_t.get());
         show(dw, 640, 320);
@@ -657,7 +657,7 @@ private slots:
         QCOMPARE(points, (QStringList{"3: 2", "5: 1.25"}));
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("利润统计"));
         QTest::qWait(50); // the chart lays itself out on the event loop
-        dw.grab().save(outputDir() + QStringLiteral("/datawindow-graph.png"));
+        dw.grab().save(outputDir() + QStringLiteral("/dataview-graph.png"));
         QCOMPARE(dw.retrieve(QDate(2012, 1, 1), QDate(2012, 12, 31)), 0L);
         QCOMPARE(iface->text(QAccessible::Value), QString());
     }
@@ -665,7 +665,7 @@ private slots:
     // Changes made while redraw is off show together once it is on again.
     void redrawOffHoldsChangesBack()
     {
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("d_calendar")), 1);
         QCOMPARE(dw.insertRow(0), 1L);
         show(dw, vr::Units::toPixelsX(1376), vr::Units::toPixelsY(652));
@@ -684,7 +684,7 @@ private slots:
     void typingStaysWithItsRecordWhenRowsMove()
     {
         seedProducts();
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
         dw.setTransObject(m_t.get());
         QCOMPARE(dw.retrieve(), 4L);
@@ -707,7 +707,7 @@ private slots:
     void doubleClickOnATypedCellReachesTheView()
     {
         seedProducts();
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
         dw.setTransObject(m_t.get());
         QCOMPARE(dw.retrieve(), 4L);
@@ -730,7 +730,7 @@ private slots:
     void rowFocusChangedFollowsTheCurrentRow()
     {
         seedProducts();
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
         dw.setTransObject(m_t.get());
         QList<long> rows;
@@ -765,7 +765,7 @@ private slots:
     {
         QFETCH(Value, stored);
         QFETCH(QString, shown);
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_employee_list")), 1);
         QCOMPARE(dw.insertRow(0), 1L);
         QCOMPARE(dw.setItem(1, QStringLiteral("登陆密码"), stored), 1);
@@ -790,7 +790,7 @@ private slots:
             " ('E001', '1001', 3.5, 2, '2011-03-01'), ('E001', '1003', 6, 1, '2011-05-02'),"
             " ('E002', '1001', 2, 1, '2011-05-20')")));
         QWidget window;
-        auto *dw = new DataWindow(&window);
+        auto *dw = new DataView(&window);
         auto *other = new QPushButton(QStringLiteral("other"), &window);
         dw->setGeometry(0, 0, 700, 200);
         other->setGeometry(0, 210, 80, 24);
@@ -844,7 +844,7 @@ private slots:
         QVERIFY(!framed(2));
         QCOMPARE(stripe(2), QColor(192, 192, 192));
         QCOMPARE(stripe(3), QColor(255, 255, 255));
-        dw->viewport()->grab().save(outputDir() + QStringLiteral("/datawindow-grid-current-row.png"));
+        dw->viewport()->grab().save(outputDir() + QStringLiteral("/dataview-grid-current-row.png"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
         QCOMPARE(dw->getRow(), 2L);
 
@@ -862,7 +862,7 @@ private slots:
     // only makes it current.
     void scrollToRowBringsTheRowIntoView()
     {
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
         dw.setVScrollBar(true);
         for (int i = 1; i <= 40; ++i)
@@ -884,7 +884,7 @@ private slots:
     // handlers run at once with the arguments given and the named object.
     void codeRaisesItemChangedAndClicked()
     {
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
         QCOMPARE(dw.insertRow(0), 1L);
         QString changed;
@@ -909,7 +909,7 @@ private slots:
     // A plain edit takes no more characters than its limit.
     void plainEditKeepsItsLimit()
     {
-        DataWindow dw;
+        DataView dw;
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
         QCOMPARE(dw.insertRow(0), 1L);
         show(dw, 500, 200);
@@ -927,7 +927,7 @@ private slots:
     // is typed there is the new password.
     void passwordEditorStartsEmptyBehindTheMask()
     {
-        DataWindow dw;
+        DataView dw;
         openStaffCard(dw, QStringLiteral("secret"));
         if (QTest::currentTestFailed())
             return;
@@ -938,7 +938,7 @@ private slots:
         QCOMPARE(password->text(), QString());
         QCOMPARE(password->placeholderText(), QStringLiteral("*********"));
         QCOMPARE(dw.getText(), QString());
-        dw.grab().save(outputDir() + QStringLiteral("/datawindow-freeform-password.png"));
+        dw.grab().save(outputDir() + QStringLiteral("/dataview-freeform-password.png"));
         QAccessibleInterface *field = childNamed(QAccessible::queryAccessibleInterface(&dw), QStringLiteral("登陆密码"));
         QVERIFY(field);
         QVERIFY(!field->text(QAccessible::Value).contains(QStringLiteral("secret")));
@@ -962,5 +962,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDataWindow)
-#include "test_datawindow.moc"
+QTEST_MAIN(TestDataView)
+#include "test_dataview.moc"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "runtime/dataview/control/DataWindowPrivate.h"
+#include "runtime/dataview/control/DataViewPrivate.h"
 
 #include "runtime/dataview/control/Accessible.h"
 #include "runtime/dataview/control/GraphView.h"
@@ -116,7 +116,7 @@ std::optional<Value> valueFromText(const Column &column, const QString &text)
 
 // --- Caches ------------------------------------------------------------------------
 
-void DataWindow::Private::rebuildCaches()
+void DataView::Private::rebuildCaches()
 {
     objectCache.clear();
     pictures.clear();
@@ -147,7 +147,7 @@ void DataWindow::Private::rebuildCaches()
     connectChildren();
 }
 
-void DataWindow::Private::connectChildren()
+void DataView::Private::connectChildren()
 {
     for (const auto &c : std::as_const(childConnections))
         QObject::disconnect(c);
@@ -167,7 +167,7 @@ void DataWindow::Private::connectChildren()
     }
 }
 
-void DataWindow::Private::onChildChanged(int column)
+void DataView::Private::onChildChanged(int column)
 {
     if (combo && editorColumn == column && !editorDirty && !loadingEditor)
         loadEditor();
@@ -176,35 +176,35 @@ void DataWindow::Private::onChildChanged(int column)
 
 // --- Geometry ------------------------------------------------------------------------
 
-int DataWindow::Private::bandHeight(Band b) const
+int DataView::Private::bandHeight(Band b) const
 {
     const Definition *d = def();
     return d ? py(d->band(b).height) : 0;
 }
-int DataWindow::Private::headerHeight() const { return bandHeight(Band::Header); }
-int DataWindow::Private::detailHeight() const { return bandHeight(Band::Detail); }
-int DataWindow::Private::summaryHeight() const { return bandHeight(Band::Summary); }
-int DataWindow::Private::footerHeight() const { return bandHeight(Band::Footer); }
+int DataView::Private::headerHeight() const { return bandHeight(Band::Header); }
+int DataView::Private::detailHeight() const { return bandHeight(Band::Detail); }
+int DataView::Private::summaryHeight() const { return bandHeight(Band::Summary); }
+int DataView::Private::footerHeight() const { return bandHeight(Band::Footer); }
 
-int DataWindow::Private::detailAreaBottom() const
+int DataView::Private::detailAreaBottom() const
 {
     return std::max(detailAreaTop(), q->viewport()->height() - footerHeight());
 }
 
-int DataWindow::Private::vOffset() const { return q->verticalScrollBar()->value(); }
-int DataWindow::Private::hOffset() const { return q->horizontalScrollBar()->value(); }
+int DataView::Private::vOffset() const { return q->verticalScrollBar()->value(); }
+int DataView::Private::hOffset() const { return q->horizontalScrollBar()->value(); }
 
-int DataWindow::Private::rowTop(long row) const
+int DataView::Private::rowTop(long row) const
 {
     return detailAreaTop() + int((row - 1) * detailHeight()) - vOffset();
 }
 
-int DataWindow::Private::summaryTop() const
+int DataView::Private::summaryTop() const
 {
     return detailAreaTop() + int(q->m_store->rowCount() * detailHeight()) - vOffset();
 }
 
-int DataWindow::Private::bandTop(Band band, long row) const
+int DataView::Private::bandTop(Band band, long row) const
 {
     switch (band) {
     case Band::Header: return 0;
@@ -215,7 +215,7 @@ int DataWindow::Private::bandTop(Band band, long row) const
     return 0;
 }
 
-QRect DataWindow::Private::objectRectAt(const Object &o, int top) const
+QRect DataView::Private::objectRectAt(const Object &o, int top) const
 {
     const int h = hOffset();
     if (o.kind == ObjectKind::Line) {
@@ -230,7 +230,7 @@ QRect DataWindow::Private::objectRectAt(const Object &o, int top) const
     return QRect(left, y, std::max(0, right - left), std::max(0, bottom - y));
 }
 
-void DataWindow::Private::updateScrollBars()
+void DataView::Private::updateScrollBars()
 {
     QScrollBar *v = q->verticalScrollBar();
     QScrollBar *h = q->horizontalScrollBar();
@@ -251,7 +251,7 @@ void DataWindow::Private::updateScrollBars()
     h->setSingleStep(20);
 }
 
-void DataWindow::Private::ensureVisible(long row)
+void DataView::Private::ensureVisible(long row)
 {
     const int dh = detailHeight();
     if (row < 1 || dh <= 0)
@@ -266,7 +266,7 @@ void DataWindow::Private::ensureVisible(long row)
         v->setValue(int(std::max<qint64>(0, bottom - area)));
 }
 
-bool DataWindow::Private::bandAt(const QPoint &p, Band &band, long &row) const
+bool DataView::Private::bandAt(const QPoint &p, Band &band, long &row) const
 {
     row = 0;
     const Definition *d = def();
@@ -296,7 +296,7 @@ bool DataWindow::Private::bandAt(const QPoint &p, Band &band, long &row) const
     return false;
 }
 
-int DataWindow::Private::objectIndexAt(const QPoint &p, Band band, long row) const
+int DataView::Private::objectIndexAt(const QPoint &p, Band band, long row) const
 {
     const Definition *d = def();
     if (!d)
@@ -321,7 +321,7 @@ int DataWindow::Private::objectIndexAt(const QPoint &p, Band band, long row) con
     return -1;
 }
 
-bool DataWindow::Private::isObjectVisible(const Object &o, long row) const
+bool DataView::Private::isObjectVisible(const Object &o, long row) const
 {
     if (!o.visible.isExpression())
         return o.visible.value != 0;
@@ -330,7 +330,7 @@ bool DataWindow::Private::isObjectVisible(const Object &o, long row) const
     return v ? *v != 0 : true;
 }
 
-QColor DataWindow::Private::colorOf(const Expressible &e, long row, const QColor &fallback) const
+QColor DataView::Private::colorOf(const Expressible &e, long row, const QColor &fallback) const
 {
     qint64 value = e.value;
     if (e.isExpression()) {
@@ -344,7 +344,7 @@ QColor DataWindow::Private::colorOf(const Expressible &e, long row, const QColor
     return c.isValid() ? c : fallback;
 }
 
-DwObject DataWindow::Private::makeDwObject(int index) const
+DwObject DataView::Private::makeDwObject(int index) const
 {
     DwObject dwo;
     const Definition *d = def();
@@ -378,7 +378,7 @@ DwObject DataWindow::Private::makeDwObject(int index) const
 
 // --- Painting --------------------------------------------------------------------------
 
-void DataWindow::Private::requestRepaint()
+void DataView::Private::requestRepaint()
 {
     if (!q->m_redraw) {
         redrawPending = true;
@@ -387,7 +387,7 @@ void DataWindow::Private::requestRepaint()
     q->viewport()->update();
 }
 
-QPixmap DataWindow::Private::pictureFor(const QString &file)
+QPixmap DataView::Private::pictureFor(const QString &file)
 {
     auto it = pictures.find(file);
     if (it == pictures.end())
@@ -395,7 +395,7 @@ QPixmap DataWindow::Private::pictureFor(const QString &file)
     return *it;
 }
 
-QString DataWindow::Private::shownText(const Object &o, long row) const
+QString DataView::Private::shownText(const Object &o, long row) const
 {
     const long rows = q->m_store->rowCount();
     switch (o.kind) {
@@ -463,7 +463,7 @@ private:
 
 } // namespace
 
-Value DataWindow::Private::evaluateWithoutRows(const Object &o) const
+Value DataView::Private::evaluateWithoutRows(const Object &o) const
 {
     const Definition *d = def();
     if (!d || o.expression.isEmpty())
@@ -474,7 +474,7 @@ Value DataWindow::Private::evaluateWithoutRows(const Object &o) const
     return e.evaluate(NoRows());
 }
 
-void DataWindow::Private::paint(QPainter &p, const QRect &exposed)
+void DataView::Private::paint(QPainter &p, const QRect &exposed)
 {
     const Definition *d = def();
     const QRect all = q->viewport()->rect();
@@ -515,13 +515,13 @@ void DataWindow::Private::paint(QPainter &p, const QRect &exposed)
     }
 }
 
-bool DataWindow::Private::hasFocusWithin() const
+bool DataView::Private::hasFocusWithin() const
 {
     const QWidget *focus = QApplication::focusWidget();
     return focus && (focus == q || q->isAncestorOf(focus));
 }
 
-void DataWindow::Private::paintCurrentRowMarker(QPainter &p)
+void DataView::Private::paintCurrentRowMarker(QPainter &p)
 {
     // A grid marks its current row while the view has the focus, so the user
     // sees where Up, Down and a click have taken them even where no column
@@ -545,7 +545,7 @@ void DataWindow::Private::paintCurrentRowMarker(QPainter &p)
     p.restore();
 }
 
-void DataWindow::Private::paintBand(QPainter &p, Band band, long row, int top)
+void DataView::Private::paintBand(QPainter &p, Band band, long row, int top)
 {
     const Definition *d = def();
     const QRect bandRect(0, top, q->viewport()->width(), bandHeight(band));
@@ -575,7 +575,7 @@ void DataWindow::Private::paintBand(QPainter &p, Band band, long row, int top)
     p.restore();
 }
 
-void DataWindow::Private::paintObject(QPainter &p, int index, const Object &o, long row, int top,
+void DataView::Private::paintObject(QPainter &p, int index, const Object &o, long row, int top,
                                       const QRect &bandRect)
 {
     const QRect rect = objectRectAt(o, top);
@@ -669,7 +669,7 @@ void DataWindow::Private::paintObject(QPainter &p, int index, const Object &o, l
 
 // --- Current cell and editor -------------------------------------------------------------
 
-const Column *DataWindow::Private::columnByNumber(int number) const
+const Column *DataView::Private::columnByNumber(int number) const
 {
     const Definition *d = def();
     if (!d || number < 1 || number > int(d->columns.size()))
@@ -677,7 +677,7 @@ const Column *DataWindow::Private::columnByNumber(int number) const
     return &d->columns[number - 1];
 }
 
-int DataWindow::Private::objectIndexForColumn(int number) const
+int DataView::Private::objectIndexForColumn(int number) const
 {
     const Column *c = columnByNumber(number);
     if (!c)
@@ -692,13 +692,13 @@ int DataWindow::Private::objectIndexForColumn(int number) const
     return -1;
 }
 
-const Object *DataWindow::Private::columnObjectFor(int number) const
+const Object *DataView::Private::columnObjectFor(int number) const
 {
     const int i = objectIndexForColumn(number);
     return i >= 0 ? &def()->objects[i] : nullptr;
 }
 
-bool DataWindow::Private::isEditable(int number) const
+bool DataView::Private::isEditable(int number) const
 {
     const Definition *d = def();
     const Column *c = columnByNumber(number);
@@ -712,10 +712,10 @@ bool DataWindow::Private::isEditable(int number) const
     // Objects below the band are never shown, so never edited.
     if (o->y >= d->band(Band::Detail).height)
         return false;
-    return q->m_store->describe(QStringLiteral("datawindow.readonly")) != QLatin1String("yes");
+    return q->m_store->describe(QStringLiteral("dataview.readonly")) != QLatin1String("yes");
 }
 
-void DataWindow::Private::destroyEditor()
+void DataView::Private::destroyEditor()
 {
     QWidget *old = editor;
     if (!old)
@@ -744,7 +744,7 @@ void DataWindow::Private::destroyEditor()
     old->deleteLater();
 }
 
-void DataWindow::Private::createEditor(int number)
+void DataView::Private::createEditor(int number)
 {
     const Column *c = columnByNumber(number);
     const int objectIndex = objectIndexForColumn(number);
@@ -807,7 +807,7 @@ void DataWindow::Private::createEditor(int number)
     editor->installEventFilter(q);
 }
 
-void DataWindow::Private::loadEditor()
+void DataView::Private::loadEditor()
 {
     if (!editor)
         return;
@@ -850,7 +850,7 @@ void DataWindow::Private::loadEditor()
     loadingEditor = false;
 }
 
-void DataWindow::Private::placeEditor()
+void DataView::Private::placeEditor()
 {
     if (!editor)
         return;
@@ -880,7 +880,7 @@ void DataWindow::Private::placeEditor()
     }
 }
 
-void DataWindow::Private::syncEditor()
+void DataView::Private::syncEditor()
 {
     if (syncing)
         return;
@@ -914,7 +914,7 @@ void DataWindow::Private::syncEditor()
     syncing = false;
 }
 
-std::optional<std::pair<Value, QString>> DataWindow::Private::readEditor() const
+std::optional<std::pair<Value, QString>> DataView::Private::readEditor() const
 {
     const Column *c = columnByNumber(editorColumn);
     if (!c || !editor)
@@ -953,7 +953,7 @@ std::optional<std::pair<Value, QString>> DataWindow::Private::readEditor() const
     return std::make_pair(*v, data);
 }
 
-int DataWindow::Private::accept(bool quiet)
+int DataView::Private::accept(bool quiet)
 {
     if (pending) {
         // acceptText() inside onItemChanged: the reported value goes in now.
@@ -1016,12 +1016,12 @@ int DataWindow::Private::accept(bool quiet)
     return 1;
 }
 
-bool DataWindow::Private::leaveCell()
+bool DataView::Private::leaveCell()
 {
     return accept(false) == 1;
 }
 
-void DataWindow::Private::focusEditor()
+void DataView::Private::focusEditor()
 {
     if (!editor || !editor->isVisible() || !q->isEnabled())
         return;
@@ -1033,7 +1033,7 @@ void DataWindow::Private::focusEditor()
         line->selectAll();
 }
 
-int DataWindow::Private::nextTabColumn(int from, bool forward) const
+int DataView::Private::nextTabColumn(int from, bool forward) const
 {
     std::vector<int> usable;
     for (int c : tabColumns)
@@ -1049,7 +1049,7 @@ int DataWindow::Private::nextTabColumn(int from, bool forward) const
     return it == usable.begin() ? 0 : *(it - 1);
 }
 
-bool DataWindow::Private::moveTab(bool forward)
+bool DataView::Private::moveTab(bool forward)
 {
     const long row = q->m_store->getRow();
     if (tabColumns.empty() || row < 1 || !q->isEnabled())
@@ -1079,7 +1079,7 @@ bool DataWindow::Private::moveTab(bool forward)
     return focusOutOfView(forward);
 }
 
-bool DataWindow::Private::focusOutOfView(bool forward)
+bool DataView::Private::focusOutOfView(bool forward)
 {
     // The editor was made after the window ordered its controls, so its own
     // place in the focus chain says nothing: go on from the view's place.
@@ -1095,7 +1095,7 @@ bool DataWindow::Private::focusOutOfView(bool forward)
     return false;
 }
 
-bool DataWindow::Private::moveRow(long row)
+bool DataView::Private::moveRow(long row)
 {
     const long rows = q->m_store->rowCount();
     if (rows == 0)
@@ -1112,7 +1112,7 @@ bool DataWindow::Private::moveRow(long row)
     return true;
 }
 
-bool DataWindow::Private::handleNavigationKey(QKeyEvent *k)
+bool DataView::Private::handleNavigationKey(QKeyEvent *k)
 {
     const Definition *d = def();
     if (!d || d->presentation == Presentation::Graph)
@@ -1148,7 +1148,7 @@ bool DataWindow::Private::handleNavigationKey(QKeyEvent *k)
 
 // --- Events -----------------------------------------------------------------------------
 
-void DataWindow::Private::noteKey(QKeyEvent *k, bool press)
+void DataView::Private::noteKey(QKeyEvent *k, bool press)
 {
     const int key = k->key();
     if (press)
@@ -1160,7 +1160,7 @@ void DataWindow::Private::noteKey(QKeyEvent *k, bool press)
     lastWasRelease = !press;
 }
 
-bool DataWindow::Private::dispatchKey(QKeyEvent *k)
+bool DataView::Private::dispatchKey(QKeyEvent *k)
 {
     int flags = 0;
     if (k->modifiers() & Qt::ShiftModifier)
@@ -1172,7 +1172,7 @@ bool DataWindow::Private::dispatchKey(QKeyEvent *k)
     return rc == 1;
 }
 
-bool DataWindow::Private::pressAt(const QPoint &pos, bool doubleClick)
+bool DataView::Private::pressAt(const QPoint &pos, bool doubleClick)
 {
     if (!q->isEnabled())
         return false;
@@ -1216,7 +1216,7 @@ bool DataWindow::Private::pressAt(const QPoint &pos, bool doubleClick)
 
 // --- Store signals -------------------------------------------------------------------------
 
-void DataWindow::Private::connectStore()
+void DataView::Private::connectStore()
 {
     DataStore *s = q->m_store;
     QObject::connect(s, &DataStore::rowsReset, q, [this] { onRowsReset(); });
@@ -1245,7 +1245,7 @@ void DataWindow::Private::connectStore()
     });
 }
 
-void DataWindow::Private::onRowsReset()
+void DataView::Private::onRowsReset()
 {
     editorDirty = false;
     q->verticalScrollBar()->setValue(0);
@@ -1257,7 +1257,7 @@ void DataWindow::Private::onRowsReset()
     requestRepaint();
 }
 
-void DataWindow::Private::onRowsChanged()
+void DataView::Private::onRowsChanged()
 {
     updateScrollBars();
     syncEditor();
@@ -1267,7 +1267,7 @@ void DataWindow::Private::onRowsChanged()
     requestRepaint();
 }
 
-void DataWindow::Private::onItemChanged(long row, int column)
+void DataView::Private::onItemChanged(long row, int column)
 {
     if (editor && row == editorRow && column == editorColumn && !editorDirty && !loadingEditor)
         loadEditor();
@@ -1276,7 +1276,7 @@ void DataWindow::Private::onItemChanged(long row, int column)
     requestRepaint();
 }
 
-void DataWindow::Private::onDefinitionModified()
+void DataView::Private::onDefinitionModified()
 {
     rebuildCaches();
     updateScrollBars();
@@ -1295,7 +1295,7 @@ void DataWindow::Private::onDefinitionModified()
 
 // --- Graph and timer ------------------------------------------------------------------------
 
-void DataWindow::Private::syncPresentation()
+void DataView::Private::syncPresentation()
 {
     const Definition *d = def();
     const bool isGraph = d && d->presentation == Presentation::Graph;
@@ -1317,7 +1317,7 @@ void DataWindow::Private::syncPresentation()
         timer->stop();
 }
 
-void DataWindow::Private::refreshGraph()
+void DataView::Private::refreshGraph()
 {
     if (!graph)
         return;
