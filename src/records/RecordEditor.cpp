@@ -193,8 +193,14 @@ bool RecordEditor::hashTypedPasswords()
 
 bool RecordEditor::writeAndCommit()
 {
-    if (!hashTypedPasswords())
-        return false;
+    return hashTypedPasswords() && commitPendingChanges();
+}
+
+bool RecordEditor::commitPendingChanges()
+{
+    // The view keeps its statuses until the commit has succeeded: a write or
+    // a commit that fails is rolled back and leaves every change pending,
+    // without the keys read back for the inserts that were undone.
     if (dw_1->update(false) == 1 && sqlca->commit() == 0) {
         dw_1->resetUpdate();
         return true;
@@ -260,12 +266,8 @@ bool RecordEditor::deleteAndCommit(long row)
                 given.append({c, ds->getItem(row, c)});
         const bool wasLast = row == ds->rowCount();
         dw_1->deleteRow(row);
-        if (dw_1->update(false) == 1 && sqlca->commit() == 0) {
-            dw_1->resetUpdate();
+        if (commitPendingChanges())
             return true;
-        }
-        sqlca->rollback();
-        ds->discardGeneratedKeys();
         const long back = dw_1->insertRow(wasLast ? 0 : row);
         for (const auto &[column, value] : given)
             ds->setItem(back, column, value);
@@ -278,12 +280,8 @@ bool RecordEditor::deleteAndCommit(long row)
     // back where it was with its own pending changes, so that no later save
     // sends a deletion the user was told had failed.
     dw_1->deleteRow(row);
-    if (dw_1->update(false) == 1 && sqlca->commit() == 0) {
-        dw_1->resetUpdate();
+    if (commitPendingChanges())
         return true;
-    }
-    sqlca->rollback();
-    ds->discardGeneratedKeys();
     ds->undeleteRow(0, row);
     dw_1->scrollToRow(row);
     return false;

@@ -77,6 +77,7 @@ private:
     bool keyHeldElsewhere(long row, const QString &key);
     bool hashTypedPasswords();
     bool writeAndCommit();
+    bool commitPendingChanges();
     bool deleteAndCommit(long row);
     void setViewingState();
 
