@@ -134,13 +134,14 @@ struct Argument {
     ValueType type = ValueType::Text;  // string -> Text, number -> Decimal, date -> Date, ...
 };
 
-// How a value is edited and shown in a column.
+// One entry of a code table: the text shown and the value stored.
 struct CodeEntry {
     QString display;
     QString data;
     friend bool operator==(const CodeEntry &, const CodeEntry &) = default;
 };
 
+// How a value is edited and shown in a column.
 struct EditStyle {
     enum class Kind { Edit, DropDownList, DropDownDataView, EditMask };
     Kind kind = Kind::Edit;
