@@ -7,7 +7,8 @@ namespace vr {
 
 // Picture button (`pb_`): a command button with a picture (by name, see
 // Pictures.h) beside or instead of its text, and another picture while it is
-// disabled. Its accessible name is its text, else the picture's file name.
+// disabled. Its accessible name is its text, else the picture's file name
+// without folder and suffix.
 class PictureButton : public CommandButton {
     Q_OBJECT
 public:
@@ -17,7 +18,8 @@ public:
     const QString &pictureName() const { return m_picture; }
     bool setDisabledName(const QString &name);
     const QString &disabledName() const { return m_disabled; }
-    // Stretches the picture over the button (no text then).
+    // True (the default): the picture at its own size; false: stretched over
+    // the button, 3 pixels clear of each edge. The text stays either way.
     void setOriginalSize(bool on);
 
 protected:
