@@ -55,11 +55,8 @@ void PictureButton::refresh()
     setIcon(icon);
     if (!pix.isNull())
         setIconSize(m_originalSize ? pix.size() : size() - QSize(6, 6));
-    if (text().isEmpty() && !m_picture.isEmpty()) {
-        QString base = m_picture;
-        base.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        setAccessibleName(QFileInfo(base).completeBaseName());
-    }
+    if (text().isEmpty() && !m_picture.isEmpty())
+        nameAfterPicture(this, m_picture);
 }
 
 } // namespace vr

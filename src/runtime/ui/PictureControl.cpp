@@ -19,13 +19,7 @@ bool PictureControl::setPictureName(const QString &name)
     m_name = name;
     const QPixmap pix = vr::picture(name);
     setPixmap(pix);
-    if (accessibleName().isEmpty() || accessibleName() == property("vr_autoName").toString()) {
-        QString base = name;
-        base.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const QString autoName = QFileInfo(base).completeBaseName();
-        setAccessibleName(autoName);
-        setProperty("vr_autoName", autoName);
-    }
+    nameAfterPicture(this, name);
     return !pix.isNull();
 }
 

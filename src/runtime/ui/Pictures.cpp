@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
+#include <QVariant>
+#include <QWidget>
 
 namespace vr {
 
@@ -99,6 +101,18 @@ bool hasStockPicture(const QString &name)
 void refreshPictureIndex()
 {
     index() = Index();
+}
+
+void nameAfterPicture(QWidget *widget, const QString &pictureName)
+{
+    const QString current = widget->accessibleName();
+    if (!current.isEmpty() && current != widget->property("vr_autoName").toString())
+        return;
+    QString base = pictureName;
+    base.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString autoName = QFileInfo(base).completeBaseName();
+    widget->setAccessibleName(autoName);
+    widget->setProperty("vr_autoName", autoName);
 }
 
 } // namespace vr

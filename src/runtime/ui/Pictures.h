@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QString>
 
+class QWidget;
+
 namespace vr {
 
 // Pictures by the names the windows give them.
@@ -30,6 +32,11 @@ void registerStockPicture(const QString &name, const QPixmap &pixmap);
 // Null pixmap when no picture is registered under `name`.
 QPixmap stockPicture(const QString &name);
 bool hasStockPicture(const QString &name);
+
+// Gives `widget` the accessible name of the picture it shows (the file name
+// without folder and suffix: "image\logo.bmp" -> "logo"), unless the widget
+// was given a name of its own, which is kept.
+void nameAfterPicture(QWidget *widget, const QString &pictureName);
 
 // Forgets the resource index, e.g. after resources were registered late.
 void refreshPictureIndex();
