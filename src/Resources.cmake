@@ -19,9 +19,7 @@ foreach(f IN LISTS velmora_image_files)
   set_source_files_properties(${f} PROPERTIES QT_RESOURCE_ALIAS image/${n})
 endforeach()
 
-if(velmora_definition_files OR velmora_image_files)
-  qt_add_resources(velmora_resources velmora_stored_data
-    PREFIX /
-    BASE ${CMAKE_CURRENT_SOURCE_DIR}
-    FILES ${velmora_definition_files} ${velmora_image_files})
-endif()
+qt_add_resources(velmora_resources velmora_stored_data
+  PREFIX /
+  BASE ${CMAKE_CURRENT_SOURCE_DIR}
+  FILES ${velmora_definition_files} ${velmora_image_files})

@@ -2,7 +2,7 @@
 #include "app/menu.h"
 
 #include "app/AppSettings.h"
-#include "app/globals.h"
+#include "globals/globals.h"
 #include "app/w_login.h"
 #include "runtime/ui/Environment.h"
 #include "runtime/ui/MessageBox.h"

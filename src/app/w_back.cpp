@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/w_back.h"
 
-#include "app/globals.h"
+#include "globals/globals.h"
 #include "runtime/ui/PictureControl.h"
 #include "runtime/ui/Units.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/w_login.h"
 
-#include "app/globals.h"
+#include "globals/globals.h"
 #include "app/w_main.h"
 #include "runtime/db/Transaction.h"
 #include "runtime/security/PasswordHash.h"

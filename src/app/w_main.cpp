@@ -2,7 +2,7 @@
 #include "app/w_main.h"
 
 #include "app/StatusBar.h"
-#include "app/globals.h"
+#include "globals/globals.h"
 #include "app/m_menu.h"
 #include "app/w_back.h"
 #include "menudraw/nvo_supermenu_class.h"

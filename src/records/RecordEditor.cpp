@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "records/RecordEditor.h"
 
-#include "app/globals.h"
+#include "globals/globals.h"
 #include "runtime/value/Text.h"
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/db/Transaction.h"

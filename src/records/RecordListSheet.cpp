@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "records/RecordListSheet.h"
 
-#include "app/globals.h"
+#include "globals/globals.h"
 #include "records/QueryFilter.h"
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/ui/CommandButton.h"

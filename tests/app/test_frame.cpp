@@ -4,7 +4,7 @@
 #include "AppTestSupport.h"
 #include "TestDatabase.h"
 #include "app/StatusBar.h"
-#include "app/globals.h"
+#include "globals/globals.h"
 #include "app/m_menu.h"
 #include "app/menu.h"
 #include "app/w_back.h"

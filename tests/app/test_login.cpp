@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "AppTestSupport.h"
 #include "TestDatabase.h"
-#include "app/globals.h"
+#include "globals/globals.h"
 #include "app/menu.h"
 #include "app/w_login.h"
 #include "app/w_main.h"

@@ -2,7 +2,7 @@
 #include "AppTestSupport.h"
 #include "TestDatabase.h"
 #include "app/AppSettings.h"
-#include "app/globals.h"
+#include "globals/globals.h"
 #include "app/menu.h"
 #include "app/w_login.h"
 #include "menudraw/nvo_supermenu_class.h"

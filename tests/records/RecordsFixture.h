@@ -7,7 +7,7 @@
 // instead of shown.
 
 #include "TestDatabase.h"
-#include "app/globals.h"
+#include "globals/globals.h"
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/db/DataSource.h"
 #include "runtime/db/Transaction.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/globals.h"
+#include "globals/globals.h"
 
 vr::Message *message = nullptr;
 vr::Transaction *sqlca = nullptr;

@@ -910,4 +910,4 @@ void TestRecordEditors::screenshot()
 }
 
 QTEST_MAIN(TestRecordEditors)
-#include "tst_record_editors.moc"
+#include "test_record_editors.moc"

@@ -453,4 +453,4 @@ void TestRecordLists::screenshot()
 }
 
 QTEST_MAIN(TestRecordLists)
-#include "tst_record_lists.moc"
+#include "test_record_lists.moc"

@@ -179,4 +179,4 @@ private:
 };
 
 QTEST_MAIN(TestFrameSheets)
-#include "tst_frame_sheets.moc"
+#include "test_frame_sheets.moc"
