@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+// Every text the run-time layer shows to a user, in the system's language.
+// Log lines stay English and are written where they are logged; a text here
+// is only ever shown. Each area keeps its texts together.
+namespace vr::text {
+
+// The database layer.
+
+// The data store.
+
+// The data view control.
+
+// Windows, controls and message boxes.
+
+} // namespace vr::text
