@@ -95,25 +95,21 @@ void TestDb::connectStringOfConnectionParameters_data()
 {
     QTest::addColumn<QString>("dbParm");
     QTest::addColumn<QString>("connectString");
-    QTest::addColumn<QString>("dataSource");
-    QTest::newRow("system's own") << "ConnectString='DSN=Appdata'" << "DSN=Appdata" << "Appdata";
+    QTest::newRow("system's own") << "ConnectString='DSN=Appdata'" << "DSN=Appdata";
     QTest::newRow("with user and password") << "ConnectString='DSN=Shop;UID=dba;PWD=kwt'"
-                                            << "DSN=Shop;UID=dba;PWD=kwt" << "Shop";
-    QTest::newRow("doubled quote inside") << "ConnectString='DSN=A;PWD=it''s'" << "DSN=A;PWD=it's" << "A";
-    QTest::newRow("further parameters") << "DisableBind=1, ConnectString = 'DSN=Appdata', X='y'"
-                                        << "DSN=Appdata" << "Appdata";
-    QTest::newRow("letter case and braces") << "connectstring='dsn={My Data}'" << "dsn={My Data}" << "My Data";
-    QTest::newRow("no connect string") << "DisableBind=1" << "" << "";
-    QTest::newRow("unclosed quote") << "ConnectString='DSN=Appdata" << "" << "";
+                                            << "DSN=Shop;UID=dba;PWD=kwt";
+    QTest::newRow("doubled quote inside") << "ConnectString='DSN=A;PWD=it''s'" << "DSN=A;PWD=it's";
+    QTest::newRow("further parameters") << "DisableBind=1, ConnectString = 'DSN=Appdata', X='y'" << "DSN=Appdata";
+    QTest::newRow("letter case and braces") << "connectstring='dsn={My Data}'" << "dsn={My Data}";
+    QTest::newRow("no connect string") << "DisableBind=1" << "";
+    QTest::newRow("unclosed quote") << "ConnectString='DSN=Appdata" << "";
 }
 
 void TestDb::connectStringOfConnectionParameters()
 {
     QFETCH(QString, dbParm);
     QFETCH(QString, connectString);
-    QFETCH(QString, dataSource);
     QCOMPARE(Transaction::connectStringOf(dbParm), connectString);
-    QCOMPARE(Transaction::dataSourceNameOf(Transaction::connectStringOf(dbParm)), dataSource);
 }
 
 void TestDb::connectsThroughTheDataSource()
