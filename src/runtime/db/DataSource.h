@@ -17,12 +17,6 @@ namespace vr {
 //   addSource("Appdata", driver) ... addSqliteDatabase("Appdata", "/dir/appdata.db").
 class DataSource {
 public:
-    struct Write {
-        QString section;
-        QString key;
-        QString value;
-    };
-
     DataSource &add(const QString &section, const QString &key, const QString &value);
 
     // Lists `name` under "ODBC Data Sources" and names its driver library:
@@ -50,6 +44,11 @@ public:
     static QString defaultSqliteDriver();
 
 private:
+    struct Write {
+        QString section;
+        QString key;
+        QString value;
+    };
     QList<Write> m_writes;
 };
 

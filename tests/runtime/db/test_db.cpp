@@ -7,7 +7,6 @@
 #include "runtime/db/Transaction.h"
 #include "runtime/security/PasswordHash.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -55,6 +54,13 @@ QList<QPair<QString, QString>> iniEntries(const QString &path)
         }
     }
     return out;
+}
+
+// The staff members A001 张三 (管理员) and A002 李四 (销售员).
+void addTwoStaff(TestDatabase &db)
+{
+    db.addStaff(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
+    db.addStaff(QStringLiteral("A002"), QStringLiteral("李四"), QStringLiteral("pw"), QStringLiteral("销售员"));
 }
 
 // The messages logged while it lives, with their levels and categories.
@@ -219,8 +225,7 @@ void TestDb::singletonSelectResultCodes()
     QFETCH(QString, name);
     TestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.errorText()));
-    db.addStaff(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
-    db.addStaff(QStringLiteral("A002"), QStringLiteral("李四"), QStringLiteral("pw"), QStringLiteral("销售员"));
+    addTwoStaff(db);
     auto sqlca = db.connect();
     QVERIFY2(sqlca, qPrintable(db.errorText()));
     QList<Value> into{Value(QStringLiteral("before")), Value(QStringLiteral("before"))};
@@ -263,8 +268,7 @@ void TestDb::errorKeepsTheProgramsMessageApart()
     QFETCH(QString, driverText);
     TestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.errorText()));
-    db.addStaff(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
-    db.addStaff(QStringLiteral("A002"), QStringLiteral("李四"), QStringLiteral("pw"), QStringLiteral("销售员"));
+    addTwoStaff(db);
     std::unique_ptr<Transaction> sqlca = connected ? db.connect() : std::make_unique<Transaction>();
     QVERIFY(sqlca);
     QList<Value> into;
@@ -308,8 +312,7 @@ void TestDb::failureIsLoggedWithoutBoundValues()
     QFETCH(QString, logged);
     TestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.errorText()));
-    db.addStaff(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
-    db.addStaff(QStringLiteral("A002"), QStringLiteral("李四"), QStringLiteral("pw"), QStringLiteral("销售员"));
+    addTwoStaff(db);
     auto sqlca = db.connect();
     QVERIFY(sqlca);
     const QString password = QStringLiteral("Geheim-7731");
