@@ -46,20 +46,14 @@ vr::DataSource menu::dataSourceFor(const QString &li_path)
     const QString dsn = QString::fromLatin1(kDataSourceName);
 
     vr::DataSource ds;
-    ds.add(QStringLiteral("ODBC Data Sources"), dsn, dsn);
-    ds.add(dsn, QStringLiteral("Driver"), li_driver);
+    ds.addSource(dsn, li_driver);
     ds.add(dsn, QStringLiteral("Uid"), settings.user);
     ds.add(dsn, QStringLiteral("PWD"), settings.password);
     ds.add(dsn, QStringLiteral("start"), li_begin);
     ds.add(dsn, QStringLiteral("DatabaseFile"), li_db);
     ds.add(dsn, QStringLiteral("Debug"), QStringLiteral("no"));
-    // What the SQLite driver needs to open the file: a missing file must fail
-    // the connection rather than create an empty database, and a second
-    // running program's open read must not make a save here fail at once.
-    ds.add(dsn, QStringLiteral("Database"), li_db);
-    ds.add(dsn, QStringLiteral("NoCreat"), QStringLiteral("1"));
-    ds.add(dsn, QStringLiteral("JournalMode"), QStringLiteral("WAL"));
-    ds.add(dsn, QStringLiteral("Timeout"), QStringLiteral("5000"));
+    // What the SQLite driver needs to open the file.
+    ds.addSqliteDatabase(dsn, li_db);
     for (const auto &[key, value] : settings.extraValues)
         ds.add(dsn, key, value);
     return ds;

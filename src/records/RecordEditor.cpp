@@ -201,11 +201,12 @@ bool RecordEditor::commitPendingChanges()
     // The view keeps its statuses until the commit has succeeded: a write or
     // a commit that fails is rolled back and leaves every change pending,
     // without the keys read back for the inserts that were undone.
-    if (dw_1->update(false) == 1 && sqlca->commit() == 0) {
+    vr::TransactionGuard guard(*sqlca);
+    if (dw_1->update(false) == 1 && guard.commit() == 0) {
         dw_1->resetUpdate();
         return true;
     }
-    sqlca->rollback();
+    guard.rollback();
     dw_1->store()->discardGeneratedKeys();
     return false;
 }

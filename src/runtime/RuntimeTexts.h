@@ -8,7 +8,17 @@
 // is only ever shown. Each area keeps its texts together.
 namespace vr::text {
 
-// The database layer.
+// The database layer. What sqlerrtext() and DbError::text() give when the
+// program, not the driver, tells why an operation failed.
+inline constexpr QStringView kNotConnected = u"没有连接到数据库";
+inline constexpr QStringView kAlreadyConnected = u"已经连接到数据库";
+inline constexpr QStringView kUnsupportedInterface = u"不支持的数据库接口“%1”";
+inline constexpr QStringView kNoConnectString = u"连接参数中没有连接字符串";
+inline constexpr QStringView kDriverGaveNoReason = u"数据库操作失败，驱动程序没有说明原因";
+inline constexpr QStringView kNoResultColumns = u"该语句不返回任何列";
+inline constexpr QStringView kMoreThanOneRow = u"查询返回了不止一行";
+inline constexpr QStringView kTextCannotBeReadAgain = u"文本超出缓冲区，无法重新读取";
+inline constexpr QStringView kNoGeneratedKeyQuery = u"该数据库产品无法读取新生成的主键";
 
 // The data store.
 

@@ -81,12 +81,8 @@ bool TestDatabase::writeDataSource(const QString &databaseFile)
 {
     const QString ds = QString::fromLatin1(kDataSource);
     vr::DataSource source;
-    source.add(QStringLiteral("ODBC Data Sources"), ds, ds)
-        .add(ds, QStringLiteral("Driver"), vr::DataSource::defaultSqliteDriver())
-        .add(ds, QStringLiteral("Database"), databaseFile.isEmpty() ? databasePath() : databaseFile)
-        .add(ds, QStringLiteral("NoCreat"), QStringLiteral("1"))
-        .add(ds, QStringLiteral("JournalMode"), QStringLiteral("WAL"))
-        .add(ds, QStringLiteral("Timeout"), QStringLiteral("5000"));
+    source.addSource(ds, vr::DataSource::defaultSqliteDriver())
+        .addSqliteDatabase(ds, databaseFile.isEmpty() ? databasePath() : databaseFile);
     const QList<bool> results = source.write();
     return !results.contains(false);
 }

@@ -3,403 +3,120 @@
 #include "runtime/db/OdbcInternal.h"
 #include "runtime/db/Transaction.h"
 
+#include "runtime/RuntimeTexts.h"
+
 #include <algorithm>
 #include <cassert>
-#include <cstdlib>
 #include <cstring>
 
 namespace vr {
-namespace odbc {
 
-namespace {
-
-bool digits(std::string_view s, std::size_t from, std::size_t n, int *out)
+Cursor::Cursor(std::unique_ptr<State> state)
+    : d(std::move(state))
 {
-    int v = 0;
-    for (std::size_t i = from; i < from + n; ++i) {
-        const char c = s[i];
-        if (c < '0' || c > '9')
-            return false;
-        v = v * 10 + (c - '0');
-    }
-    *out = v;
-    return true;
 }
-
-QString fromUtf8(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-} // namespace
-
-bool bindParams(const OdbcHandle &stmt, const QList<Value> &params, BoundParams &bound,
-                DbError *error, const QString &statement)
-{
-    const auto n = static_cast<std::size_t>(params.size());
-    bound.texts.assign(n, QByteArray());
-    bound.longs.assign(n, 0);
-    bound.indicators.assign(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const Value &v = params.at(static_cast<qsizetype>(i));
-        const auto number = static_cast<SQLUSMALLINT>(i + 1);
-        SQLLEN &ind = bound.indicators[i];
-        QByteArray &text = bound.texts[i];
-        SQLSMALLINT cType = SQL_C_CHAR;
-        SQLSMALLINT sqlType = SQL_VARCHAR;
-        SQLULEN size = 1;
-        SQLSMALLINT places = 0;
-        SQLPOINTER buffer = &bound.nullByte;
-        SQLLEN bufferLength = 0;
-
-        // Dates, times and decimals travel as their exact text, typed as what
-        // they are: the SQLite driver stores the text as given ('yyyy-mm-dd'),
-        // other drivers convert it to the column's type.
-        auto asText = [&](QByteArray bytes, SQLSMALLINT type, SQLULEN columnSize, SQLSMALLINT digits) {
-            text = std::move(bytes);
-            sqlType = type;
-            size = columnSize;
-            places = digits;
-            buffer = text.data();
-            bufferLength = text.size();
-            ind = text.size();
-        };
-
-        switch (v.type()) {
-        case ValueType::Null:
-            ind = SQL_NULL_DATA;
-            break;
-        case ValueType::Text: {
-            const QByteArray utf8 = v.text()->toUtf8();
-            asText(utf8, SQL_VARCHAR, static_cast<SQLULEN>(std::max<qsizetype>(1, utf8.size())), 0);
-            break;
-        }
-        case ValueType::Long:
-        case ValueType::Boolean:
-            cType = SQL_C_SBIGINT;
-            sqlType = SQL_BIGINT;
-            size = 19;
-            bound.longs[i] = v.type() == ValueType::Long ? *v.toLong() : (*v.toBool() ? 1 : 0);
-            buffer = &bound.longs[i];
-            bufferLength = sizeof(std::int64_t);
-            ind = 0;
-            break;
-        case ValueType::Decimal: {
-            const Decimal d = *v.toDecimal();
-            asText(QByteArray::fromStdString(d.toStdString()), SQL_DECIMAL, 18,
-                   static_cast<SQLSMALLINT>(d.scale()));
-            break;
-        }
-        case ValueType::Date: {
-            const QDate d = *v.toDate();
-            if (!d.isValid()) {
-                ind = SQL_NULL_DATA;
-                sqlType = SQL_TYPE_DATE;
-                size = 10;
-                break;
-            }
-            asText(d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1(), SQL_TYPE_DATE, 10, 0);
-            break;
-        }
-        case ValueType::Time: {
-            const QTime t = *v.toTime();
-            if (!t.isValid()) {
-                ind = SQL_NULL_DATA;
-                sqlType = SQL_TYPE_TIME;
-                size = 8;
-                break;
-            }
-            asText(t.toString(QStringLiteral("HH:mm:ss")).toLatin1(), SQL_TYPE_TIME, 8, 0);
-            break;
-        }
-        case ValueType::DateTime: {
-            const QDateTime dt = *v.toDateTime();
-            if (!dt.isValid()) {
-                ind = SQL_NULL_DATA;
-                sqlType = SQL_TYPE_TIMESTAMP;
-                size = 19;
-                break;
-            }
-            asText(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1(), SQL_TYPE_TIMESTAMP, 19, 0);
-            break;
-        }
-        }
-        const SQLRETURN rc = SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, cType, sqlType,
-                                              size, places, buffer, bufferLength, &ind);
-        if (!odbcCheck(rc, stmt, "SQLBindParameter", error, statement))
-            return false;
-    }
-    return true;
-}
-
-ColumnSpec specFromSqlType(SQLSMALLINT sqlType, SQLSMALLINT decimalDigits)
-{
-    switch (sqlType) {
-    case SQL_TINYINT:
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-    case SQL_BIGINT:
-    case SQL_BIT:
-        return ColumnSpec::longInt();
-    case SQL_DECIMAL:
-    case SQL_NUMERIC:
-        return ColumnSpec::decimal(std::clamp<int>(decimalDigits, 0, Decimal::kMaxScale));
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-        return ColumnSpec{ValueType::Decimal, -1};
-    case SQL_TYPE_DATE:
-    case SQL_DATE:
-        return ColumnSpec::date();
-    case SQL_TYPE_TIMESTAMP:
-    case SQL_TIMESTAMP:
-        return ColumnSpec::dateTime();
-    case SQL_TYPE_TIME:
-    case SQL_TIME:
-        return ColumnSpec::time();
-    default:
-        return ColumnSpec::text();
-    }
-}
-
-ColumnSpec describeColumn(SQLHSTMT stmt, SQLUSMALLINT col, QByteArray *name, SQLULEN *size)
-{
-    SQLCHAR buf[512] = {};
-    SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
-    SQLULEN columnSize = 0;
-    if (!SQL_SUCCEEDED(SQLDescribeCol(stmt, col, buf, sizeof buf, &nameLength, &type, &columnSize, &digits,
-                                      &nullable)))
-        return ColumnSpec::text();
-    if (name)
-        *name = QByteArray(reinterpret_cast<const char *>(buf));
-    if (size)
-        *size = columnSize;
-    ColumnSpec spec = specFromSqlType(type, digits);
-    if (spec.type == ValueType::Text) {
-        // The SQLite driver describes a decimal(12,2) column as varchar;
-        // its declared type name still says what it is (without the places).
-        char typeName[128] = {};
-        SQLSMALLINT length = 0;
-        if (SQL_SUCCEEDED(SQLColAttribute(stmt, col, SQL_DESC_TYPE_NAME, typeName, sizeof typeName, &length, nullptr))) {
-            const QByteArray t = QByteArray(typeName).toLower();
-            if (t.startsWith("decimal") || t.startsWith("numeric"))
-                spec = ColumnSpec{ValueType::Decimal, -1};
-        }
-    }
-    return spec;
-}
-
-std::optional<Decimal> parseDecimalCell(std::string_view s, int scale)
-{
-    std::optional<Decimal> d = Decimal::parse(s);
-    if (!d) {
-        // SQLite keeps decimals as REAL and writes a tiny or huge one with an
-        // exponent ("5.55111512312578e-17"); read it as the double it is.
-        if (s.empty() || s.size() > 63 || s.find_first_of("eE") == std::string_view::npos)
-            return std::nullopt;
-        char buf[64];
-        std::memcpy(buf, s.data(), s.size());
-        buf[s.size()] = 0;
-        char *end = nullptr;
-        const double v = std::strtod(buf, &end);
-        if (end == buf)
-            return std::nullopt;
-        return Decimal::fromDouble(v, scale >= 0 ? scale : 6);
-    }
-    if (scale >= 0 && d->scale() != scale)
-        return d->rescaled(scale);
-    return d;
-}
-
-std::optional<QDate> parseDateCell(std::string_view s)
-{
-    int y = 0, m = 0, d = 0;
-    if (s.size() >= 10 && s[4] == '-' && s[7] == '-' && digits(s, 0, 4, &y) && digits(s, 5, 2, &m)
-        && digits(s, 8, 2, &d) && (s.size() == 10 || s[10] == ' ' || s[10] == 'T')) {
-        const QDate date(y, m, d);
-        if (date.isValid())
-            return date;
-        return std::nullopt;
-    }
-    if (s.empty())
-        return std::nullopt;
-    return parseDate(fromUtf8(s).trimmed());
-}
-
-std::optional<QTime> parseTimeCell(std::string_view s)
-{
-    int h = 0, m = 0, sec = 0;
-    if (s.size() >= 8 && s[2] == ':' && s[5] == ':' && digits(s, 0, 2, &h) && digits(s, 3, 2, &m)
-        && digits(s, 6, 2, &sec)) {
-        int ms = 0;
-        if (s.size() > 9 && s[8] == '.') {
-            int scaleDigits = 0;
-            for (std::size_t i = 9; i < s.size() && scaleDigits < 3 && s[i] >= '0' && s[i] <= '9'; ++i, ++scaleDigits)
-                ms = ms * 10 + (s[i] - '0');
-            while (scaleDigits++ < 3)
-                ms *= 10;
-        }
-        const QTime t(h, m, sec, ms);
-        if (t.isValid())
-            return t;
-        return std::nullopt;
-    }
-    if (s.empty())
-        return std::nullopt;
-    return parseTime(fromUtf8(s).trimmed());
-}
-
-std::optional<QDateTime> parseDateTimeCell(std::string_view s)
-{
-    const std::optional<QDate> d = parseDateCell(s.substr(0, std::min<std::size_t>(10, s.size())));
-    if (d && s.size() == 10)
-        return QDateTime(*d, QTime(0, 0));
-    if (d && s.size() > 11) {
-        if (const std::optional<QTime> t = parseTimeCell(s.substr(11)))
-            return QDateTime(*d, *t);
-    }
-    if (s.empty())
-        return std::nullopt;
-    return parseDateTime(fromUtf8(s).trimmed());
-}
-
-Value numberFromChars(std::string_view s)
-{
-    const std::optional<Decimal> d = parseDecimalCell(s, -1);
-    if (!d)
-        return Value(fromUtf8(s));
-    if (d->scale() == 0)
-        return Value(d->mantissa());
-    return Value(*d);
-}
-
-Value valueFromChars(std::string_view s, const ColumnSpec &spec)
-{
-    switch (spec.type) {
-    case ValueType::Long:
-    case ValueType::Boolean: {
-        if (const std::optional<Decimal> d = parseDecimalCell(s, -1))
-            return Value(d->toInt());
-        return Value();
-    }
-    case ValueType::Decimal:
-        if (const std::optional<Decimal> d = parseDecimalCell(s, spec.scale))
-            return Value(*d);
-        return Value();
-    case ValueType::Date:
-        if (const std::optional<QDate> d = parseDateCell(s))
-            return Value(*d);
-        return Value();
-    case ValueType::Time:
-        if (const std::optional<QTime> t = parseTimeCell(s))
-            return Value(*t);
-        return Value();
-    case ValueType::DateTime:
-        if (const std::optional<QDateTime> dt = parseDateTimeCell(s))
-            return Value(*dt);
-        return Value();
-    case ValueType::Null:
-    case ValueType::Text:
-        break;
-    }
-    return Value(fromUtf8(s));
-}
-
-} // namespace odbc
 
 Cursor::~Cursor()
 {
     close();
 }
 
-Cursor::Cursor(Cursor &&other) noexcept
-{
-    *this = std::move(other);
-}
+Cursor::Cursor(Cursor &&other) noexcept = default;
 
 Cursor &Cursor::operator=(Cursor &&other) noexcept
 {
     if (this != &other) {
         close();
-        m_stmt = std::move(other.m_stmt);
-        m_connection = std::move(other.m_connection);
-        m_params = std::move(other.m_params);
-        m_columns = std::move(other.m_columns);
-        m_scrollable = other.m_scrollable;
-        m_blockStart = other.m_blockStart;
-        m_nextStart = other.m_nextStart;
-        m_rowStatus = std::move(other.m_rowStatus);
-        m_fetched = std::move(other.m_fetched);
-        other.m_fetched = std::make_unique<SQLULEN>(0);
-        m_capacity = other.m_capacity;
-        m_rowsInBlock = other.m_rowsInBlock;
-        m_row = other.m_row;
-        m_end = other.m_end;
-        m_error = std::move(other.m_error);
-        m_statement = std::move(other.m_statement);
-        other.m_rowsInBlock = 0;
-        other.m_row = -1;
+        d = std::move(other.d);
     }
     return *this;
+}
+
+bool Cursor::isOpen() const
+{
+    return d && d->stmt.handle;
+}
+
+const DbError &Cursor::error() const
+{
+    static const DbError none;
+    return d ? d->error : none;
+}
+
+int Cursor::columnCount() const
+{
+    return static_cast<int>(d->columns.size());
+}
+
+int Cursor::rowsInBlock() const
+{
+    return d->rowsInBlock;
 }
 
 QString Cursor::columnName(int col) const
 {
     assert(col >= 0 && col < columnCount());
-    return QString::fromUtf8(m_columns[static_cast<std::size_t>(col)].name);
+    return QString::fromUtf8(d->columns[static_cast<std::size_t>(col)].name);
 }
 
 const ColumnSpec &Cursor::columnSpec(int col) const
 {
     assert(col >= 0 && col < columnCount());
-    return m_columns[static_cast<std::size_t>(col)].spec;
+    return d->columns[static_cast<std::size_t>(col)].spec;
 }
 
 void Cursor::close()
 {
-    if (m_stmt) {
-        if (const std::shared_ptr<ConnectionState> state = m_connection.lock()) {
-            SQLFreeStmt(m_stmt.get(), SQL_CLOSE);
-            m_stmt.reset();
+    if (d)
+        d->close();
+}
+
+void Cursor::State::close()
+{
+    if (stmt.handle) {
+        if (const std::shared_ptr<ConnectionState> state = connection.lock()) {
+            odbcCheck(SQLFreeStmt(stmt.handle.get(), SQL_CLOSE), stmt.handle, "SQLFreeStmt(CLOSE)", nullptr,
+                      statement);
+            stmt.handle.reset();
             --state->openCursors;
             state->owner->endReadOnlyTransaction();
         } else {
             // The connection is gone and the driver manager freed its
             // statements with it: only forget the handle.
-            m_stmt.release();
+            stmt.handle.release();
         }
     }
-    m_params.reset();
+    stmt.params = odbc::BoundParams();
 }
 
-bool Cursor::bindColumn(std::size_t c)
+bool Cursor::State::bindColumn(std::size_t c)
 {
-    Column &col = m_columns[c];
-    const auto rows = static_cast<std::size_t>(m_capacity);
+    Column &col = columns[c];
+    const auto rows = static_cast<std::size_t>(capacity);
     col.data.assign(col.width * rows, 0);
     col.indicators.assign(rows, 0);
-    const SQLRETURN rc = SQLBindCol(m_stmt.get(), static_cast<SQLUSMALLINT>(c + 1), col.cType, col.data.data(),
+    const SQLRETURN rc = SQLBindCol(stmt.handle.get(), static_cast<SQLUSMALLINT>(c + 1), col.cType, col.data.data(),
                                     static_cast<SQLLEN>(col.width), col.indicators.data());
-    return odbcCheck(rc, m_stmt, "SQLBindCol", &m_error, m_statement);
+    return odbcCheck(rc, stmt.handle, "SQLBindCol", &error, statement);
 }
 
-bool Cursor::bindColumns(const QList<ColumnSpec> &specs)
+bool Cursor::State::bindColumns(const QList<ColumnSpec> &specs)
 {
-    m_rowStatus.assign(static_cast<std::size_t>(m_capacity), 0);
-    SQLHSTMT h = m_stmt.get();
-    const auto rows = static_cast<std::size_t>(m_capacity);
-    if (!odbcCheck(SQLSetStmtAttr(h, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
-                   m_stmt, "SQLSetStmtAttr(ROW_BIND_TYPE)", &m_error, m_statement)
-        || !odbcCheck(SQLSetStmtAttr(h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0),
-                      m_stmt, "SQLSetStmtAttr(ROW_ARRAY_SIZE)", &m_error, m_statement)
-        || !odbcCheck(SQLSetStmtAttr(h, SQL_ATTR_ROWS_FETCHED_PTR, m_fetched.get(), 0),
-                      m_stmt, "SQLSetStmtAttr(ROWS_FETCHED_PTR)", &m_error, m_statement)
-        || !odbcCheck(SQLSetStmtAttr(h, SQL_ATTR_ROW_STATUS_PTR, m_rowStatus.data(), 0),
-                      m_stmt, "SQLSetStmtAttr(ROW_STATUS_PTR)", &m_error, m_statement))
+    rowStatus.assign(static_cast<std::size_t>(capacity), 0);
+    const OdbcHandle &h = stmt.handle;
+    const auto rows = static_cast<std::size_t>(capacity);
+    if (!odbcCheck(SQLSetStmtAttr(h.get(), SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
+                   h, "SQLSetStmtAttr(ROW_BIND_TYPE)", &error, statement)
+        || !odbcCheck(SQLSetStmtAttr(h.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0),
+                      h, "SQLSetStmtAttr(ROW_ARRAY_SIZE)", &error, statement)
+        || !odbcCheck(SQLSetStmtAttr(h.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0),
+                      h, "SQLSetStmtAttr(ROWS_FETCHED_PTR)", &error, statement)
+        || !odbcCheck(SQLSetStmtAttr(h.get(), SQL_ATTR_ROW_STATUS_PTR, rowStatus.data(), 0),
+                      h, "SQLSetStmtAttr(ROW_STATUS_PTR)", &error, statement))
         return false;
 
-    for (std::size_t c = 0; c < m_columns.size(); ++c) {
-        Column &col = m_columns[c];
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        Column &col = columns[c];
         if (static_cast<qsizetype>(c) < specs.size()) {
             col.spec = specs.at(static_cast<qsizetype>(c));
             col.inferred = false;
@@ -440,45 +157,45 @@ bool Cursor::bindColumns(const QList<ColumnSpec> &specs)
 
 bool Cursor::fetchBlock()
 {
-    m_rowsInBlock = 0;
-    m_row = -1;
-    if (!m_stmt || m_end)
-        return false;
-    *m_fetched = 0;
-    const SQLRETURN rc = SQLFetchScroll(m_stmt.get(), SQL_FETCH_NEXT, 0);
-    if (rc == SQL_NO_DATA) {
-        m_end = true;
-        close();
-        return false;
-    }
-    if (!odbcCheck(rc, m_stmt, "SQLFetchScroll", &m_error, m_statement)) {
-        m_end = true;
-        close();
-        return false;
-    }
-    m_blockStart = m_nextStart;
-    m_rowsInBlock = static_cast<int>(*m_fetched);
-    m_nextStart = m_blockStart + m_rowsInBlock;
-    if (rc == SQL_SUCCESS_WITH_INFO && !refetchWider()) {
-        m_end = true;
-        close();
-        return false;
-    }
-    return m_rowsInBlock > 0;
+    return d->fetchBlock();
 }
 
-bool Cursor::refetchWider()
+bool Cursor::State::fetchBlock()
+{
+    rowsInBlock = 0;
+    row = -1;
+    if (!stmt.handle || end)
+        return false;
+    fetched = 0;
+    const SQLRETURN rc = SQLFetchScroll(stmt.handle.get(), SQL_FETCH_NEXT, 0);
+    if (!odbcCheck(rc, stmt.handle, "SQLFetchScroll", &error, statement, true) || rc == SQL_NO_DATA) {
+        end = true;
+        close();
+        return false;
+    }
+    blockStart = nextStart;
+    rowsInBlock = static_cast<int>(fetched);
+    nextStart = blockStart + rowsInBlock;
+    if (rc == SQL_SUCCESS_WITH_INFO && !refetchWider()) {
+        end = true;
+        close();
+        return false;
+    }
+    return rowsInBlock > 0;
+}
+
+bool Cursor::State::refetchWider()
 {
     // A cut text reports its full length in its indicator (or no total):
     // grow those buffers and read the same block again.
     for (int attempt = 0; attempt < 8; ++attempt) {
         bool grown = false;
-        for (std::size_t c = 0; c < m_columns.size(); ++c) {
-            Column &col = m_columns[c];
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            Column &col = columns[c];
             if (col.cType != SQL_C_CHAR)
                 continue;
             std::size_t need = col.width;
-            for (int r = 0; r < m_rowsInBlock; ++r) {
+            for (int r = 0; r < rowsInBlock; ++r) {
                 const SQLLEN ind = col.indicators[static_cast<std::size_t>(r)];
                 if (ind == SQL_NO_TOTAL)
                     need = std::max(need, col.width * 4);
@@ -494,18 +211,15 @@ bool Cursor::refetchWider()
         }
         if (!grown)
             return true;
-        if (!m_scrollable) {
-            m_error.operation = QStringLiteral("SQLFetchScroll");
-            m_error.statement = m_statement;
-            m_error.diagnostics = {{QStringLiteral("01004"), 0,
-                                    QStringLiteral("a text is longer than its buffer and cannot be read again")}};
+        if (!scrollable) {
+            error = odbc::programError(QStringLiteral("SQLFetchScroll"), text::kTextCannotBeReadAgain, statement);
             return false;
         }
-        *m_fetched = 0;
-        const SQLRETURN rc = SQLFetchScroll(m_stmt.get(), SQL_FETCH_ABSOLUTE, m_blockStart);
-        if (!odbcCheck(rc, m_stmt, "SQLFetchScroll(ABSOLUTE)", &m_error, m_statement))
+        fetched = 0;
+        const SQLRETURN rc = SQLFetchScroll(stmt.handle.get(), SQL_FETCH_ABSOLUTE, blockStart);
+        if (!odbcCheck(rc, stmt.handle, "SQLFetchScroll(ABSOLUTE)", &error, statement))
             return false;
-        m_rowsInBlock = static_cast<int>(*m_fetched);
+        rowsInBlock = static_cast<int>(fetched);
         if (rc == SQL_SUCCESS)
             return true;
     }
@@ -514,54 +228,54 @@ bool Cursor::refetchWider()
 
 bool Cursor::next()
 {
-    if (m_row + 1 < m_rowsInBlock) {
-        ++m_row;
+    if (d->row + 1 < d->rowsInBlock) {
+        ++d->row;
         return true;
     }
-    if (!fetchBlock())
+    if (!d->fetchBlock())
         return false;
-    m_row = 0;
+    d->row = 0;
     return true;
 }
 
-const char *Cursor::cell(int row, int col) const
+const char *Cursor::State::cell(int r, int col) const
+{
+    const Column &c = columns[static_cast<std::size_t>(col)];
+    return c.data.data() + c.width * static_cast<std::size_t>(r);
+}
+
+Cursor::Block Cursor::block(int col) const
 {
     assert(col >= 0 && col < columnCount());
-    assert(row >= 0 && row < m_rowsInBlock);
-    const Column &c = m_columns[static_cast<std::size_t>(col)];
-    return c.data.data() + c.width * static_cast<std::size_t>(row);
+    const State::Column &c = d->columns[static_cast<std::size_t>(col)];
+    return Block(c.data.data(), c.indicators.data(), c.width, c.cType == SQL_C_SBIGINT);
 }
 
 bool Cursor::isNull(int row, int col) const
 {
     assert(col >= 0 && col < columnCount());
-    assert(row >= 0 && row < m_rowsInBlock);
-    return m_columns[static_cast<std::size_t>(col)].indicators[static_cast<std::size_t>(row)] == SQL_NULL_DATA;
+    assert(row >= 0 && row < d->rowsInBlock);
+    return d->columns[static_cast<std::size_t>(col)].indicators[static_cast<std::size_t>(row)] == SQL_NULL_DATA;
 }
 
 std::string_view Cursor::text(int row, int col) const
 {
-    const Column &c = m_columns[static_cast<std::size_t>(col)];
-    const SQLLEN ind = c.indicators[static_cast<std::size_t>(row)];
-    if (ind == SQL_NULL_DATA || c.cType != SQL_C_CHAR)
-        return {};
-    if (ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(c.width))
-        return std::string_view(cell(row, col), c.width - 1);
-    return std::string_view(cell(row, col), static_cast<std::size_t>(ind));
+    assert(row >= 0 && row < d->rowsInBlock);
+    return block(col).chars(row);
 }
 
 std::int64_t Cursor::longValue(int row, int col) const
 {
     if (isNull(row, col))
         return 0;
-    const Column &c = m_columns[static_cast<std::size_t>(col)];
+    const State::Column &c = d->columns[static_cast<std::size_t>(col)];
     if (c.cType == SQL_C_SBIGINT) {
         std::int64_t v;
-        std::memcpy(&v, cell(row, col), sizeof v);
+        std::memcpy(&v, d->cell(row, col), sizeof v);
         return v;
     }
-    if (const std::optional<Decimal> d = odbc::parseDecimalCell(text(row, col), -1))
-        return d->toInt();
+    if (const std::optional<Decimal> parsed = odbc::parseDecimalCell(text(row, col), -1))
+        return parsed->toInt();
     return 0;
 }
 
@@ -569,7 +283,7 @@ std::optional<Decimal> Cursor::decimal(int row, int col) const
 {
     if (isNull(row, col))
         return std::nullopt;
-    const Column &c = m_columns[static_cast<std::size_t>(col)];
+    const State::Column &c = d->columns[static_cast<std::size_t>(col)];
     if (c.cType == SQL_C_SBIGINT)
         return Decimal::fromInt(longValue(row, col));
     return odbc::parseDecimalCell(text(row, col), c.spec.type == ValueType::Decimal ? c.spec.scale : -1);
@@ -606,7 +320,7 @@ Value Cursor::value(int row, int col) const
 {
     if (isNull(row, col))
         return Value();
-    const Column &c = m_columns[static_cast<std::size_t>(col)];
+    const State::Column &c = d->columns[static_cast<std::size_t>(col)];
     if (c.cType == SQL_C_SBIGINT) {
         const std::int64_t v = longValue(row, col);
         return c.spec.type == ValueType::Boolean ? Value::boolean(v != 0) : Value(v);
@@ -616,11 +330,9 @@ Value Cursor::value(int row, int col) const
     return odbc::valueFromChars(text(row, col), c.spec);
 }
 
-Cursor::RawColumn Cursor::rawColumn(int col) const
+Value Cursor::value(int col) const
 {
-    assert(col >= 0 && col < columnCount());
-    const Column &c = m_columns[static_cast<std::size_t>(col)];
-    return RawColumn{c.data.data(), c.indicators.data(), c.width, c.cType};
+    return value(d->row, col);
 }
 
 } // namespace vr

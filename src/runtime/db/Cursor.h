@@ -1,23 +1,21 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "runtime/db/OdbcHandle.h"
+#include "runtime/db/DbError.h"
 #include "runtime/value/Decimal.h"
 #include "runtime/value/Value.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QList>
 #include <QString>
 #include <QTime>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
-#include <vector>
 
 namespace vr {
-
-struct ConnectionState;
 
 // The type a result column is read as: Text, Long, Decimal (with `scale`
 // places; -1: with the places its digits show), Date, DateTime or Time.
@@ -37,14 +35,15 @@ struct ColumnSpec {
 };
 
 // A forward-only cursor over a result set, fetched in row blocks into
-// per-column bound buffers (SQL_ATTR_ROW_ARRAY_SIZE rows at a time).
+// per-column buffers (SQL_ATTR_ROW_ARRAY_SIZE rows at a time).
 // Made by Transaction::open; must not be used after its transaction has
-// disconnected (it then only frees itself).
+// disconnected (it then only frees itself). A cursor that was moved from
+// may only be assigned or destroyed.
 //
 // Two ways to read:
 //  - block by block: while (c.fetchBlock()) for (r < c.rowsInBlock()) read
-//    cells with isNull(r, col), text(r, col), longValue(r, col), ... — no
-//    allocation per cell;
+//    cells with isNull(r, col), text(r, col), longValue(r, col), ... or a
+//    whole column with block(col) — no allocation per cell;
 //  - row by row: while (c.next()) c.value(col).
 // Do not mix the two on one cursor.
 //
@@ -54,7 +53,7 @@ struct ColumnSpec {
 // show, and an integer it describes may still hold a fraction: such a cell
 // reads as a Decimal).
 //
-// Buffers: Long columns typed by the caller are bound as SQL_C_SBIGINT;
+// Buffers: Long columns typed by the caller are bound as 64-bit integers;
 // every other column as character data (UTF-8), parsed here: decimals exactly from their digits,
 // dates from "yyyy-mm-dd", datetimes from "yyyy-mm-dd hh:mm:ss[.fff]", times
 // from "hh:mm:ss". When a text is longer than its buffer, the buffer grows
@@ -66,7 +65,6 @@ class Cursor {
 public:
     static constexpr int kDefaultBlockRows = 500;
 
-    Cursor() = default;
     ~Cursor();
     Cursor(Cursor &&) noexcept;
     Cursor &operator=(Cursor &&) noexcept;
@@ -75,12 +73,12 @@ public:
 
     // Open after a successful Transaction::open; false after a failed open,
     // after close(), and once the last row has been fetched.
-    bool isOpen() const { return static_cast<bool>(m_stmt); }
+    bool isOpen() const;
     // A failure of the open or of a fetch; empty otherwise.
-    const DbError &error() const { return m_error; }
-    bool hasError() const { return !m_error.isEmpty(); }
+    const DbError &error() const;
+    bool hasError() const { return !error().isEmpty(); }
 
-    int columnCount() const { return static_cast<int>(m_columns.size()); }
+    int columnCount() const;
     // The result column's name as the driver reports it (UTF-8 decoded).
     QString columnName(int col) const;
     const ColumnSpec &columnSpec(int col) const;
@@ -88,8 +86,49 @@ public:
     // Fetches the next block. False at the end of the rows or on failure
     // (then hasError()). After the end the statement is closed.
     bool fetchBlock();
-    int rowsInBlock() const { return m_rowsInBlock; }
-    int blockCapacity() const { return m_capacity; }
+    int rowsInBlock() const;
+
+    // One column of the current block as it was read, for a caller that
+    // copies whole columns without a call per cell. Valid until the next
+    // fetch; 0 <= row < rowsInBlock().
+    class Block {
+    public:
+        bool isNull(int row) const { return m_lengths[row] == kNullLength; }
+        // True when the column was read as 64-bit integers (a Long column
+        // typed by the caller); integer() then gives a cell's value.
+        bool holdsIntegers() const { return m_integers; }
+        std::int64_t integer(int row) const
+        {
+            std::int64_t v;
+            std::memcpy(&v, m_data + static_cast<std::size_t>(row) * m_width, sizeof v);
+            return v;
+        }
+        // The characters of a cell of a column read as characters (UTF-8);
+        // empty for null and for an integer column.
+        std::string_view chars(int row) const
+        {
+            const std::int64_t length = m_lengths[row];
+            if (m_integers || length == kNullLength)
+                return {};
+            const char *cell = m_data + static_cast<std::size_t>(row) * m_width;
+            if (length < 0 || length >= static_cast<std::int64_t>(m_width))
+                return std::string_view(cell, m_width - 1);  // no total given, or cut
+            return std::string_view(cell, static_cast<std::size_t>(length));
+        }
+
+        // The length the driver writes for a null cell.
+        static constexpr std::int64_t kNullLength = -1;
+
+    private:
+        friend class Cursor;
+        Block(const char *data, const std::int64_t *lengths, std::size_t width, bool integers)
+            : m_data(data), m_lengths(lengths), m_width(width), m_integers(integers) {}
+        const char *m_data;
+        const std::int64_t *m_lengths;
+        std::size_t m_width;
+        bool m_integers;
+    };
+    Block block(int col) const;
 
     // Cells of the current block, 0 <= row < rowsInBlock().
     bool isNull(int row, int col) const;
@@ -106,56 +145,17 @@ public:
 
     // Row by row: advances to the next row (fetching blocks as needed).
     bool next();
-    Value value(int col) const { return value(m_row, col); }
-    bool isNull(int col) const { return isNull(m_row, col); }
+    Value value(int col) const;
 
     // Frees the statement; harmless when closed.
     void close();
 
-    // Raw buffers of the current block, for callers that copy whole columns.
-    // `data` holds rowsInBlock() cells of `width` bytes each (an int64 for
-    // SQL_C_SBIGINT, NUL-terminated characters for SQL_C_CHAR); `indicators`
-    // the length of each cell or SQL_NULL_DATA.
-    struct RawColumn {
-        const char *data;
-        const SQLLEN *indicators;
-        std::size_t width;
-        SQLSMALLINT cType;
-    };
-    RawColumn rawColumn(int col) const;
-
 private:
     friend class Transaction;
+    struct State;
+    explicit Cursor(std::unique_ptr<State> state);
 
-    struct Column {
-        QByteArray name;
-        ColumnSpec spec;
-        SQLSMALLINT cType = SQL_C_CHAR;
-        std::size_t width = 0;
-        std::vector<char> data;
-        std::vector<SQLLEN> indicators;
-        bool inferred = false;  // typed from the driver: integers are checked for fractions
-    };
-    bool bindColumns(const QList<ColumnSpec> &specs);
-    bool bindColumn(std::size_t c);
-    bool refetchWider();
-    const char *cell(int row, int col) const;
-
-    OdbcHandle m_stmt;
-    std::weak_ptr<ConnectionState> m_connection;  // expired once the transaction disconnected
-    std::shared_ptr<void> m_params;  // input buffers, kept while the statement lives
-    std::vector<Column> m_columns;
-    std::vector<SQLUSMALLINT> m_rowStatus;
-    std::unique_ptr<SQLULEN> m_fetched = std::make_unique<SQLULEN>(0); // bound by address
-    int m_capacity = kDefaultBlockRows;
-    int m_rowsInBlock = 0;
-    int m_row = -1;
-    bool m_end = false;
-    bool m_scrollable = false;     // a static cursor: a block can be fetched again
-    SQLLEN m_blockStart = 1;       // absolute position of the current block's first row
-    SQLLEN m_nextStart = 1;
-    DbError m_error;
-    QString m_statement;
+    std::unique_ptr<State> d;
 };
 
 } // namespace vr

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/db/DataSource.h"
+#include "runtime/db/OdbcInternal.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -13,13 +14,59 @@
 namespace vr {
 
 namespace {
+
 const char kDebianSqliteDriver[] = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+// The installer API's counterpart of odbcCheck: it answers a flag and keeps
+// its own error records. A failure is logged with `operation`, which names
+// what was written but never its value.
+bool installerCheck(bool ok, const QString &operation)
+{
+    qCDebug(lcDb, "%s -> %d", qUtf8Printable(operation), int(ok));
+    if (ok)
+        return true;
+    DbError e;
+    e.operation = operation;
+    for (WORD i = 1; i <= 8; ++i) {
+        DWORD code = 0;
+        char message[SQL_MAX_MESSAGE_LENGTH] = {};
+        WORD length = 0;
+        if (!SQL_SUCCEEDED(SQLInstallerError(i, &code, message, sizeof message, &length)))
+            break;
+        e.diagnostics.append({QString(), static_cast<int>(code), QString::fromLocal8Bit(message)});
+    }
+    odbc::logFailure(e);
+    return false;
 }
+
+// Sets the user data-source file to mode 0600; false when it cannot.
+bool restrictUserFile()
+{
+    const QString path = DataSource::userFilePath();
+    if (path.isEmpty())
+        return false;
+    return ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR) == 0;
+}
+
+} // namespace
 
 DataSource &DataSource::add(const QString &section, const QString &key, const QString &value)
 {
     m_writes.append({section, key, value});
     return *this;
+}
+
+DataSource &DataSource::addSource(const QString &name, const QString &driver)
+{
+    return add(QStringLiteral("ODBC Data Sources"), name, name).add(name, QStringLiteral("Driver"), driver);
+}
+
+DataSource &DataSource::addSqliteDatabase(const QString &name, const QString &databaseFile)
+{
+    return add(name, QStringLiteral("Database"), databaseFile)
+        .add(name, QStringLiteral("NoCreat"), QStringLiteral("1"))
+        .add(name, QStringLiteral("JournalMode"), QStringLiteral("WAL"))
+        .add(name, QStringLiteral("Timeout"), QStringLiteral("5000"));
 }
 
 QString DataSource::userFilePath()
@@ -31,14 +78,6 @@ QString DataSource::userFilePath()
     if (const passwd *pw = getpwuid(getuid()); pw && pw->pw_dir)
         return QString::fromLocal8Bit(pw->pw_dir) + QStringLiteral("/.odbc.ini");
     return QString();
-}
-
-bool DataSource::restrictUserFile()
-{
-    const QString path = userFilePath();
-    if (path.isEmpty())
-        return false;
-    return ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR) == 0;
 }
 
 QList<bool> DataSource::write() const
@@ -53,15 +92,16 @@ QList<bool> DataSource::write() const
     }
     QList<bool> results;
     results.reserve(m_writes.size());
-    SQLSetConfigMode(ODBC_USER_DSN);
+    installerCheck(SQLSetConfigMode(ODBC_USER_DSN), QStringLiteral("SQLSetConfigMode(USER_DSN)"));
     for (const Write &w : m_writes) {
         const QByteArray section = w.section.toUtf8();
         const QByteArray key = w.key.toUtf8();
         const QByteArray value = w.value.toUtf8();
-        results.append(SQLWritePrivateProfileString(section.constData(), key.constData(), value.constData(),
-                                                    "ODBC.INI") != 0);
+        results.append(installerCheck(
+            SQLWritePrivateProfileString(section.constData(), key.constData(), value.constData(), "ODBC.INI"),
+            QStringLiteral("SQLWritePrivateProfileString(%1/%2)").arg(w.section, w.key)));
     }
-    SQLSetConfigMode(ODBC_BOTH_DSN);
+    installerCheck(SQLSetConfigMode(ODBC_BOTH_DSN), QStringLiteral("SQLSetConfigMode(BOTH_DSN)"));
     restrictUserFile();
     return results;
 }
@@ -70,6 +110,7 @@ QString DataSource::defaultSqliteDriver()
 {
     if (QFileInfo::exists(QString::fromLatin1(kDebianSqliteDriver)))
         return QString::fromLatin1(kDebianSqliteDriver);
+    // A driver that is not registered answers nothing: no failure.
     char buf[1024] = {};
     if (SQLGetPrivateProfileString("SQLite3", "Driver", "", buf, sizeof buf, "ODBCINST.INI") > 0 && buf[0])
         return QString::fromLocal8Bit(buf);

@@ -12,39 +12,43 @@ namespace vr {
 // else ~/.odbc.ini of the account (unixODBC ignores $HOME). A key that exists
 // keeps its place and gets the new value; a missing section or key is added.
 //
-// The caller decides the values; a typical list for the SQLite driver:
-//   ("ODBC Data Sources", "Appdata", "Appdata"), ("Appdata", "Driver", path),
-//   ... ("Appdata", "Database", "/dir/appdata.db"), ("Appdata", "NoCreat", "1").
+// The caller decides the values and their order; a data source for the
+// SQLite driver is typically
+//   addSource("Appdata", driver) ... addSqliteDatabase("Appdata", "/dir/appdata.db").
 class DataSource {
 public:
-    struct Write {
-        QString section;
-        QString key;
-        QString value;
-    };
-
-    DataSource() = default;
-    explicit DataSource(QList<Write> writes) : m_writes(std::move(writes)) {}
-
     DataSource &add(const QString &section, const QString &key, const QString &value);
-    const QList<Write> &writes() const { return m_writes; }
+
+    // Lists `name` under "ODBC Data Sources" and names its driver library:
+    // ("ODBC Data Sources", name, name), (name, "Driver", driver).
+    DataSource &addSource(const QString &name, const QString &driver);
+    // What the SQLite driver needs to serve `databaseFile` as `name`:
+    // "Database" (the file), "NoCreat=1" (a missing file fails the
+    // connection instead of creating an empty database), "JournalMode=WAL"
+    // and "Timeout=5000" (another program's open read or brief write lock
+    // does not make a write here fail at once).
+    DataSource &addSqliteDatabase(const QString &name, const QString &databaseFile);
 
     // Performs the writes in their order, then restricts the file to its
     // owner (mode 0600), since it may hold a password. One flag per write:
-    // true when it succeeded. A failed write does not stop the others.
+    // true when it succeeded. A failed write does not stop the others; it is
+    // logged (section and key, never the value).
     QList<bool> write() const;
 
     // The user data-source file unixODBC reads: $ODBCINI when set, else
     // ".odbc.ini" in the account's home directory.
     static QString userFilePath();
-    // Sets the user data-source file to mode 0600; false when it cannot.
-    static bool restrictUserFile();
 
     // The installed SQLite ODBC driver library: the Debian path when it
     // exists, else what odbcinst.ini gives for "SQLite3", else the Debian path.
     static QString defaultSqliteDriver();
 
 private:
+    struct Write {
+        QString section;
+        QString key;
+        QString value;
+    };
     QList<Write> m_writes;
 };
 

@@ -9,24 +9,32 @@
 
 namespace vr {
 
-// One diagnostic record of the driver or the driver manager.
+// One diagnostic record of the driver or the driver manager, as it gave it.
 struct OdbcDiagnostic {
     QString sqlState;      // five characters, e.g. "23000"
     int nativeCode = 0;    // the database's own error number
     QString message;
 };
 
-// What went wrong: the database's diagnostics kept apart from what the
-// program was doing (`operation`, e.g. "prepare") and the statement text.
-// The statement holds '?' placeholders only, never a bound value.
+// What went wrong. The driver's diagnostics stay as the driver gave them;
+// what the program itself has to say is in `message`, and what it was doing
+// in `operation` (the ODBC function, e.g. "SQLExecute", or the transaction's
+// own step, e.g. "connect") with the statement text. The statement holds '?'
+// placeholders only, never a bound value.
 struct DbError {
     QString operation;
     QString statement;
+    // The program's own account of the failure, in the user's language (a
+    // text of RuntimeTexts.h); empty when the diagnostics tell it.
+    QString message;
     QList<OdbcDiagnostic> diagnostics;
 
-    bool isEmpty() const { return operation.isEmpty() && diagnostics.isEmpty(); }
-    // The first diagnostic's message, or the operation when the driver gave none.
+    bool isEmpty() const { return operation.isEmpty() && message.isEmpty() && diagnostics.isEmpty(); }
+    // What the user is shown: the program's message, else the first
+    // diagnostic's text.
     QString text() const;
+    // The first diagnostic's native code and SQLSTATE; 0 and empty when the
+    // driver gave none.
     int nativeCode() const { return diagnostics.isEmpty() ? 0 : diagnostics.first().nativeCode; }
     QString sqlState() const { return diagnostics.isEmpty() ? QString() : diagnostics.first().sqlState; }
 };

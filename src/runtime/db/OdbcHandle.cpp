@@ -1,19 +1,36 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/db/OdbcHandle.h"
+#include "runtime/db/OdbcInternal.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcDb, "velmora.db", QtWarningMsg)
+#include "runtime/RuntimeTexts.h"
 
 namespace vr {
+namespace {
 
-QString DbError::text() const
+// Every diagnostic record of a handle, as the driver gave them.
+QList<OdbcDiagnostic> diagnosticsOf(SQLSMALLINT type, SQLHANDLE handle)
 {
-    for (const OdbcDiagnostic &d : diagnostics)
-        if (!d.message.isEmpty())
-            return d.message;
-    return operation;
+    QList<OdbcDiagnostic> out;
+    if (handle == SQL_NULL_HANDLE)
+        return out;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLCHAR message[1024] = {};
+        SQLSMALLINT length = 0;
+        const SQLRETURN rc = SQLGetDiagRec(type, handle, i, state, &native, message, sizeof message, &length);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        OdbcDiagnostic d;
+        d.sqlState = QString::fromLatin1(reinterpret_cast<const char *>(state));
+        d.nativeCode = native;
+        d.message = QString::fromUtf8(reinterpret_cast<const char *>(message));
+        out.append(d);
+    }
+    return out;
 }
+
+} // namespace
 
 OdbcHandle::OdbcHandle(OdbcHandle &&other) noexcept
     : m_type(other.m_type), m_handle(other.m_handle)
@@ -32,75 +49,43 @@ OdbcHandle &OdbcHandle::operator=(OdbcHandle &&other) noexcept
     return *this;
 }
 
-OdbcHandle OdbcHandle::allocate(SQLSMALLINT type, SQLHANDLE parent)
+OdbcHandle OdbcHandle::allocate(SQLSMALLINT type, const OdbcHandle &parent, const char *operation,
+                                DbError *error, const QString &statement)
 {
     SQLHANDLE h = SQL_NULL_HANDLE;
-    const SQLRETURN rc = SQLAllocHandle(type, parent, &h);
-    if (!SQL_SUCCEEDED(rc))
+    // The driver manager keeps the diagnostics of a failed allocation on
+    // the parent handle.
+    if (!odbcCheck(SQLAllocHandle(type, parent.get(), &h), parent, operation, error, statement))
         return OdbcHandle();
     return OdbcHandle(type, h);
 }
 
 void OdbcHandle::reset()
 {
-    if (m_handle != SQL_NULL_HANDLE) {
-        SQLFreeHandle(m_type, m_handle);
-        m_handle = SQL_NULL_HANDLE;
-    }
-}
-
-SQLHANDLE OdbcHandle::release()
-{
-    SQLHANDLE h = m_handle;
+    if (m_handle == SQL_NULL_HANDLE)
+        return;
+    // A handle that cannot be freed is lost either way; the check logs it.
+    odbcCheck(SQLFreeHandle(m_type, m_handle), *this, "SQLFreeHandle", nullptr);
     m_handle = SQL_NULL_HANDLE;
-    return h;
 }
 
-QList<OdbcDiagnostic> odbcDiagnostics(SQLSMALLINT type, SQLHANDLE handle)
-{
-    QList<OdbcDiagnostic> out;
-    if (handle == SQL_NULL_HANDLE)
-        return out;
-    for (SQLSMALLINT i = 1;; ++i) {
-        SQLCHAR state[6] = {};
-        SQLINTEGER native = 0;
-        SQLCHAR message[1024] = {};
-        SQLSMALLINT length = 0;
-        const SQLRETURN rc = SQLGetDiagRec(type, handle, i, state, &native, message,
-                                           sizeof message, &length);
-        if (!SQL_SUCCEEDED(rc))
-            break;
-        OdbcDiagnostic d;
-        d.sqlState = QString::fromLatin1(reinterpret_cast<const char *>(state));
-        d.nativeCode = native;
-        d.message = QString::fromUtf8(reinterpret_cast<const char *>(message));
-        out.append(d);
-    }
-    return out;
-}
-
-bool odbcCheck(SQLRETURN rc, const OdbcHandle &handle, const char *operation,
-               DbError *error, const QString &statement, bool noDataIsOk)
+bool odbcCheck(SQLRETURN rc, const OdbcHandle &handle, const char *operation, DbError *error,
+               const QString &statement, bool noDataIsOk)
 {
     qCDebug(lcDb, "%s -> %d", operation, int(rc));
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
         return true;
     if (rc == SQL_NO_DATA && noDataIsOk)
         return true;
-    if (error) {
-        error->operation = QString::fromLatin1(operation);
-        error->statement = statement;
-        error->diagnostics = odbcDiagnostics(handle.type(), handle.get());
-        if (error->diagnostics.isEmpty()) {
-            OdbcDiagnostic d;
-            d.message = rc == SQL_INVALID_HANDLE
-                ? QStringLiteral("%1: invalid handle").arg(QString::fromLatin1(operation))
-                : QStringLiteral("%1 failed (%2)").arg(QString::fromLatin1(operation)).arg(rc);
-            error->diagnostics.append(d);
-        }
-        qCDebug(lcDb, "%s failed: [%s] %s", operation, qPrintable(error->sqlState()),
-                qPrintable(error->text()));
-    }
+    DbError e;
+    e.operation = QString::fromLatin1(operation);
+    e.statement = statement;
+    e.diagnostics = diagnosticsOf(handle.type(), handle.get());
+    if (e.diagnostics.isEmpty())
+        e.message = text::kDriverGaveNoReason.toString();
+    odbc::logFailure(e, int(rc));
+    if (error)
+        *error = std::move(e);
     return false;
 }
 

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// Internal to the database layer: none of the headers it shows to the rest
+// of the program includes this one, so the ODBC C API stays inside it.
 #pragma once
 
 #include "runtime/db/DbError.h"
@@ -17,38 +19,40 @@ namespace vr {
 class OdbcHandle {
 public:
     OdbcHandle() = default;
-    OdbcHandle(SQLSMALLINT type, SQLHANDLE handle) : m_type(type), m_handle(handle) {}
     ~OdbcHandle() { reset(); }
     OdbcHandle(OdbcHandle &&other) noexcept;
     OdbcHandle &operator=(OdbcHandle &&other) noexcept;
     OdbcHandle(const OdbcHandle &) = delete;
     OdbcHandle &operator=(const OdbcHandle &) = delete;
 
-    // Allocates a handle of `type` under `parent` (SQL_NULL_HANDLE for an
-    // environment). An empty handle on failure.
-    static OdbcHandle allocate(SQLSMALLINT type, SQLHANDLE parent);
+    // Allocates a handle of `type` under `parent` (an empty parent for an
+    // environment). An empty handle on failure, with `error` filled from the
+    // parent's diagnostics.
+    static OdbcHandle allocate(SQLSMALLINT type, const OdbcHandle &parent, const char *operation,
+                               DbError *error, const QString &statement = QString());
 
     SQLHANDLE get() const { return m_handle; }
     SQLSMALLINT type() const { return m_type; }
     explicit operator bool() const { return m_handle != SQL_NULL_HANDLE; }
     void reset();
     // Gives the handle up without freeing it (the driver manager already has).
-    SQLHANDLE release();
+    void release() { m_handle = SQL_NULL_HANDLE; }
 
 private:
+    OdbcHandle(SQLSMALLINT type, SQLHANDLE handle) : m_type(type), m_handle(handle) {}
+
     SQLSMALLINT m_type = 0;
     SQLHANDLE m_handle = SQL_NULL_HANDLE;
 };
 
 // The one checking function every ODBC call goes through. Answers true for
 // SQL_SUCCESS and SQL_SUCCESS_WITH_INFO (and SQL_NO_DATA when `noDataIsOk`).
-// On failure fills `error` with `operation`, `statement` and the handle's
-// diagnostic records. With the logging category "velmora.db" enabled at debug
-// level each call is traced (operation and return code; never a value).
-bool odbcCheck(SQLRETURN rc, const OdbcHandle &handle, const char *operation,
-               DbError *error, const QString &statement = QString(), bool noDataIsOk = false);
-
-// All diagnostic records of a handle (for information after SUCCESS_WITH_INFO).
-QList<OdbcDiagnostic> odbcDiagnostics(SQLSMALLINT type, SQLHANDLE handle);
+// On failure it reads the diagnostic records of `handle`, logs them at
+// warning level with `operation` and `statement` (logging category
+// "velmora.db"), and fills `error` with them when it is given. With the
+// category enabled at debug level every call is traced (operation and return
+// code). Nothing of a bound value or of a connect string is ever logged.
+bool odbcCheck(SQLRETURN rc, const OdbcHandle &handle, const char *operation, DbError *error,
+               const QString &statement = QString(), bool noDataIsOk = false);
 
 } // namespace vr

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Shared by Transaction and Cursor; not part of the database layer's API.
+// Shared by the database layer's sources; not part of its API.
 #pragma once
 
 #include "runtime/db/Cursor.h"
@@ -8,8 +8,14 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QLoggingCategory>
+#include <QStringView>
+#include <optional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
+
+Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
 namespace vr {
 
@@ -25,6 +31,15 @@ struct ConnectionState {
 
 namespace vr::odbc {
 
+// Logs a failure at warning level: what was done, the program's message,
+// the driver's diagnostics and the statement text, never a bound value.
+// `returnCode`: the ODBC return code of the call that failed, if one did.
+void logFailure(const DbError &error, std::optional<int> returnCode = std::nullopt);
+
+// A failure the program finds itself (no ODBC call failed); `message` is a
+// text of RuntimeTexts.h. Logged like every failure.
+DbError programError(const QString &operation, QStringView message, const QString &statement = QString());
+
 // Input parameter buffers; they stay valid as long as the statement needs them.
 struct BoundParams {
     std::vector<QByteArray> texts;
@@ -33,13 +48,24 @@ struct BoundParams {
     char nullByte = 0;
 };
 
+// A statement handle with the buffers of its parameters.
+struct Statement {
+    OdbcHandle handle;
+    BoundParams params;
+};
+
 // Binds `params` to the '?' markers of `stmt` in order.
-bool bindParams(const OdbcHandle &stmt, const QList<Value> &params, BoundParams &bound,
-                DbError *error, const QString &statement);
+bool bindParams(Statement &stmt, const QList<Value> &params, DbError *error, const QString &statement);
 
 // The column type the driver's description suggests (scale -1: a floating
 // column, read with the places its digits show).
 ColumnSpec specFromSqlType(SQLSMALLINT sqlType, SQLSMALLINT decimalDigits);
+
+// The column type from the driver's description of result column `col`;
+// with the name and the column size the driver gives. Text when the driver
+// cannot describe it.
+ColumnSpec describeColumn(const OdbcHandle &stmt, SQLUSMALLINT col, QByteArray *name, SQLULEN *size,
+                          const QString &statement);
 
 // Conversions of a cell's characters into its column's type.
 std::optional<Decimal> parseDecimalCell(std::string_view s, int scale);
@@ -50,7 +76,49 @@ Value valueFromChars(std::string_view s, const ColumnSpec &spec);
 // A number as its characters show it: an integer as Long, else a Decimal
 // with its own places; text that is no number stays text.
 Value numberFromChars(std::string_view s);
-// The column type from the driver's description of result column `col`.
-ColumnSpec describeColumn(SQLHSTMT stmt, SQLUSMALLINT col, QByteArray *name, SQLULEN *size);
 
 } // namespace vr::odbc
+
+namespace vr {
+
+// The cell lengths are handed out as 64-bit integers (Cursor::Block).
+static_assert(std::is_same_v<SQLLEN, std::int64_t>, "SQLLEN is expected to be a 64-bit integer");
+static_assert(Cursor::Block::kNullLength == SQL_NULL_DATA);
+
+// A cursor's statement and buffers. On the heap, so that the addresses bound
+// to the statement stay where they are when the cursor moves.
+struct Cursor::State {
+    struct Column {
+        QByteArray name;
+        ColumnSpec spec;
+        SQLSMALLINT cType = SQL_C_CHAR;
+        std::size_t width = 0;
+        std::vector<char> data;
+        std::vector<SQLLEN> indicators;
+        bool inferred = false;  // typed from the driver: integers are checked for fractions
+    };
+
+    odbc::Statement stmt;
+    std::weak_ptr<ConnectionState> connection;  // expired once the transaction disconnected
+    std::vector<Column> columns;
+    std::vector<SQLUSMALLINT> rowStatus;
+    SQLULEN fetched = 0;
+    int capacity = kDefaultBlockRows;
+    int rowsInBlock = 0;
+    int row = -1;
+    bool end = false;
+    bool scrollable = false;  // a static cursor: a block can be fetched again
+    SQLLEN blockStart = 1;    // absolute position of the current block's first row
+    SQLLEN nextStart = 1;
+    DbError error;
+    QString statement;
+
+    bool bindColumns(const QList<ColumnSpec> &specs);
+    bool bindColumn(std::size_t c);
+    bool fetchBlock();
+    bool refetchWider();
+    void close();
+    const char *cell(int row, int col) const;
+};
+
+} // namespace vr

@@ -2,19 +2,88 @@
 #include "runtime/db/Transaction.h"
 #include "runtime/db/OdbcInternal.h"
 
+#include "runtime/RuntimeTexts.h"
+
 #include <algorithm>
 
 namespace vr {
 
-struct Transaction::Bound : odbc::BoundParams {};
+struct Transaction::Connection {
+    OdbcHandle env;
+    OdbcHandle dbc;
+    std::shared_ptr<ConnectionState> state;  // cursors watch it to know the connection still stands
+    bool written = false;                    // execute() ran since the last commit or rollback
+    bool snapshotLeftOpen = false;           // a read-only transaction could not be ended
+
+    // Ends the open transaction with COMMIT or ROLLBACK.
+    bool end(SQLSMALLINT completion, const char *operation, DbError *error) const
+    {
+        return odbcCheck(SQLEndTran(SQL_HANDLE_DBC, dbc.get(), completion), dbc, operation, error);
+    }
+};
 
 namespace {
-
-const char kNotConnected[] = "not connected to the database";
 
 QByteArray sqlBytes(const SqlDialect &dialect, const QString &sql)
 {
     return dialect.rewrite(sql).toUtf8();
+}
+
+// Reads a character column of the current row, in pieces when it is longer
+// than the buffer. False on a failure (with `error`); `isNull` for null.
+bool readChars(const OdbcHandle &stmt, SQLUSMALLINT c, QByteArray &buf, bool &isNull, DbError *error,
+               const QString &sql)
+{
+    buf.clear();
+    isNull = false;
+    char piece[1024];
+    for (;;) {
+        SQLLEN ind = 0;
+        const SQLRETURN rc = SQLGetData(stmt.get(), c, SQL_C_CHAR, piece, sizeof piece, &ind);
+        if (!odbcCheck(rc, stmt, "SQLGetData", error, sql, true))
+            return false;
+        if (rc == SQL_NO_DATA)
+            return true;
+        if (ind == SQL_NULL_DATA) {
+            isNull = true;
+            return true;
+        }
+        const bool more = rc == SQL_SUCCESS_WITH_INFO
+            && (ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(sizeof piece));
+        buf.append(piece, more ? qsizetype(sizeof piece - 1) : qsizetype(ind));
+        if (!more)
+            return true;
+    }
+}
+
+// Reads column `c` of the current row as `spec` says (`inferred`: the type
+// came from the driver's description). False on a failure, with `error`.
+bool readCell(const OdbcHandle &stmt, SQLUSMALLINT c, const ColumnSpec &spec, bool inferred, Value &out,
+              DbError *error, const QString &sql)
+{
+    if (!inferred && (spec.type == ValueType::Long || spec.type == ValueType::Boolean)) {
+        std::int64_t v = 0;
+        SQLLEN ind = 0;
+        if (!odbcCheck(SQLGetData(stmt.get(), c, SQL_C_SBIGINT, &v, sizeof v, &ind), stmt, "SQLGetData", error, sql))
+            return false;
+        if (ind == SQL_NULL_DATA)
+            out = Value();
+        else
+            out = spec.type == ValueType::Boolean ? Value::boolean(v != 0) : Value(v);
+        return true;
+    }
+    QByteArray buf;
+    bool isNull = false;
+    if (!readChars(stmt, c, buf, isNull, error, sql))
+        return false;
+    const std::string_view chars(buf.constData(), std::size_t(buf.size()));
+    if (isNull)
+        out = Value();
+    else if (inferred && spec.type == ValueType::Long)
+        out = odbc::numberFromChars(chars);
+    else
+        out = odbc::valueFromChars(chars, spec);
+    return true;
 }
 
 } // namespace
@@ -32,8 +101,6 @@ Transaction::~Transaction()
 int Transaction::succeed(std::int64_t rows)
 {
     m_sqlcode = 0;
-    m_sqldbcode = 0;
-    m_sqlerrtext.clear();
     m_sqlnrows = rows;
     m_error = DbError();
     return 0;
@@ -43,21 +110,13 @@ int Transaction::fail(const DbError &error)
 {
     m_error = error;
     m_sqlcode = -1;
-    m_sqldbcode = error.nativeCode();
-    m_sqlerrtext = error.text();
     m_sqlnrows = 0;
     return -1;
 }
 
-int Transaction::fail(const QString &operation, const QString &message, const QString &statement)
+int Transaction::fail(const QString &operation, QStringView message, const QString &statement)
 {
-    DbError e;
-    e.operation = operation;
-    e.statement = statement;
-    OdbcDiagnostic d;
-    d.message = message;
-    e.diagnostics.append(d);
-    return fail(e);
+    return fail(odbc::programError(operation, message, statement));
 }
 
 QString Transaction::connectStringOf(const QString &dbParm)
@@ -104,97 +163,67 @@ QString Transaction::connectStringOf(const QString &dbParm)
     return QString();
 }
 
-QString Transaction::dataSourceNameOf(const QString &connectString)
-{
-    const QStringList parts = connectString.split(u';', Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq < 0)
-            continue;
-        if (part.left(eq).trimmed().compare(QLatin1String("DSN"), Qt::CaseInsensitive) != 0)
-            continue;
-        QString value = part.mid(eq + 1).trimmed();
-        if (value.startsWith(u'{') && value.endsWith(u'}'))
-            value = value.mid(1, value.size() - 2);
-        return value;
-    }
-    return QString();
-}
 
 int Transaction::connect()
 {
     if (isConnected())
-        return fail(QStringLiteral("connect"), QStringLiteral("already connected"));
+        return fail(QStringLiteral("connect"), text::kAlreadyConnected);
     if (dbms.trimmed().compare(QLatin1String("ODBC"), Qt::CaseInsensitive) != 0)
-        return fail(QStringLiteral("connect"),
-                    QStringLiteral("unsupported database interface '%1'").arg(dbms));
-    const QString connectString = this->connectString();
+        return fail(QStringLiteral("connect"), text::kUnsupportedInterface.arg(dbms));
+    QByteArray connectString = connectStringOf(dbParm).toUtf8();
     if (connectString.isEmpty())
-        return fail(QStringLiteral("connect"), QStringLiteral("no connect string in the connection parameters"));
+        return fail(QStringLiteral("connect"), text::kNoConnectString);
 
     DbError error;
-    m_env = OdbcHandle::allocate(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
-    if (!m_env)
-        return fail(QStringLiteral("SQLAllocHandle(ENV)"), QStringLiteral("cannot allocate an ODBC environment"));
-    if (!odbcCheck(SQLSetEnvAttr(m_env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-                   m_env, "SQLSetEnvAttr(ODBC_VERSION)", &error)) {
-        m_env.reset();
+    auto c = std::make_unique<Connection>();
+    c->env = OdbcHandle::allocate(SQL_HANDLE_ENV, OdbcHandle(), "SQLAllocHandle(ENV)", &error);
+    if (!c->env
+        || !odbcCheck(SQLSetEnvAttr(c->env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+                      c->env, "SQLSetEnvAttr(ODBC_VERSION)", &error))
         return fail(error);
-    }
-    m_dbc = OdbcHandle::allocate(SQL_HANDLE_DBC, m_env.get());
-    if (!m_dbc) {
-        m_env.reset();
-        return fail(QStringLiteral("SQLAllocHandle(DBC)"), QStringLiteral("cannot allocate an ODBC connection"));
-    }
-    QByteArray cs = connectString.toUtf8();
+    c->dbc = OdbcHandle::allocate(SQL_HANDLE_DBC, c->env, "SQLAllocHandle(DBC)", &error);
+    if (!c->dbc)
+        return fail(error);
     SQLCHAR out[1024];
     SQLSMALLINT outLength = 0;
-    const SQLRETURN rc = SQLDriverConnect(m_dbc.get(), nullptr, reinterpret_cast<SQLCHAR *>(cs.data()),
+    const SQLRETURN rc = SQLDriverConnect(c->dbc.get(), nullptr, reinterpret_cast<SQLCHAR *>(connectString.data()),
                                           SQL_NTS, out, sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
     // The connect string may hold a password: it never goes into the error.
-    if (!odbcCheck(rc, m_dbc, "SQLDriverConnect", &error)) {
-        m_dbc.reset();
-        m_env.reset();
+    if (!odbcCheck(rc, c->dbc, "SQLDriverConnect", &error))
         return fail(error);
-    }
-    m_connected = true;
-    m_written = false;
-    m_state = std::make_shared<ConnectionState>();
-    m_state->owner = this;
+    c->state = std::make_shared<ConnectionState>();
+    c->state->owner = this;
+    m_connection = std::move(c);
 
     const SQLULEN mode = autoCommit ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
-    if (!odbcCheck(SQLSetConnectAttr(m_dbc.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(mode), 0),
-                   m_dbc, "SQLSetConnectAttr(AUTOCOMMIT)", &error)) {
+    const OdbcHandle &dbc = m_connection->dbc;
+    if (!odbcCheck(SQLSetConnectAttr(dbc.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(mode), 0),
+                   dbc, "SQLSetConnectAttr(AUTOCOMMIT)", &error)) {
         disconnect();
         return fail(error);
     }
 
+    // Without the product's name the generic dialect serves.
     char name[256] = {};
     SQLSMALLINT nameLength = 0;
-    if (SQL_SUCCEEDED(SQLGetInfo(m_dbc.get(), SQL_DBMS_NAME, name, sizeof name, &nameLength)))
-        m_dbmsName = QString::fromUtf8(name);
-    else
-        m_dbmsName.clear();
-    m_dialect = SqlDialect::forDbmsName(m_dbmsName);
+    const bool named = odbcCheck(SQLGetInfo(dbc.get(), SQL_DBMS_NAME, name, sizeof name, &nameLength), dbc,
+                                 "SQLGetInfo(DBMS_NAME)", nullptr);
+    m_dialect = SqlDialect::forDbmsName(named ? QString::fromUtf8(name) : QString());
     return succeed();
 }
 
 int Transaction::disconnect()
 {
-    if (!isConnected()) {
-        m_dbc.reset();
-        m_env.reset();
+    if (!isConnected())
         return succeed();
-    }
-    // Work not committed is given up, never committed by leaving.
+    const OdbcHandle &dbc = m_connection->dbc;
+    // Work not committed is given up, never committed by leaving. A failed
+    // rollback is logged; the disconnect gives the work up all the same.
     if (!autoCommit)
-        SQLEndTran(SQL_HANDLE_DBC, m_dbc.get(), SQL_ROLLBACK);
+        m_connection->end(SQL_ROLLBACK, "SQLEndTran(ROLLBACK)", nullptr);
     DbError error;
-    const bool ok = odbcCheck(SQLDisconnect(m_dbc.get()), m_dbc, "SQLDisconnect", &error);
-    m_connected = false;
-    m_state.reset();
-    m_dbc.reset();
-    m_env.reset();
+    const bool ok = odbcCheck(SQLDisconnect(dbc.get()), dbc, "SQLDisconnect", &error);
+    m_connection.reset();
     m_dialect = SqlDialect::create(SqlDialect::Product::Generic);
     return ok ? succeed() : fail(error);
 }
@@ -202,58 +231,76 @@ int Transaction::disconnect()
 int Transaction::commit()
 {
     if (!isConnected())
-        return fail(QStringLiteral("commit"), QString::fromLatin1(kNotConnected));
+        return fail(QStringLiteral("commit"), text::kNotConnected);
     DbError error;
-    if (!odbcCheck(SQLEndTran(SQL_HANDLE_DBC, m_dbc.get(), SQL_COMMIT), m_dbc, "SQLEndTran(COMMIT)", &error))
+    if (!m_connection->end(SQL_COMMIT, "SQLEndTran(COMMIT)", &error))
         return fail(error);
-    m_written = false;
+    m_connection->written = false;
+    m_connection->snapshotLeftOpen = false;
     return succeed();
 }
 
 int Transaction::rollback()
 {
     if (!isConnected())
-        return fail(QStringLiteral("rollback"), QString::fromLatin1(kNotConnected));
+        return fail(QStringLiteral("rollback"), text::kNotConnected);
     DbError error;
-    if (!odbcCheck(SQLEndTran(SQL_HANDLE_DBC, m_dbc.get(), SQL_ROLLBACK), m_dbc, "SQLEndTran(ROLLBACK)", &error))
+    if (!m_connection->end(SQL_ROLLBACK, "SQLEndTran(ROLLBACK)", &error))
         return fail(error);
-    m_written = false;
+    m_connection->written = false;
+    m_connection->snapshotLeftOpen = false;
     return succeed();
 }
 
-void Transaction::endReadOnlyTransaction()
+bool Transaction::endReadOnlyTransaction(DbError *error)
 {
     // Only a transaction that has written nothing, with no cursor reading
-    // in it: ending it then changes nothing but the snapshot.
-    if (autoCommit || m_written || !isConnected() || !m_state || m_state->openCursors > 0)
-        return;
-    SQLEndTran(SQL_HANDLE_DBC, m_dbc.get(), SQL_COMMIT);
+    // in it: ending it then changes nothing but the snapshot, so a rollback
+    // serves where the driver refuses the commit. Should both fail (each is
+    // logged), the snapshot stays open and the next statement tries again
+    // before it runs.
+    Connection *c = m_connection.get();
+    if (autoCommit || !c || c->written || c->state->openCursors > 0)
+        return true;
+    c->snapshotLeftOpen = !c->end(SQL_COMMIT, "SQLEndTran(COMMIT) after reading", error)
+        && !c->end(SQL_ROLLBACK, "SQLEndTran(ROLLBACK) after reading", error);
+    return !c->snapshotLeftOpen;
 }
 
-bool Transaction::prepareAndExecute(OdbcHandle &stmt, const QString &sql, const QList<Value> &params,
-                                    Bound &bound, const char *operation, bool *scrollable)
+bool Transaction::prepareAndExecute(odbc::Statement &stmt, const QString &sql, const QList<Value> &params,
+                                    const char *operation, bool *scrollable)
 {
+    if (!isConnected()) {
+        fail(QString::fromLatin1(operation), text::kNotConnected, sql);
+        return false;
+    }
     DbError error;
-    stmt = OdbcHandle::allocate(SQL_HANDLE_STMT, m_dbc.get());
-    if (!stmt) {
-        fail(QString::fromLatin1(operation), QStringLiteral("cannot allocate a statement"), sql);
+    if (m_connection->snapshotLeftOpen && !endReadOnlyTransaction(&error)) {
+        fail(error);
+        return false;
+    }
+    stmt.handle = OdbcHandle::allocate(SQL_HANDLE_STMT, m_connection->dbc, "SQLAllocHandle(STMT)", &error, sql);
+    if (!stmt.handle) {
+        fail(error);
         return false;
     }
     if (scrollable) {
         // A static cursor lets a block be fetched again with wider buffers.
-        // The SQLite driver holds the whole result in memory either way.
-        *scrollable = SQLSetStmtAttr(stmt.get(), SQL_ATTR_CURSOR_TYPE,
-                                     reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0) == SQL_SUCCESS;
+        // The SQLite driver holds the whole result in memory either way. A
+        // driver that gives another kind of cursor answers with information.
+        const SQLRETURN rc = SQLSetStmtAttr(stmt.handle.get(), SQL_ATTR_CURSOR_TYPE,
+                                            reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
+        *scrollable = odbcCheck(rc, stmt.handle, "SQLSetStmtAttr(CURSOR_TYPE)", nullptr, sql) && rc == SQL_SUCCESS;
     }
     QByteArray text = sqlBytes(*m_dialect, sql);
-    if (!odbcCheck(SQLPrepare(stmt.get(), reinterpret_cast<SQLCHAR *>(text.data()), SQL_NTS),
-                   stmt, "SQLPrepare", &error, sql)
-        || !odbc::bindParams(stmt, params, bound, &error, sql)) {
+    if (!odbcCheck(SQLPrepare(stmt.handle.get(), reinterpret_cast<SQLCHAR *>(text.data()), SQL_NTS),
+                   stmt.handle, "SQLPrepare", &error, sql)
+        || !odbc::bindParams(stmt, params, &error, sql)) {
         fail(error);
         return false;
     }
     // A searched update or delete that changes no row answers SQL_NO_DATA.
-    if (!odbcCheck(SQLExecute(stmt.get()), stmt, "SQLExecute", &error, sql, true)) {
+    if (!odbcCheck(SQLExecute(stmt.handle.get()), stmt.handle, "SQLExecute", &error, sql, true)) {
         fail(error);
         return false;
     }
@@ -262,17 +309,17 @@ bool Transaction::prepareAndExecute(OdbcHandle &stmt, const QString &sql, const 
 
 int Transaction::execute(const QString &sql, const QList<Value> &params)
 {
-    if (!isConnected())
-        return fail(QStringLiteral("execute"), QString::fromLatin1(kNotConnected), sql);
-    m_written = true;
-    OdbcHandle stmt;
-    Bound bound;
-    if (!prepareAndExecute(stmt, sql, params, bound, "execute"))
+    odbc::Statement stmt;
+    const bool ran = prepareAndExecute(stmt, sql, params, "execute");
+    // Even a statement that failed leaves the transaction to its owner's
+    // commit or rollback.
+    if (isConnected())
+        m_connection->written = true;
+    if (!ran)
         return m_sqlcode;
     SQLLEN rows = 0;
-    if (!SQL_SUCCEEDED(SQLRowCount(stmt.get(), &rows)) || rows < 0)
+    if (!odbcCheck(SQLRowCount(stmt.handle.get(), &rows), stmt.handle, "SQLRowCount", nullptr, sql) || rows < 0)
         rows = 0;
-    SQLFreeStmt(stmt.get(), SQL_CLOSE);
     return succeed(rows);
 }
 
@@ -287,89 +334,43 @@ int Transaction::selectInto(const QString &sql, const QList<Value> &params, QLis
 int Transaction::selectOne(const QString &sql, const QList<Value> &params, QList<Value> *into,
                            const QList<ColumnSpec> &intoTypes)
 {
-    if (!isConnected())
-        return fail(QStringLiteral("select"), QString::fromLatin1(kNotConnected), sql);
-    OdbcHandle stmt;
-    Bound bound;
-    if (!prepareAndExecute(stmt, sql, params, bound, "select"))
+    odbc::Statement stmt;
+    if (!prepareAndExecute(stmt, sql, params, "select"))
         return m_sqlcode;
+    const OdbcHandle &h = stmt.handle;
     DbError error;
     SQLSMALLINT columns = 0;
-    if (!odbcCheck(SQLNumResultCols(stmt.get(), &columns), stmt, "SQLNumResultCols", &error, sql))
+    if (!odbcCheck(SQLNumResultCols(h.get(), &columns), h, "SQLNumResultCols", &error, sql))
         return fail(error);
     if (columns <= 0)
-        return fail(QStringLiteral("select"), QStringLiteral("the statement returns no columns"), sql);
+        return fail(QStringLiteral("select"), text::kNoResultColumns, sql);
 
-    SQLRETURN rc = SQLFetch(stmt.get());
+    SQLRETURN rc = SQLFetch(h.get());
+    if (!odbcCheck(rc, h, "SQLFetch", &error, sql, true))
+        return fail(error);
     if (rc == SQL_NO_DATA) {
-        SQLFreeStmt(stmt.get(), SQL_CLOSE);
         succeed(0);
         m_sqlcode = 100;
         return 100;
     }
-    if (!odbcCheck(rc, stmt, "SQLFetch", &error, sql))
-        return fail(error);
 
     QList<Value> row;
     row.reserve(columns);
-    QByteArray buf;
     for (SQLSMALLINT c = 1; c <= columns; ++c) {
-        ColumnSpec spec;
+        const auto column = static_cast<SQLUSMALLINT>(c);
         const bool inferred = c - 1 >= intoTypes.size();
-        if (!inferred)
-            spec = intoTypes.at(c - 1);
-        else
-            spec = odbc::describeColumn(stmt.get(), static_cast<SQLUSMALLINT>(c), nullptr, nullptr);
-        if (!inferred && (spec.type == ValueType::Long || spec.type == ValueType::Boolean)) {
-            std::int64_t v = 0;
-            SQLLEN ind = 0;
-            rc = SQLGetData(stmt.get(), static_cast<SQLUSMALLINT>(c), SQL_C_SBIGINT, &v, sizeof v, &ind);
-            if (!odbcCheck(rc, stmt, "SQLGetData", &error, sql))
-                return fail(error);
-            if (ind == SQL_NULL_DATA)
-                row.append(Value());
-            else
-                row.append(spec.type == ValueType::Boolean ? Value::boolean(v != 0) : Value(v));
-            continue;
-        }
-        // Character data, in pieces when it is longer than the buffer.
-        buf.clear();
-        bool isNull = false;
-        char piece[1024];
-        for (;;) {
-            SQLLEN ind = 0;
-            rc = SQLGetData(stmt.get(), static_cast<SQLUSMALLINT>(c), SQL_C_CHAR, piece, sizeof piece, &ind);
-            if (rc == SQL_NO_DATA)
-                break;
-            if (!odbcCheck(rc, stmt, "SQLGetData", &error, sql))
-                return fail(error);
-            if (ind == SQL_NULL_DATA) {
-                isNull = true;
-                break;
-            }
-            const bool more = rc == SQL_SUCCESS_WITH_INFO
-                && (ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(sizeof piece));
-            buf.append(piece, more ? qsizetype(sizeof piece - 1) : qsizetype(ind));
-            if (!more)
-                break;
-        }
-        const std::string_view chars(buf.constData(), std::size_t(buf.size()));
-        if (isNull)
-            row.append(Value());
-        else if (inferred && spec.type == ValueType::Long)
-            row.append(odbc::numberFromChars(chars));
-        else
-            row.append(odbc::valueFromChars(chars, spec));
+        const ColumnSpec spec = inferred ? odbc::describeColumn(h, column, nullptr, nullptr, sql) : intoTypes.at(c - 1);
+        Value v;
+        if (!readCell(h, column, spec, inferred, v, &error, sql))
+            return fail(error);
+        row.append(std::move(v));
     }
 
-    rc = SQLFetch(stmt.get());
-    if (SQL_SUCCEEDED(rc)) {
-        SQLFreeStmt(stmt.get(), SQL_CLOSE);
-        return fail(QStringLiteral("select"), QStringLiteral("Select returned more than one row"), sql);
-    }
-    if (rc != SQL_NO_DATA && !odbcCheck(rc, stmt, "SQLFetch", &error, sql))
+    rc = SQLFetch(h.get());
+    if (!odbcCheck(rc, h, "SQLFetch", &error, sql, true))
         return fail(error);
-    SQLFreeStmt(stmt.get(), SQL_CLOSE);
+    if (rc != SQL_NO_DATA)
+        return fail(QStringLiteral("select"), text::kMoreThanOneRow, sql);
     if (into)
         *into = std::move(row);
     return succeed(1);
@@ -378,64 +379,53 @@ int Transaction::selectOne(const QString &sql, const QList<Value> &params, QList
 Cursor Transaction::open(const QString &sql, const QList<Value> &params, const QList<ColumnSpec> &columns,
                          int blockRows)
 {
-    Cursor cursor;
-    cursor.m_statement = sql;
-    cursor.m_capacity = std::max(1, blockRows);
-    if (!isConnected()) {
-        fail(QStringLiteral("open"), QString::fromLatin1(kNotConnected), sql);
-        cursor.m_error = m_error;
-        return cursor;
-    }
-    auto bound = std::make_shared<Bound>();
-    OdbcHandle stmt;
+    auto state = std::make_unique<Cursor::State>();
+    state->statement = sql;
+    state->capacity = std::max(1, blockRows);
     bool scrollable = false;
-    if (!prepareAndExecute(stmt, sql, params, *bound, "open", &scrollable)) {
-        cursor.m_error = m_error;
+    if (!prepareAndExecute(state->stmt, sql, params, "open", &scrollable)) {
+        state->stmt.handle.reset();
+        state->error = m_error;
         endReadOnlyTransaction();
-        return cursor;
+        return Cursor(std::move(state));
     }
+    const OdbcHandle &h = state->stmt.handle;
     DbError error;
     SQLSMALLINT count = 0;
-    if (!odbcCheck(SQLNumResultCols(stmt.get(), &count), stmt, "SQLNumResultCols", &error, sql) || count <= 0) {
-        if (error.isEmpty()) {
-            error.operation = QStringLiteral("open");
-            error.statement = sql;
-            error.diagnostics.append({QString(), 0, QStringLiteral("the statement returns no columns")});
-        }
+    if (!odbcCheck(SQLNumResultCols(h.get(), &count), h, "SQLNumResultCols", &error, sql) || count <= 0) {
+        if (error.isEmpty())
+            error = odbc::programError(QStringLiteral("open"), text::kNoResultColumns, sql);
         fail(error);
-        cursor.m_error = error;
-        stmt.reset();
+        state->error = error;
+        state->stmt.handle.reset();
         endReadOnlyTransaction();
-        return cursor;
+        return Cursor(std::move(state));
     }
-    cursor.m_columns.resize(static_cast<std::size_t>(count));
+    state->columns.resize(static_cast<std::size_t>(count));
     for (SQLSMALLINT c = 0; c < count; ++c) {
-        Cursor::Column &col = cursor.m_columns[static_cast<std::size_t>(c)];
+        Cursor::State::Column &col = state->columns[static_cast<std::size_t>(c)];
         SQLULEN size = 0;
-        col.spec = odbc::describeColumn(stmt.get(), static_cast<SQLUSMALLINT>(c + 1), &col.name, &size);
+        col.spec = odbc::describeColumn(h, static_cast<SQLUSMALLINT>(c + 1), &col.name, &size, sql);
         col.width = size;
         col.inferred = true;
     }
-    cursor.m_stmt = std::move(stmt);
-    cursor.m_scrollable = scrollable;
-    cursor.m_params = bound;
-    cursor.m_connection = m_state;
-    ++m_state->openCursors;
-    if (!cursor.bindColumns(columns)) {
-        fail(cursor.m_error);
-        cursor.close();
-        return cursor;
+    state->scrollable = scrollable;
+    state->connection = m_connection->state;
+    ++m_connection->state->openCursors;
+    if (!state->bindColumns(columns)) {
+        fail(state->error);
+        state->close();
+        return Cursor(std::move(state));
     }
     succeed();
-    return cursor;
+    return Cursor(std::move(state));
 }
 
 std::optional<std::int64_t> Transaction::lastInsertKey()
 {
     const QString sql = m_dialect->lastInsertKeySql();
     if (sql.isEmpty()) {
-        fail(QStringLiteral("lastInsertKey"),
-             QStringLiteral("the database product has no generated-key query"));
+        fail(QStringLiteral("lastInsertKey"), text::kNoGeneratedKeyQuery);
         return std::nullopt;
     }
     QList<Value> row;

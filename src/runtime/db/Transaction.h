@@ -2,17 +2,22 @@
 #pragma once
 
 #include "runtime/db/Cursor.h"
-#include "runtime/db/OdbcHandle.h"
+#include "runtime/db/DbError.h"
 #include "runtime/db/SqlDialect.h"
 #include "runtime/value/Value.h"
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 namespace vr {
+
+namespace odbc {
+struct Statement;
+}
 
 // The transaction object (the system's `sqlca`): one connection to the
 // database through an ODBC data source, with embedded SQL on it.
@@ -28,8 +33,9 @@ namespace vr {
 // After each operation the result is held until the next one:
 //   sqlcode()    0 success; 100 a singleton select found no row; negative a
 //                failure (-1), also a singleton select that found more than one row
-//   sqldbcode()  the database's native error code of the failure, else 0
-//   sqlerrtext() the database's message of the failure, else empty
+//   sqlerrtext() what went wrong: the program's own message (in the user's
+//                language) or the database's, else empty
+//   lastError()  all of it: the driver's diagnostics as it gave them
 //   sqlnrows()   rows affected by execute(), rows read by selectInto() (0 or 1)
 // Each operation also returns its sqlcode.
 //
@@ -46,7 +52,13 @@ namespace vr {
 // database: another program's committed changes show at the next read, and
 // the next write does not fail on a stale snapshot (SQLite in WAL mode).
 // Once execute() has run, everything stays in the open transaction until
-// commit() or rollback().
+// commit() or rollback(). Should the driver refuse to end a transaction that
+// has only read, the next statement tries again before it runs, and fails
+// when it cannot.
+//
+// Every failure is logged at warning level (category "velmora.db") with the
+// statement and the driver's diagnostics; bound values and the connect
+// string never are.
 //
 // Everything runs on the GUI thread; there is no locking.
 class Transaction {
@@ -71,7 +83,7 @@ public:
     int disconnect();
     int commit();
     int rollback();
-    bool isConnected() const { return static_cast<bool>(m_dbc) && m_connected; }
+    bool isConnected() const { return static_cast<bool>(m_connection); }
 
     // Singleton select: reads the one row of `sql` into `into` (resized to
     // the number of result columns). The columns are read as `intoTypes`
@@ -101,63 +113,57 @@ public:
     std::optional<std::int64_t> lastInsertKey();
 
     int sqlcode() const { return m_sqlcode; }
-    int sqldbcode() const { return m_sqldbcode; }
-    const QString &sqlerrtext() const { return m_sqlerrtext; }
+    QString sqlerrtext() const { return m_error.text(); }
     std::int64_t sqlnrows() const { return m_sqlnrows; }
     // The full diagnostics of the last failure (empty after a success).
     const DbError &lastError() const { return m_error; }
 
     // The database product's dialect; the generic one until connected.
     const SqlDialect &dialect() const { return *m_dialect; }
-    // SQL_DBMS_NAME as the driver reported it at connect ("SQLite").
-    const QString &dbmsName() const { return m_dbmsName; }
 
     // "ConnectString='DSN=Appdata'" -> "DSN=Appdata"; empty when there is none.
     static QString connectStringOf(const QString &dbParm);
-    // The data source named in a connect string ("DSN=Appdata;UID=x" -> "Appdata").
-    static QString dataSourceNameOf(const QString &connectString);
-    QString connectString() const { return connectStringOf(dbParm); }
-    QString dataSourceName() const { return dataSourceNameOf(connectString()); }
-
-    // The ODBC connection handle, for a caller that needs the C API itself.
-    SQLHDBC nativeHandle() const { return m_dbc.get(); }
 
 private:
-    friend class Cursor;
-    struct Bound;
+    friend struct Cursor::State;
+    struct Connection;  // the ODBC handles of a connection that stands
+
     int selectOne(const QString &sql, const QList<Value> &params, QList<Value> *into,
                   const QList<ColumnSpec> &intoTypes);
-    void endReadOnlyTransaction();
-    bool prepareAndExecute(OdbcHandle &stmt, const QString &sql, const QList<Value> &params,
-                           Bound &bound, const char *operation, bool *scrollable = nullptr);
+    bool endReadOnlyTransaction(DbError *error = nullptr);
+    bool prepareAndExecute(odbc::Statement &stmt, const QString &sql, const QList<Value> &params,
+                           const char *operation, bool *scrollable = nullptr);
     int succeed(std::int64_t rows = 0);
     int fail(const DbError &error);
-    int fail(const QString &operation, const QString &message, const QString &statement = QString());
+    int fail(const QString &operation, QStringView message, const QString &statement = QString());
 
-    OdbcHandle m_env;
-    OdbcHandle m_dbc;
-    bool m_connected = false;
-    std::shared_ptr<ConnectionState> m_state;  // cursors watch it to know the connection still stands
-    bool m_written = false;                    // execute() ran since the last commit or rollback
+    std::unique_ptr<Connection> m_connection;  // null when not connected
     std::unique_ptr<SqlDialect> m_dialect;
-    QString m_dbmsName;
     int m_sqlcode = 0;
-    int m_sqldbcode = 0;
-    QString m_sqlerrtext;
     std::int64_t m_sqlnrows = 0;
     DbError m_error;
 };
 
-// Rolls back on destruction unless commit() was called, so that an early
-// return never leaves half a change behind.
+// Rolls back on destruction unless a commit() succeeded, so that neither an
+// early return nor a failed commit leaves half a change behind. Both answer
+// the transaction's result code.
 class TransactionGuard {
 public:
     explicit TransactionGuard(Transaction &t) : m_t(t) {}
     ~TransactionGuard() { if (!m_done) m_t.rollback(); }
     TransactionGuard(const TransactionGuard &) = delete;
     TransactionGuard &operator=(const TransactionGuard &) = delete;
-    int commit() { m_done = true; return m_t.commit(); }
-    int rollback() { m_done = true; return m_t.rollback(); }
+    int commit()
+    {
+        const int rc = m_t.commit();
+        m_done = rc == 0;
+        return rc;
+    }
+    int rollback()
+    {
+        m_done = true;
+        return m_t.rollback();
+    }
 
 private:
     Transaction &m_t;

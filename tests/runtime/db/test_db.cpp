@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "TestDatabase.h"
 
+#include "runtime/RuntimeTexts.h"
 #include "runtime/db/DataSource.h"
 #include "runtime/db/SqlDialect.h"
 #include "runtime/db/Transaction.h"
+#include "runtime/security/PasswordHash.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTest>
 
 #include <atomic>
@@ -54,6 +56,47 @@ QList<QPair<QString, QString>> iniEntries(const QString &path)
     return out;
 }
 
+// The staff members A001 张三 (管理员) and A002 李四 (销售员).
+void addTwoStaff(TestDatabase &db)
+{
+    db.addStaff(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
+    db.addStaff(QStringLiteral("A002"), QStringLiteral("李四"), QStringLiteral("pw"), QStringLiteral("销售员"));
+}
+
+// The messages logged while it lives, with their levels and categories.
+class LogCapture {
+public:
+    struct Entry {
+        QtMsgType type;
+        QString category;
+        QString text;
+    };
+
+    LogCapture()
+    {
+        s_entries.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            s_entries.append({type, QString::fromLatin1(context.category), text});
+        });
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    const QList<Entry> &entries() const { return s_entries; }
+    QString all() const
+    {
+        QStringList lines;
+        for (const Entry &e : s_entries)
+            lines << e.text;
+        return lines.join(u'\n');
+    }
+
+private:
+    static inline QList<Entry> s_entries;
+    QtMessageHandler m_previous = nullptr;
+};
+
 } // namespace
 
 class TestDb : public QObject {
@@ -66,8 +109,15 @@ private slots:
     void disconnectWithoutConnectionIsHarmless();
     void singletonSelectResultCodes_data();
     void singletonSelectResultCodes();
+    void errorKeepsTheProgramsMessageApart_data();
+    void errorKeepsTheProgramsMessageApart();
+    void failureIsLoggedWithoutBoundValues_data();
+    void failureIsLoggedWithoutBoundValues();
+    void failedConnectLogsNoPassword();
     void commitIsSeenFromASecondConnection();
     void rollbackUndoesTheOpenTransaction();
+    void guardRollsBackAFailedCommit_data();
+    void guardRollsBackAFailedCommit();
     void boundTextsArriveByteForByte_data();
     void boundTextsArriveByteForByte();
     void decimalsRoundTripExactly_data();
@@ -95,25 +145,21 @@ void TestDb::connectStringOfConnectionParameters_data()
 {
     QTest::addColumn<QString>("dbParm");
     QTest::addColumn<QString>("connectString");
-    QTest::addColumn<QString>("dataSource");
-    QTest::newRow("system's own") << "ConnectString='DSN=Appdata'" << "DSN=Appdata" << "Appdata";
+    QTest::newRow("system's own") << "ConnectString='DSN=Appdata'" << "DSN=Appdata";
     QTest::newRow("with user and password") << "ConnectString='DSN=Shop;UID=dba;PWD=kwt'"
-                                            << "DSN=Shop;UID=dba;PWD=kwt" << "Shop";
-    QTest::newRow("doubled quote inside") << "ConnectString='DSN=A;PWD=it''s'" << "DSN=A;PWD=it's" << "A";
-    QTest::newRow("further parameters") << "DisableBind=1, ConnectString = 'DSN=Appdata', X='y'"
-                                        << "DSN=Appdata" << "Appdata";
-    QTest::newRow("letter case and braces") << "connectstring='dsn={My Data}'" << "dsn={My Data}" << "My Data";
-    QTest::newRow("no connect string") << "DisableBind=1" << "" << "";
-    QTest::newRow("unclosed quote") << "ConnectString='DSN=Appdata" << "" << "";
+                                            << "DSN=Shop;UID=dba;PWD=kwt";
+    QTest::newRow("doubled quote inside") << "ConnectString='DSN=A;PWD=it''s'" << "DSN=A;PWD=it's";
+    QTest::newRow("further parameters") << "DisableBind=1, ConnectString = 'DSN=Appdata', X='y'" << "DSN=Appdata";
+    QTest::newRow("letter case and braces") << "connectstring='dsn={My Data}'" << "dsn={My Data}";
+    QTest::newRow("no connect string") << "DisableBind=1" << "";
+    QTest::newRow("unclosed quote") << "ConnectString='DSN=Appdata" << "";
 }
 
 void TestDb::connectStringOfConnectionParameters()
 {
     QFETCH(QString, dbParm);
     QFETCH(QString, connectString);
-    QFETCH(QString, dataSource);
     QCOMPARE(Transaction::connectStringOf(dbParm), connectString);
-    QCOMPARE(Transaction::dataSourceNameOf(Transaction::connectStringOf(dbParm)), dataSource);
 }
 
 void TestDb::connectsThroughTheDataSource()
@@ -179,8 +225,7 @@ void TestDb::singletonSelectResultCodes()
     QFETCH(QString, name);
     TestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.errorText()));
-    db.addStaff(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
-    db.addStaff(QStringLiteral("A002"), QStringLiteral("李四"), QStringLiteral("pw"), QStringLiteral("销售员"));
+    addTwoStaff(db);
     auto sqlca = db.connect();
     QVERIFY2(sqlca, qPrintable(db.errorText()));
     QList<Value> into{Value(QStringLiteral("before")), Value(QStringLiteral("before"))};
@@ -197,6 +242,130 @@ void TestDb::singletonSelectResultCodes()
     QVERIFY(sqlca->selectInto(QStringLiteral("select no_such_column from 人员信息"), {}, &into) < 0);
     QVERIFY(!sqlca->sqlerrtext().isEmpty());
     QVERIFY(!sqlca->lastError().sqlState().isEmpty());
+}
+
+void TestDb::errorKeepsTheProgramsMessageApart_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("sqlState");
+    QTest::addColumn<int>("nativeCode");
+    QTest::addColumn<QString>("driverText");
+    QTest::newRow("the driver's failure") << "select 姓名 from no_such_table" << true << "" << "HY000" << 1
+                                          << "no such table: no_such_table";
+    QTest::newRow("more than one row") << "select 姓名 from 人员信息" << true << "查询返回了不止一行" << "" << 0 << "";
+    QTest::newRow("not connected") << "select 姓名 from 人员信息" << false << "没有连接到数据库" << "" << 0 << "";
+}
+
+void TestDb::errorKeepsTheProgramsMessageApart()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, connected);
+    QFETCH(QString, message);
+    QFETCH(QString, sqlState);
+    QFETCH(int, nativeCode);
+    QFETCH(QString, driverText);
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    addTwoStaff(db);
+    std::unique_ptr<Transaction> sqlca = connected ? db.connect() : std::make_unique<Transaction>();
+    QVERIFY(sqlca);
+    QList<Value> into;
+    QCOMPARE(sqlca->selectInto(sql, {}, &into), -1);
+    const vr::DbError &e = sqlca->lastError();
+    QCOMPARE(e.message, message);
+    QCOMPARE(e.sqlState(), sqlState);
+    QCOMPARE(e.nativeCode(), nativeCode);
+    QCOMPARE(e.statement, sql);
+    if (driverText.isEmpty()) {
+        QVERIFY(e.diagnostics.isEmpty());  // nothing made up in the driver's name
+        QCOMPARE(sqlca->sqlerrtext(), message);
+    } else {
+        QCOMPARE(e.diagnostics.size(), 1);
+        QVERIFY2(e.diagnostics.first().message.contains(driverText), qPrintable(e.diagnostics.first().message));
+        QCOMPARE(sqlca->sqlerrtext(), e.diagnostics.first().message);
+    }
+}
+
+void TestDb::failureIsLoggedWithoutBoundValues_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("logged");  // what the warning must carry besides the statement
+    QTest::newRow("insert refused by a unique key")
+        << "insert into 人员信息 (人员编号, 登陆密码, 备注) values (?, ?, ?)" << "execute" << "UNIQUE constraint failed";
+    QTest::newRow("update of a missing table")
+        << "update no_such_table set 登陆密码 = ?, 备注 = ? where 人员编号 = ?" << "execute" << "no such table";
+    QTest::newRow("select of more than one row")
+        << "select 姓名 from 人员信息 where 人员编号 >= ? and 登陆密码 <> ? and coalesce(备注, '') <> ?" << "select"
+        << "查询返回了不止一行";
+    QTest::newRow("cursor on a missing column")
+        << "select no_such_column from 人员信息 where 人员编号 = ? and 登陆密码 = ? and 备注 = ?" << "open"
+        << "no such column";
+}
+
+void TestDb::failureIsLoggedWithoutBoundValues()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, operation);
+    QFETCH(QString, logged);
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    addTwoStaff(db);
+    auto sqlca = db.connect();
+    QVERIFY(sqlca);
+    const QString password = QStringLiteral("Geheim-7731");
+    const QString hash = vr::hashPassword(password);
+    QVERIFY(!hash.isEmpty());
+    // The key first, where a statement has one; every secret bound.
+    const QList<Value> params{QStringLiteral("A001"), hash, password};
+
+    LogCapture log;
+    // The trace of every call, too, must never show a value.
+    QLoggingCategory::setFilterRules(QStringLiteral("velmora.db.debug=true"));
+    int rc = 0;
+    if (operation == QLatin1String("execute")) {
+        rc = sqlca->execute(sql, params);
+    } else if (operation == QLatin1String("select")) {
+        QList<Value> into;
+        rc = sqlca->selectInto(sql, params, &into);
+    } else {
+        vr::Cursor c = sqlca->open(sql, params);
+        QVERIFY(!c.isOpen());
+        rc = sqlca->sqlcode();
+    }
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(rc, -1);
+
+    QList<QString> warnings;
+    for (const LogCapture::Entry &e : log.entries())
+        if (e.type == QtWarningMsg && e.category == QLatin1String("velmora.db"))
+            warnings << e.text;
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(sql), qPrintable(warnings.first()));
+    QVERIFY2(warnings.first().contains(logged), qPrintable(warnings.first()));
+    QVERIFY(log.entries().size() > 1);  // the trace ran
+    QVERIFY2(!log.all().contains(password), qPrintable(log.all()));
+    QVERIFY2(!log.all().contains(hash), qPrintable(log.all()));
+    QVERIFY(!log.all().contains(hash.section(u'$', -1)));
+}
+
+void TestDb::failedConnectLogsNoPassword()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    const QString password = QStringLiteral("Geheim-7731");
+    LogCapture log;
+    Transaction sqlca;
+    sqlca.dbParm = QStringLiteral("ConnectString='DSN=NoSuchSource;UID=dba;PWD=%1'").arg(password);
+    QVERIFY(sqlca.connect() < 0);
+    bool warned = false;
+    for (const LogCapture::Entry &e : log.entries())
+        warned = warned || (e.type == QtWarningMsg && e.text.contains(QLatin1String("SQLDriverConnect")));
+    QVERIFY2(warned, qPrintable(log.all()));
+    QVERIFY2(!log.all().contains(password), qPrintable(log.all()));
+    QVERIFY(!sqlca.sqlerrtext().contains(password));
 }
 
 void TestDb::commitIsSeenFromASecondConnection()
@@ -244,6 +413,48 @@ void TestDb::rollbackUndoesTheOpenTransaction()
     QCOMPARE(a->execute(QStringLiteral("insert into 库存信息 (商品编码) values (?)"), {QStringLiteral("P4")}), 0);
     QCOMPARE(a->disconnect(), 0);
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from 库存信息")), QStringLiteral("0"));
+}
+
+void TestDb::guardRollsBackAFailedCommit_data()
+{
+    QTest::addColumn<bool>("commitFails");
+    QTest::addColumn<int>("commitResult");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("commit works: the guard leaves it") << false << 0 << "P1,P2";
+    QTest::newRow("commit fails: the guard rolls back") << true << -1 << "P2";
+}
+
+void TestDb::guardRollsBackAFailedCommit()
+{
+    QFETCH(bool, commitFails);
+    QFETCH(int, commitResult);
+    QFETCH(QString, stored);
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    // A deferred foreign key is checked only by COMMIT, which then fails
+    // and leaves the transaction open.
+    vr::DataSource foreignKeys;
+    foreignKeys.add(QString::fromLatin1(TestDatabase::kDataSource), QStringLiteral("FKSupport"), QStringLiteral("1"));
+    QVERIFY(!foreignKeys.write().contains(false));
+    QVERIFY2(db.exec(QStringLiteral("CREATE TABLE 检查 (人员 integer REFERENCES 人员信息(编号) DEFERRABLE INITIALLY DEFERRED)")),
+             qPrintable(db.sqlError()));
+    auto sqlca = db.connect();
+    QVERIFY2(sqlca, qPrintable(db.errorText()));
+    {
+        vr::TransactionGuard guard(*sqlca);
+        QCOMPARE(sqlca->execute(QStringLiteral("insert into 库存信息 (商品编码) values (?)"), {QStringLiteral("P1")}), 0);
+        if (commitFails)
+            QCOMPARE(sqlca->execute(QStringLiteral("insert into 检查 values (?)"), {-1}), 0);
+        QCOMPARE(guard.commit(), commitResult);
+        if (commitFails)
+            QVERIFY(!sqlca->lastError().diagnostics.isEmpty());
+    }
+    // The connection saves again, and nothing of a failed commit is in it.
+    QCOMPARE(sqlca->execute(QStringLiteral("insert into 库存信息 (商品编码) values (?)"), {QStringLiteral("P2")}), 0);
+    QCOMPARE(sqlca->commit(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("select group_concat(商品编码) from (select 商品编码 from 库存信息 order by 商品编码)")),
+             stored);
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from 检查")), QStringLiteral("0"));
 }
 
 void TestDb::boundTextsArriveByteForByte_data()
@@ -547,6 +758,17 @@ void TestDb::cursorReadsLongTextsInFull()
         remarks << *c.value(1).text();
     QVERIFY(!c.hasError());
     QCOMPARE(remarks, (QStringList{QStringLiteral("short"), longText, QStringLiteral("x")}));
+    // Read as a whole column of the block, too.
+    vr::Cursor blocks = sqlca->open(QStringLiteral("select 商品编码, 备注 from 库存信息 order by 商品编码"));
+    QVERIFY(blocks.fetchBlock());
+    QCOMPARE(blocks.rowsInBlock(), 3);
+    const vr::Cursor::Block remarkColumn = blocks.block(1);
+    QVERIFY(!remarkColumn.holdsIntegers());
+    const std::string_view cell = remarkColumn.chars(1);
+    QCOMPARE(QString::fromUtf8(cell.data(), qsizetype(cell.size())), longText);
+    QVERIFY(!remarkColumn.isNull(2));
+    QVERIFY(!blocks.fetchBlock());
+    QVERIFY(!blocks.hasError());
     QList<Value> into;
     QCOMPARE(sqlca->selectInto(QStringLiteral("select 备注 from 库存信息 where 商品编码 = 'P2'"), {}, &into), 0);
     QCOMPARE(into.first(), Value(longText));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/dataview/store/ColumnStorage.h"
 
+#include "runtime/db/Cursor.h"
 #include "runtime/value/Text.h"
 
 namespace vr::store {
@@ -138,6 +139,53 @@ void ColumnStorage::setTextUtf8(std::uint32_t slot, std::string_view utf8)
     recent.key.assign(utf8);
     recent.entry = entry;
     m_index[slot] = entry;
+}
+
+void ColumnStorage::readBlock(const Cursor &cursor, int col, std::uint32_t base)
+{
+    const int n = cursor.rowsInBlock();
+    const Cursor::Block block = cursor.block(col);
+    switch (m_kind) {
+    case CellKind::Long:
+        if (block.holdsIntegers()) {
+            for (int r = 0; r < n; ++r)
+                if (!block.isNull(r))
+                    setLong(base + r, block.integer(r));
+        } else {
+            for (int r = 0; r < n; ++r)
+                if (!block.isNull(r))
+                    set(base + r, cursor.value(r, col));
+        }
+        return;
+    case CellKind::Decimal:
+        for (int r = 0; r < n; ++r) {
+            if (block.isNull(r) || setDecimalText(base + r, block.chars(r)))
+                continue;
+            if (auto v = cursor.decimal(r, col))
+                setDecimal(base + r, *v);
+        }
+        return;
+    case CellKind::Date:
+        for (int r = 0; r < n; ++r)
+            if (auto v = cursor.date(r, col))
+                setDate(base + r, *v);
+        return;
+    case CellKind::DateTime:
+        for (int r = 0; r < n; ++r)
+            if (auto v = cursor.dateTime(r, col))
+                setDateTime(base + r, *v);
+        return;
+    case CellKind::Time:
+        for (int r = 0; r < n; ++r)
+            if (auto v = cursor.time(r, col))
+                setTime(base + r, *v);
+        return;
+    case CellKind::Text:
+        for (int r = 0; r < n; ++r)
+            if (!block.isNull(r))
+                setTextUtf8(base + r, block.chars(r));
+        return;
+    }
 }
 
 void ColumnStorage::finishReading()

@@ -11,6 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace vr {
+class Cursor;
+}
+
 namespace vr::store {
 
 // How a column keeps its cells. Decimals keep their mantissa at the column's
@@ -64,6 +68,9 @@ public:
     void setText(std::uint32_t slot, QString s);
     // A text read from the database as UTF-8; repeated texts share one entry.
     void setTextUtf8(std::uint32_t slot, std::string_view utf8);
+    // Copies column `col` of the cursor's current block into the slots from
+    // `base` on (already there and null), through the fast paths above.
+    void readBlock(const Cursor &cursor, int col, std::uint32_t base);
     // Forgets the look-up of repeated texts (after a retrieve), keeping the texts.
     void finishReading();
     void setDate(std::uint32_t slot, const QDate &d) { m_ints[slot] = d.toJulianDay(); m_nulls[slot] = 0; }

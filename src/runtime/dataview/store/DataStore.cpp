@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/dataview/store/DataStore.h"
 
+#include "runtime/RuntimeTexts.h"
 #include "runtime/db/Transaction.h"
 #include "runtime/dataview/store/StoreState.h"
 
@@ -574,7 +575,7 @@ long DataStore::retrieve(const QList<Value> &arguments)
     if (!d->transaction || !d->transaction->isConnected()) {
         d->clearRows();
         d->fixCurrentRow();
-        d->report(DataStoreError::Operation::Retrieve, QStringLiteral("没有连接到数据库"));
+        d->report(DataStoreError::Operation::Retrieve, text::kNotConnected.toString());
         if (before)
             emit rowsReset();
         return -1;
@@ -615,62 +616,8 @@ long DataStore::retrieve(const QList<Value> &arguments)
             c.resize(total);
         d->status.resize(total, kNotModified);
         d->modified.resize(total * d->modifiedWords, 0);
-        for (int col = 0; col < columns; ++col) {
-            ColumnStorage &c = d->cells[col];
-            const Cursor::RawColumn raw = cursor.rawColumn(col);
-            // The characters of a cell straight from the bound buffer; a text
-            // longer than the buffer comes from the cursor, which read it whole.
-            const auto cellText = [&](int r) -> std::string_view {
-                const SQLLEN ind = raw.indicators[r];
-                if (raw.cType == SQL_C_CHAR && ind >= 0 && static_cast<std::size_t>(ind) < raw.width)
-                    return std::string_view(raw.data + static_cast<std::size_t>(r) * raw.width,
-                                            static_cast<std::size_t>(ind));
-                return cursor.text(r, col);
-            };
-            switch (c.kind()) {
-            case CellKind::Long: {
-                if (raw.cType == SQL_C_SBIGINT && raw.width == sizeof(std::int64_t)) {
-                    const auto *values = reinterpret_cast<const std::int64_t *>(raw.data);
-                    for (int r = 0; r < n; ++r)
-                        if (raw.indicators[r] != SQL_NULL_DATA)
-                            c.setLong(base + r, values[r]);
-                } else {
-                    for (int r = 0; r < n; ++r)
-                        if (!cursor.isNull(r, col))
-                            c.set(base + r, cursor.value(r, col));
-                }
-                break;
-            }
-            case CellKind::Decimal:
-                for (int r = 0; r < n; ++r) {
-                    if (raw.indicators[r] == SQL_NULL_DATA || c.setDecimalText(base + r, cellText(r)))
-                        continue;
-                    if (auto v = cursor.decimal(r, col))
-                        c.setDecimal(base + r, *v);
-                }
-                break;
-            case CellKind::Date:
-                for (int r = 0; r < n; ++r)
-                    if (auto v = cursor.date(r, col))
-                        c.setDate(base + r, *v);
-                break;
-            case CellKind::DateTime:
-                for (int r = 0; r < n; ++r)
-                    if (auto v = cursor.dateTime(r, col))
-                        c.setDateTime(base + r, *v);
-                break;
-            case CellKind::Time:
-                for (int r = 0; r < n; ++r)
-                    if (auto v = cursor.time(r, col))
-                        c.setTime(base + r, *v);
-                break;
-            case CellKind::Text:
-                for (int r = 0; r < n; ++r)
-                    if (raw.indicators[r] != SQL_NULL_DATA)
-                        c.setTextUtf8(base + r, cellText(r));
-                break;
-            }
-        }
+        for (int col = 0; col < columns; ++col)
+            d->cells[col].readBlock(cursor, col, base);
         for (int r = 0; r < n; ++r)
             d->all.push_back(base + r);
     }

@@ -3,6 +3,7 @@
 // on the definition's update table, every value bound as a parameter.
 #include "runtime/dataview/store/DataStore.h"
 
+#include "runtime/RuntimeTexts.h"
 #include "runtime/db/Transaction.h"
 #include "runtime/dataview/store/StoreState.h"
 
@@ -69,7 +70,7 @@ int DataStore::update(bool resetFlags)
     if (def.update.table.isEmpty())
         return refuse(QStringLiteral("数据窗口 %1 不能更新数据库").arg(def.name));
     if (!d->transaction || !d->transaction->isConnected())
-        return refuse(QStringLiteral("没有连接到数据库"));
+        return refuse(text::kNotConnected.toString());
 
     Plan plan;
     plan.table = def.update.table;
