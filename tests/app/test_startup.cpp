@@ -61,9 +61,8 @@ void TestStartup::cleanup()
 std::unique_ptr<TestDatabase> TestStartup::prepare()
 {
     auto db = std::make_unique<TestDatabase>();
-    if (!db->isValid() || !db->enterDirectory())
+    if (!enterProgramFolder(*db))
         return nullptr;
-    qputenv("VELMORA_SETTINGS", QFile::encodeName(db->dir() + QStringLiteral("/velmora.conf")));
     db->addStaff(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("secret"), QStringLiteral("管理员"));
     return db;
 }
