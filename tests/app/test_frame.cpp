@@ -13,6 +13,7 @@
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/dataview/expr/Expression.h"
 #include "runtime/ui/CommandButton.h"
+#include "runtime/ui/FrameWindow.h"
 #include "runtime/ui/Fonts.h"
 #include "runtime/ui/MessageBox.h"
 #include "runtime/ui/PictureControl.h"
@@ -153,6 +154,8 @@ private slots:
     void items();
     void toolbarButtonOpensItsWindow();
     void clickOnBackgroundDoesNothing();
+    void backgroundStretchFollowsGiLht_data();
+    void backgroundStretchFollowsGiLht();
     void accessibleByTexts();
     void screenshot();
 };
@@ -658,6 +661,34 @@ void TestFrame::clickOnBackgroundDoesNothing()
     QCOMPARE(run.frame->activeSheet(), sheet);
     QCOMPARE(run.frame->getFirstSheet(), sheet);
     QCOMPARE(run.frame->sheets().last(), back);
+}
+
+void TestFrame::backgroundStretchFollowsGiLht_data()
+{
+    QTest::addColumn<int>("lht");
+    QTest::addColumn<bool>("stretched");
+    QTest::newRow("1, as the frame sets it: stretched") << 1 << true;
+    QTest::newRow("0: the picture's own size") << 0 << false;
+}
+
+void TestFrame::backgroundStretchFollowsGiLht()
+{
+    QFETCH(int, lht);
+    QFETCH(bool, stretched);
+    // The sheet as the frame opens it, in a frame of its own, so that the
+    // frame's opening does not set gi_lht first.
+    gs_back_pic = QStringLiteral("image/backpic.jpg");
+    gi_lht = qint16(lht);
+    QPointer<vr::FrameWindow> frame = new vr::FrameWindow;
+    frame->setDesignSize(3600, 2600);
+    vr::open(frame);
+    auto *back = qobject_cast<w_back *>(frame->openSheet(new w_back, vr::SheetArrangement::Layered));
+    QVERIFY(back);
+    QCOMPARE(back->pic_1->pixmap().size(), QSize(800, 500));
+    QCOMPARE(back->pic_1->isOriginalSize(), !stretched);
+    closeAllWindows();
+    gi_lht = 0;
+    gs_back_pic.clear();
 }
 
 void TestFrame::accessibleByTexts()

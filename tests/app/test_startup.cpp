@@ -69,9 +69,11 @@ std::unique_ptr<TestDatabase> TestStartup::prepare()
 
 void TestStartup::globalsAndSystemObjectsExistBeforeOpen()
 {
+    // Without an application object the runtime's own message object serves.
+    const vr::Message *runtimeOwn = &vr::message();
     {
         menu app;
-        QVERIFY(message);
+        QVERIFY(&vr::message() != runtimeOwn);
         QVERIFY(sqlca);
         QVERIFY(inv_supermenu);
         QCOMPARE(inv_supermenu->menustyle, qint16(1));
@@ -83,7 +85,7 @@ void TestStartup::globalsAndSystemObjectsExistBeforeOpen()
         QVERIFY(!sqlca->isConnected());
     }
     QVERIFY(!sqlca);
-    QVERIFY(!message);
+    QVERIFY(&vr::message() == runtimeOwn);
 }
 
 void TestStartup::goodDatabaseOpensOnlyTheLoginWindow()
