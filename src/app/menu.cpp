@@ -12,7 +12,6 @@
 
 menu::menu()
 {
-    message = &m_message;
     vr::setMessage(&m_message);
     sqlca = &m_sqlca;
 
@@ -32,7 +31,6 @@ menu::~menu()
     inv_supermenu = nullptr;
     sqlca = nullptr;
     vr::setMessage(nullptr);
-    message = nullptr;
 }
 
 vr::DataSource menu::dataSourceFor(const QString &li_path)

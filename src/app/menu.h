@@ -10,10 +10,11 @@
 
 // The application object: where the program starts and ends.
 //
-// Its creation makes the system objects, `message` then `sqlca`, and the
-// globals with the renderer `inv_supermenu`, and points the globals of
-// globals.h at them; its destruction takes them down again (sqlca first,
-// message last). One instance at a time.
+// Its creation makes the system objects, the message object (installed as
+// vr::message()) then `sqlca`, and the globals with the renderer
+// `inv_supermenu`, and points the globals of globals.h at them; its
+// destruction takes them down again (sqlca first, the message object last).
+// One instance at a time.
 //
 // open(): current directory, environment query (stops silently when it
 // fails), writes the data source "Appdata", sets up and connects sqlca, then

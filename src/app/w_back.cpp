@@ -51,7 +51,9 @@ void w_back::onOpen()
     setUpdatesEnabled(false);
     pic_1->setPictureName(gs_back_pic);
     fitPicture();
-    pic_1->setOriginalSize(false);
+    // gi_lht 1, as the frame sets it, stretches the picture to the sheet;
+    // any other value shows it at its own size.
+    pic_1->setOriginalSize(gi_lht != 1);
     setUpdatesEnabled(true);
     // The sheet's frame takes no input either: a click on the background
     // must not make it the active sheet.

@@ -8,10 +8,11 @@ class PictureControl;
 }
 
 // The background sheet: fills the frame's work area with the picture named
-// by gs_back_pic, stretched to the sheet's size, behind the work sheets. It
-// has no title bar and is disabled: it takes no keyboard or mouse input, and
-// clicking it does nothing. The frame opens it once (laid over the whole
-// work area) and resizes it with the work area.
+// by gs_back_pic, behind the work sheets; the picture is stretched to the
+// sheet's size while gi_lht is 1 (the frame's value), else shown at its own
+// size. It has no title bar and is disabled: it takes no keyboard or mouse
+// input, and clicking it does nothing. The frame opens it once (laid over
+// the whole work area) and resizes it with the work area.
 class w_back : public vr::Window {
     Q_OBJECT
 public:

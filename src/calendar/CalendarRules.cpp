@@ -62,6 +62,28 @@ std::optional<int> boxNumber(const QString &text)
     return digitsValue(text);
 }
 
+int integerOf(const QString &text)
+{
+    return boxNumber(text).value_or(0);
+}
+
+QString cellName(int cell)
+{
+    return QStringLiteral("cell") + QString::number(cell);
+}
+
+int cellNumber(const QString &name)
+{
+    return integerOf(name.mid(4));
+}
+
+std::optional<QDate> dateOf(int year, int month, int day)
+{
+    if (year <= 0 || !QDate::isValid(year, month, day))
+        return std::nullopt;
+    return QDate(year, month, day);
+}
+
 std::optional<YearMonth> boxMonth(const QString &yearText, const QString &monthText)
 {
     const auto y = boxNumber(yearText);

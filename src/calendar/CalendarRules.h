@@ -45,6 +45,18 @@ bool isDateText(const QString &text);
 // digits (a leading '-' allowed), else nothing.
 std::optional<int> boxNumber(const QString &text);
 
+// The integer of a box's or a cell's text, as the control reads it: its
+// number (boxNumber), 0 when it is none.
+int integerOf(const QString &text);
+
+// The month grid's cells are named "cell1" to "cell42".
+QString cellName(int cell);
+// The number of a cell name, "cell15" -> 15; 0 when the rest is no number.
+int cellNumber(const QString &name);
+
+// The date of `year`, `month` and `day` when it exists (from year 1 on).
+std::optional<QDate> dateOf(int year, int month, int day);
+
 // The month the year and month boxes name, when both are numbers and the month
 // lies within the span the calendar shows; nothing otherwise (an emptied box,
 // month 0 or 13, a year outside 1900 to 2999).

@@ -111,6 +111,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The creation of the child controls, in their order.
+    void createClock();
+    void createBoxes();
+    void createOkButton();
+    void createGrid();
+    void createTimeLabel();
+
     QString cellText(int cell) const;
     void setBoxTexts();
     void selectDay(int cell);

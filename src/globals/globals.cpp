@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "globals/globals.h"
 
-vr::Message *message = nullptr;
 vr::Transaction *sqlca = nullptr;
 
 nvo_supermenu_class *inv_supermenu = nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/ui/Window.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,27 +24,10 @@ inline QList<QWidget *> visibleTopLevels()
     return out;
 }
 
-template <typename T>
-T *findOpen()
-{
-    for (vr::Window *w : vr::openWindows())
-        if (auto *t = qobject_cast<T *>(w))
-            return t;
-    return nullptr;
-}
-
 inline bool activate(QWidget *w)
 {
     QApplication::setActiveWindow(w);
     return QTest::qWaitForWindowActive(w);
-}
-
-// Closes what a test left open and lets deferred deletions happen.
-inline void closeAllWindows()
-{
-    for (vr::Window *w : vr::openWindows())
-        w->closeWindow();
-    vr::processPostedEvents();
 }
 
 // The "key = value" lines of one section of an ODBC ini file, in file order.

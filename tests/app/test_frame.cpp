@@ -13,6 +13,7 @@
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/dataview/expr/Expression.h"
 #include "runtime/ui/CommandButton.h"
+#include "runtime/ui/FrameWindow.h"
 #include "runtime/ui/Fonts.h"
 #include "runtime/ui/MessageBox.h"
 #include "runtime/ui/PictureControl.h"
@@ -46,9 +47,8 @@ struct Run {
     bool start(const QString &role = QStringLiteral("管理员"))
     {
         db = std::make_unique<TestDatabase>();
-        if (!db->isValid() || !db->enterDirectory())
+        if (!enterProgramFolder(*db))
             return false;
-        qputenv("VELMORA_SETTINGS", QFile::encodeName(db->dir() + QStringLiteral("/velmora.conf")));
         db->addStaff(QStringLiteral("T001"), QStringLiteral("测试员"), QStringLiteral("pw"),
                      role.isNull() ? QStringLiteral("x") : role);
         if (role.isNull() && !db->exec(QStringLiteral("update 人员信息 set 权限 = null where 人员编号 = 'T001'")))
@@ -64,21 +64,22 @@ struct Run {
         login->sle_2->setText(QStringLiteral("pw"));
         QTest::mouseClick(login->cb_1, Qt::LeftButton);
         vr::processPostedEvents();
-        QTest::qWaitFor([] { return findOpen<w_main>() != nullptr; }, 3000);
+        if (!QTest::qWaitFor([] { return findOpen<w_main>() != nullptr; }, 3000))
+            return false;
         frame = findOpen<w_main>();
         return frame && QTest::qWaitForWindowExposed(frame);
     }
 
-    ~Run()
-    {
-        closeAllWindows();
-        if (app)
-            app->close();
-        app.reset();
-        qunsetenv("VELMORA_SETTINGS");
-    }
+    ~Run() { endProgramRun(app); }
 
     MenuObject *object(const QString &name) const { return frame->menuid()->find(name); }
+
+    // The class of the frame's active sheet, or "" with none.
+    QString activeSheetClass() const
+    {
+        vr::Window *sheet = frame->activeSheet();
+        return sheet ? QString::fromLatin1(sheet->metaObject()->className()) : QString();
+    }
 
     QToolButton *button(const QString &text) const
     {
@@ -153,6 +154,8 @@ private slots:
     void items();
     void toolbarButtonOpensItsWindow();
     void clickOnBackgroundDoesNothing();
+    void backgroundStretchFollowsGiLht_data();
+    void backgroundStretchFollowsGiLht();
     void accessibleByTexts();
     void screenshot();
 };
@@ -349,13 +352,9 @@ void TestFrame::buttonFollowsOnlyItsOwnItem()
     QVERIFY(manage->isEnabled());
     QVERIFY(!manage->action()->isEnabled());
     QVERIFY(b->isEnabled());
-    if (m_menu::hasWindowClass(QStringLiteral("w_employee_manage"))) {
-        QTest::mouseClick(b, Qt::LeftButton);
-        vr::processPostedEvents();
-        QVERIFY(run.frame->activeSheet());
-        QCOMPARE(QString::fromLatin1(run.frame->activeSheet()->metaObject()->className()),
-                 QStringLiteral("w_employee_manage"));
-    }
+    QTest::mouseClick(b, Qt::LeftButton);
+    vr::processPostedEvents();
+    QCOMPARE(run.activeSheetClass(), QStringLiteral("w_employee_manage"));
 
     // The item disabled: its button can no longer be pressed, whatever the
     // bar item.
@@ -558,38 +557,47 @@ void TestFrame::clockAdvances()
 
 void TestFrame::items_data()
 {
+    // `built`: the program has the item's window. The purchase, sale and
+    // report windows are not built yet; whoever builds one turns its row to
+    // true, and from then on a missing window fails the row.
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("window");
-    QTest::newRow("人员信息") << QStringLiteral("m_人员信息") << QStringLiteral("w_employee");
-    QTest::newRow("人员信息管理") << QStringLiteral("m_人员信息管理") << QStringLiteral("w_employee_manage");
-    QTest::newRow("商品信息") << QStringLiteral("m_商品信息") << QStringLiteral("w_produce");
-    QTest::newRow("商品信息管理") << QStringLiteral("m_商品信息管理") << QStringLiteral("w_produce_manage");
-    QTest::newRow("进货信息") << QStringLiteral("m_进货信息") << QStringLiteral("w_purchase");
-    QTest::newRow("进货信息管理") << QStringLiteral("m_进货信息管理") << QStringLiteral("w_purchase_manage");
-    QTest::newRow("销售信息") << QStringLiteral("m_销售信息") << QStringLiteral("w_sale");
-    QTest::newRow("销售信息管理") << QStringLiteral("m_销售信息管理") << QStringLiteral("w_sale_manage");
-    QTest::newRow("利润统计分析") << QStringLiteral("m_利润统计分析") << QStringLiteral("w_profit_count");
-    QTest::newRow("利润图表分析") << QStringLiteral("m_利润图表分析") << QStringLiteral("w_profit_count_graph");
-    QTest::newRow("库存查询") << QStringLiteral("m_库存查询") << QStringLiteral("w_stock");
+    QTest::addColumn<bool>("built");
+    QTest::newRow("人员信息") << QStringLiteral("m_人员信息") << QStringLiteral("w_employee") << true;
+    QTest::newRow("人员信息管理") << QStringLiteral("m_人员信息管理") << QStringLiteral("w_employee_manage") << true;
+    QTest::newRow("商品信息") << QStringLiteral("m_商品信息") << QStringLiteral("w_produce") << true;
+    QTest::newRow("商品信息管理") << QStringLiteral("m_商品信息管理") << QStringLiteral("w_produce_manage") << true;
+    QTest::newRow("进货信息") << QStringLiteral("m_进货信息") << QStringLiteral("w_purchase") << false;
+    QTest::newRow("进货信息管理") << QStringLiteral("m_进货信息管理") << QStringLiteral("w_purchase_manage") << false;
+    QTest::newRow("销售信息") << QStringLiteral("m_销售信息") << QStringLiteral("w_sale") << false;
+    QTest::newRow("销售信息管理") << QStringLiteral("m_销售信息管理") << QStringLiteral("w_sale_manage") << false;
+    QTest::newRow("利润统计分析") << QStringLiteral("m_利润统计分析") << QStringLiteral("w_profit_count") << false;
+    QTest::newRow("利润图表分析") << QStringLiteral("m_利润图表分析") << QStringLiteral("w_profit_count_graph")
+                                << false;
+    QTest::newRow("库存查询") << QStringLiteral("m_库存查询") << QStringLiteral("w_stock") << false;
 }
 
 void TestFrame::items()
 {
     QFETCH(QString, item);
     QFETCH(QString, window);
+    QFETCH(bool, built);
     QCOMPARE(m_menu::windowClassOf(item), window);
+    QVERIFY2(m_menu::hasWindowClass(window) == built,
+             qPrintable(window + (built ? QStringLiteral(" is missing from the program")
+                                        : QStringLiteral(" exists now: set its row's `built` to true"))));
 
     Run run;
     QVERIFY(run.start());
     w_main *f = run.frame;
     MenuObject *it = run.object(item);
     QVERIFY(it);
-    if (!m_menu::hasWindowClass(window)) {
+    if (!built) {
         // The item is there and opens nothing.
         it->action()->trigger();
         vr::processPostedEvents();
         QCOMPARE(f->sheets(), QList<vr::Window *>{w_main::backSheet()});
-        QSKIP(qPrintable(window + QStringLiteral(" is not part of the program yet")));
+        return;
     }
     // Another sheet first, so that the item's sheet is seen to cascade.
     run.object(item == QStringLiteral("m_人员信息") ? QStringLiteral("m_商品信息") : QStringLiteral("m_人员信息"))
@@ -628,23 +636,17 @@ void TestFrame::toolbarButtonOpensItsWindow()
 {
     Run run;
     QVERIFY(run.start());
-    if (!m_menu::hasWindowClass(QStringLiteral("w_employee_manage")))
-        QSKIP("w_employee_manage is not part of the program yet");
     QToolButton *b = run.button(QStringLiteral("人员信息管理"));
     QVERIFY(b);
     QTest::mouseClick(b, Qt::LeftButton);
     vr::processPostedEvents();
-    QVERIFY(run.frame->activeSheet());
-    QCOMPARE(QString::fromLatin1(run.frame->activeSheet()->metaObject()->className()),
-             QStringLiteral("w_employee_manage"));
+    QCOMPARE(run.activeSheetClass(), QStringLiteral("w_employee_manage"));
 }
 
 void TestFrame::clickOnBackgroundDoesNothing()
 {
     Run run;
     QVERIFY(run.start());
-    if (!m_menu::hasWindowClass(QStringLiteral("w_produce")))
-        QSKIP("w_produce is not part of the program yet");
     run.object(QStringLiteral("m_商品信息"))->action()->trigger();
     vr::processPostedEvents();
     vr::Window *sheet = run.frame->activeSheet();
@@ -659,6 +661,34 @@ void TestFrame::clickOnBackgroundDoesNothing()
     QCOMPARE(run.frame->activeSheet(), sheet);
     QCOMPARE(run.frame->getFirstSheet(), sheet);
     QCOMPARE(run.frame->sheets().last(), back);
+}
+
+void TestFrame::backgroundStretchFollowsGiLht_data()
+{
+    QTest::addColumn<int>("lht");
+    QTest::addColumn<bool>("stretched");
+    QTest::newRow("1, as the frame sets it: stretched") << 1 << true;
+    QTest::newRow("0: the picture's own size") << 0 << false;
+}
+
+void TestFrame::backgroundStretchFollowsGiLht()
+{
+    QFETCH(int, lht);
+    QFETCH(bool, stretched);
+    // The sheet as the frame opens it, in a frame of its own, so that the
+    // frame's opening does not set gi_lht first.
+    gs_back_pic = QStringLiteral("image/backpic.jpg");
+    gi_lht = qint16(lht);
+    QPointer<vr::FrameWindow> frame = new vr::FrameWindow;
+    frame->setDesignSize(3600, 2600);
+    vr::open(frame);
+    auto *back = qobject_cast<w_back *>(frame->openSheet(new w_back, vr::SheetArrangement::Layered));
+    QVERIFY(back);
+    QCOMPARE(back->pic_1->pixmap().size(), QSize(800, 500));
+    QCOMPARE(back->pic_1->isOriginalSize(), !stretched);
+    closeAllWindows();
+    gi_lht = 0;
+    gs_back_pic.clear();
 }
 
 void TestFrame::accessibleByTexts()
@@ -723,10 +753,8 @@ void TestFrame::screenshot()
 {
     Run run;
     QVERIFY(run.start());
-    if (m_menu::hasWindowClass(QStringLiteral("w_employee"))) {
-        run.object(QStringLiteral("m_人员信息"))->action()->trigger();
-        vr::processPostedEvents();
-    }
+    run.object(QStringLiteral("m_人员信息"))->action()->trigger();
+    vr::processPostedEvents();
     QTest::qWait(100);
     const QString out = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
     if (out.isEmpty())

@@ -50,9 +50,8 @@ struct Run {
     bool start()
     {
         db = std::make_unique<TestDatabase>();
-        if (!db->isValid() || !db->enterDirectory())
+        if (!enterProgramFolder(*db))
             return false;
-        qputenv("VELMORA_SETTINGS", QFile::encodeName(db->dir() + QStringLiteral("/velmora.conf")));
         db->addStaff(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("secret"), QStringLiteral("管理员"));
         // A database from elsewhere may allow a staff number twice; ours refuses.
         if (!db->exec(QStringLiteral("drop index 人员信息_人员编号")))
@@ -73,14 +72,7 @@ struct Run {
         return login && activate(login);
     }
 
-    ~Run()
-    {
-        closeAllWindows();
-        if (app)
-            app->close();
-        app.reset();
-        qunsetenv("VELMORA_SETTINGS");
-    }
+    ~Run() { endProgramRun(app); }
 
     vr::SingleLineEdit *edit(const QString &name) const
     {

@@ -61,18 +61,19 @@ void TestStartup::cleanup()
 std::unique_ptr<TestDatabase> TestStartup::prepare()
 {
     auto db = std::make_unique<TestDatabase>();
-    if (!db->isValid() || !db->enterDirectory())
+    if (!enterProgramFolder(*db))
         return nullptr;
-    qputenv("VELMORA_SETTINGS", QFile::encodeName(db->dir() + QStringLiteral("/velmora.conf")));
     db->addStaff(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("secret"), QStringLiteral("管理员"));
     return db;
 }
 
 void TestStartup::globalsAndSystemObjectsExistBeforeOpen()
 {
+    // Without an application object the runtime's own message object serves.
+    const vr::Message *runtimeOwn = &vr::message();
     {
         menu app;
-        QVERIFY(message);
+        QVERIFY(&vr::message() != runtimeOwn);
         QVERIFY(sqlca);
         QVERIFY(inv_supermenu);
         QCOMPARE(inv_supermenu->menustyle, qint16(1));
@@ -84,7 +85,7 @@ void TestStartup::globalsAndSystemObjectsExistBeforeOpen()
         QVERIFY(!sqlca->isConnected());
     }
     QVERIFY(!sqlca);
-    QVERIFY(!message);
+    QVERIFY(&vr::message() == runtimeOwn);
 }
 
 void TestStartup::goodDatabaseOpensOnlyTheLoginWindow()

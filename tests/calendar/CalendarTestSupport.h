@@ -7,6 +7,7 @@
 #include "calendar/uo_calendar.h"
 #include "calendar/w_calendar.h"
 #include "runtime/dataview/control/DataView.h"
+#include "runtime/ui/EditMask.h"
 #include "runtime/ui/Events.h"
 #include "runtime/ui/Message.h"
 #include "runtime/ui/Units.h"
@@ -81,6 +82,26 @@ inline HostGuard openHost(Handoff &handoff, const QDate &date)
 inline QString cellText(const uo_calendar *cal, int cell)
 {
     return cal->dw_cal->getItemString(1, cell).value_or(QString());
+}
+
+// The frame lies 5 units left of and above the selected cell.
+inline void verifyFrameOn(uo_calendar *cal, const QString &cell)
+{
+    QCOMPARE(cal->dw_cal->describe(QStringLiteral("p_sel.x")).toInt(),
+             cal->dw_cal->describe(cell + QStringLiteral(".x")).toInt() - 5);
+    QCOMPARE(cal->dw_cal->describe(QStringLiteral("p_sel.y")).toInt(),
+             cal->dw_cal->describe(cell + QStringLiteral(".y")).toInt() - 5);
+}
+
+// What the control shows agrees with its state: boxes, frame, date.
+inline void verifyConsistent(uo_calendar *cal)
+{
+    QCOMPARE(cal->em_year->text(), QString::number(cal->ii_year));
+    QCOMPARE(cal->em_month->text(), QString::number(cal->ii_month));
+    QVERIFY(cal->id_date_selected.has_value());
+    QCOMPARE(*cal->id_date_selected, QDate(cal->ii_year, cal->ii_month, cal->ii_day));
+    QCOMPARE(cellText(cal, cal->is_old_column.mid(4).toInt()), QString::number(cal->ii_day));
+    verifyFrameOn(cal, cal->is_old_column);
 }
 
 // Presses keys in the grid, in order. Tokens: "Right" pressed and released;

@@ -33,17 +33,8 @@ public:
     {
         if (!db.isValid())
             return;
-        if (deferredCheck) {
-            vr::DataSource extra;
-            extra.add(QStringLiteral("Appdata"), QStringLiteral("FKSupport"), QStringLiteral("1"));
-            extra.write();
-            db.exec(QStringLiteral(
-                "CREATE TABLE 保存检查 (人员 integer REFERENCES 人员信息(编号) DEFERRABLE INITIALLY DEFERRED);"
-                "CREATE TRIGGER 提交时失败 AFTER INSERT ON 人员信息 WHEN NEW.备注 = '提交失败' "
-                "BEGIN INSERT INTO 保存检查 VALUES (-1); END;"
-                "CREATE TRIGGER 删除提交时失败 AFTER DELETE ON 人员信息 WHEN OLD.备注 = '提交失败' "
-                "BEGIN INSERT INTO 保存检查 VALUES (-1); END;"));
-        }
+        if (deferredCheck && !addDeferredCheck())
+            return;
         transaction = db.connect(false);
         sqlca = transaction.get();
         previousHandler = vr::DataStore::setErrorHandler(
@@ -52,7 +43,7 @@ public:
         frame->setDesignSize(3600, 2600);
         frame->setResizable(true);
         vr::open(frame);
-        QTest::qWaitForWindowActive(frame);
+        m_frameActive = QTest::qWaitForWindowActive(frame);
     }
 
     ~Fixture()
@@ -69,7 +60,10 @@ public:
         sqlca = nullptr;
     }
 
-    bool isReady() const { return db.isValid() && transaction && frame; }
+    // True when every step of the set-up succeeded: the database, the
+    // deferred check when asked for, the connection, and the frame shown
+    // and active.
+    bool isReady() const { return db.isValid() && m_checkAdded && transaction && frame && m_frameActive; }
 
     template <class W>
     W *openSheet()
@@ -98,6 +92,25 @@ public:
     QPointer<vr::FrameWindow> frame;
     QStringList reports;
     vr::DataStore::ErrorHandler previousHandler;
+
+private:
+    bool addDeferredCheck()
+    {
+        vr::DataSource extra;
+        extra.add(QStringLiteral("Appdata"), QStringLiteral("FKSupport"), QStringLiteral("1"));
+        const QList<bool> written = extra.write();
+        m_checkAdded = !written.contains(false)
+                       && db.exec(QStringLiteral(
+                "CREATE TABLE 保存检查 (人员 integer REFERENCES 人员信息(编号) DEFERRABLE INITIALLY DEFERRED);"
+                "CREATE TRIGGER 提交时失败 AFTER INSERT ON 人员信息 WHEN NEW.备注 = '提交失败' "
+                "BEGIN INSERT INTO 保存检查 VALUES (-1); END;"
+                "CREATE TRIGGER 删除提交时失败 AFTER DELETE ON 人员信息 WHEN OLD.备注 = '提交失败' "
+                "BEGIN INSERT INTO 保存检查 VALUES (-1); END;"));
+        return m_checkAdded;
+    }
+
+    bool m_checkAdded = true;
+    bool m_frameActive = false;
 };
 
 // Types `text` into the focused editor `widget`: Latin characters as key

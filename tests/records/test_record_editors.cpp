@@ -8,21 +8,22 @@
 #include "records/w_produce_manage.h"
 #include "records/w_produce_popup.h"
 #include "runtime/security/PasswordHash.h"
-#include "runtime/value/Text.h"
 #include "runtime/ui/GroupBox.h"
+#include "runtime/value/Text.h"
+#include "support/TestSupport.h"
 
 #include <QAccessible>
 #include <QDir>
 #include <QMessageBox>
-#include <QTimer>
 #include <QPushButton>
-#include "runtime/value/Text.h"
-
 #include <QTest>
+#include <QTimer>
 
 using records::RecordEditor;
 using records::test::Fixture;
 using records::test::column;
+using velmora::test::answerAndClick;
+using velmora::test::click;
 
 namespace {
 
@@ -48,12 +49,6 @@ QString stateOf(const RecordEditor *w)
     if (save && add && mod)
         return QStringLiteral("All-enabled");
     return QStringLiteral("unknown");
-}
-
-void click(QAbstractButton *b)
-{
-    QVERIFY(b->isEnabled());
-    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 // Types `text` into a column of the current row as the user would: the
@@ -260,12 +255,10 @@ void TestRecordEditors::stateMachine()
             w->dw_1->setItem(row, QStringLiteral("人员编号"), QStringLiteral("N%1").arg(++fills));
             w->dw_1->setItem(row, QStringLiteral("姓名"), QStringLiteral("新人"));
         } else if (step == QStringLiteral("保存")) {
-            script.answer(1);
-            click(w->cb_4);
+            answerAndClick(script, 1, w->cb_4);
             QCOMPARE(script.texts().last(), QStringLiteral("保存成功"));
         } else if (step == QStringLiteral("删除")) {
-            script.answer(1);
-            click(w->cb_2);
+            answerAndClick(script, 1, w->cb_2);
             QCOMPARE(script.texts().last(), QStringLiteral("删除成功"));
         }
     }
@@ -334,8 +327,7 @@ void TestRecordEditors::saveAsksFirstAndNoWritesNothing()
     type(w->dw_1, QStringLiteral("姓名"), QStringLiteral("王五"));
     // Enter at the question chooses the default, No: the key is empty, yet
     // nothing but the question is asked.
-    script.answer(2);
-    click(w->cb_4);
+    answerAndClick(script, 2, w->cb_4);
     QCOMPARE(script.texts(), QStringList{kSaveQuestion});
     const auto &q = script.asked().first();
     QCOMPARE(q.title, QStringLiteral("提示"));
@@ -402,8 +394,7 @@ void TestRecordEditors::saveTestsTheCurrentRow()
         type(w->dw_1, QStringLiteral("人员编号"), key);
     if (!name.isNull())
         type(w->dw_1, QStringLiteral("姓名"), name);
-    script.answer(1);
-    click(w->cb_4);
+    answerAndClick(script, 1, w->cb_4);
     QCOMPARE(script.texts(), QStringList({kSaveQuestion, message}));
     QCOMPARE(staffCount(f), stored);
     QCOMPARE(stateOf(w), message == QStringLiteral("保存成功") ? QStringLiteral("Viewing") : QStringLiteral("Adding"));
@@ -443,8 +434,7 @@ void TestRecordEditors::duplicateKeyCheckedWhenChangedNotCountingItself()
     QCOMPARE(w->dw_1->getItemString(1, QStringLiteral("商品编码")), std::optional<QString>(QStringLiteral("P01")));
     click(w->cb_3);
     type(w->dw_1, QStringLiteral("商品编码"), newKey);
-    script.answer(1);
-    click(w->cb_4);
+    answerAndClick(script, 1, w->cb_4);
     QCOMPARE(script.texts(), QStringList({kSaveQuestion, message}));
     const QString stored = f.db.scalar(QStringLiteral("SELECT 商品编码 FROM 库存信息 WHERE 商品名称 = '铅笔'"));
     QCOMPARE(stored, message == QStringLiteral("保存成功") ? newKey : QStringLiteral("P01"));
@@ -477,16 +467,14 @@ void TestRecordEditors::newRowWithAStoredKeyIsRefusedInEveryState()
         } else if (step == QStringLiteral("添加")) {
             click(w->cb_1);
         } else {
-            script.answer(1);
-            click(w->cb_2);
+            answerAndClick(script, 1, w->cb_2);
         }
     }
     QCOMPARE(stateOf(w), state);
     type(w->dw_1, QStringLiteral("商品编码"), QStringLiteral("P01"));
     type(w->dw_1, QStringLiteral("商品名称"), QStringLiteral("钢笔"));
     script.clear();
-    script.answer(1);
-    click(w->cb_4);
+    answerAndClick(script, 1, w->cb_4);
     QCOMPARE(script.texts(), QStringList({kSaveQuestion, QStringLiteral("商品编码重复")}));
     QVERIFY(f.reports.isEmpty());
     QCOMPARE(stateOf(w), state);
@@ -494,8 +482,7 @@ void TestRecordEditors::newRowWithAStoredKeyIsRefusedInEveryState()
 
     // With another key the same row is saved.
     type(w->dw_1, QStringLiteral("商品编码"), QStringLiteral("P02"));
-    script.answer(1);
-    click(w->cb_4);
+    answerAndClick(script, 1, w->cb_4);
     QCOMPARE(script.texts().last(), QStringLiteral("保存成功"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT 商品名称 FROM 库存信息 WHERE 商品编码 = 'P02'")), QStringLiteral("钢笔"));
 }
@@ -511,9 +498,8 @@ void TestRecordEditors::cardSaveSucceedsAndCloses()
     QPointer<w_employee_popup> card = f.openCard<w_employee_popup>(QStringLiteral("E001"));
     click(card->cb_3);
     type(card->dw_1, QStringLiteral("联系方式"), QStringLiteral("13800000000"));
-    script.answer(1);
     // The value still in the editor is taken by the save itself.
-    click(card->cb_4);
+    answerAndClick(script, 1, card->cb_4);
     QCOMPARE(script.texts(), QStringList({kSaveQuestion, QStringLiteral("保存成功")}));
     Fixture::settle();
     QVERIFY(!card);
@@ -540,8 +526,7 @@ void TestRecordEditors::refusedWriteRollsBackAndKeepsEverythingPending()
         w->dw_1->setItem(row, QStringLiteral("姓名"), QStringLiteral("新人%1").arg(i));
         w->dw_1->setRow(row);
     }
-    script.answer(1);
-    click(w->cb_4);
+    answerAndClick(script, 1, w->cb_4);
     QCOMPARE(script.texts().last(), QStringLiteral("保存失败"));
     QCOMPARE(f.reports.size(), 1);
     QCOMPARE(stateOf(w), QStringLiteral("Editing"));
@@ -551,8 +536,7 @@ void TestRecordEditors::refusedWriteRollsBackAndKeepsEverythingPending()
     QCOMPARE(w->dw_1->store()->modifiedCount(), 3L);
 
     w->dw_1->setItem(3, QStringLiteral("人员编号"), QStringLiteral("E101"));
-    script.answer(1);
-    click(w->cb_4);
+    answerAndClick(script, 1, w->cb_4);
     QCOMPARE(script.texts().last(), QStringLiteral("保存成功"));
     QCOMPARE(f.db.query(QStringLiteral("SELECT 人员编号, 姓名, 备注 FROM 人员信息 ORDER BY 人员编号")),
              QList<QStringList>({{QStringLiteral("E001"), QStringLiteral("张三"), QStringLiteral("改过")},
@@ -571,8 +555,7 @@ void TestRecordEditors::failedCommitIsAFailure()
     type(w->dw_1, QStringLiteral("人员编号"), QStringLiteral("E100"));
     type(w->dw_1, QStringLiteral("姓名"), QStringLiteral("王五"));
     type(w->dw_1, QStringLiteral("备注"), QStringLiteral("提交失败"));
-    script.answer(1);
-    click(w->cb_4);
+    answerAndClick(script, 1, w->cb_4);
     QCOMPARE(script.texts(), QStringList({kSaveQuestion, QStringLiteral("保存失败")}));
     QVERIFY2(f.reports.isEmpty(), "the write itself succeeded; only the commit failed");
     QCOMPARE(stateOf(w), QStringLiteral("Adding"));
@@ -580,8 +563,7 @@ void TestRecordEditors::failedCommitIsAFailure()
     QCOMPARE(w->dw_1->store()->rowStatus(1), vr::RowStatus::NewModified);
 
     type(w->dw_1, QStringLiteral("备注"), QStringLiteral("好了"));
-    script.answer(1);
-    click(w->cb_4);
+    answerAndClick(script, 1, w->cb_4);
     QCOMPARE(script.texts().last(), QStringLiteral("保存成功"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT 备注 FROM 人员信息 WHERE 人员编号 = 'E100'")), QStringLiteral("好了"));
 }
@@ -596,8 +578,7 @@ void TestRecordEditors::typedPasswordIsStoredAsHashAndNeverShown()
     type(w->dw_1, QStringLiteral("人员编号"), QStringLiteral("E100"));
     type(w->dw_1, QStringLiteral("姓名"), QStringLiteral("王五"));
     type(w->dw_1, QStringLiteral("登陆密码"), QStringLiteral("s3cret"));
-    script.answer(1);
-    click(w->cb_4);
+    answerAndClick(script, 1, w->cb_4);
     QCOMPARE(script.texts().last(), QStringLiteral("保存成功"));
     const QString stored = f.db.scalar(QStringLiteral("SELECT 登陆密码 FROM 人员信息"));
     QVERIFY(vr::isPasswordHash(stored));
@@ -607,16 +588,14 @@ void TestRecordEditors::typedPasswordIsStoredAsHashAndNeverShown()
     // Saving again without touching the password keeps the stored hash.
     click(w->cb_3);
     type(w->dw_1, QStringLiteral("备注"), QStringLiteral("x"));
-    script.answer(1);
-    click(w->cb_4);
+    answerAndClick(script, 1, w->cb_4);
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT 登陆密码 FROM 人员信息")), stored);
 
     // The login trims the blanks it is typed with; a password saved with
     // blanks at its ends logs in with the same typing.
     click(w->cb_3);
     type(w->dw_1, QStringLiteral("登陆密码"), QStringLiteral(" pw 2 "));
-    script.answer(1);
-    click(w->cb_4);
+    answerAndClick(script, 1, w->cb_4);
     const QString blanks = f.db.scalar(QStringLiteral("SELECT 登陆密码 FROM 人员信息"));
     QVERIFY(vr::verifyPassword(blanks, vr::trimBlanks(QStringLiteral(" pw 2 "))));
 }
@@ -637,8 +616,7 @@ void TestRecordEditors::passwordTypedIntoAnotherRowIsStoredAsHashByADelete()
     QCOMPARE(w->dw_1->setRow(1), 1);
     type(w->dw_1, QStringLiteral("登陆密码"), QStringLiteral("n3w"));
     QCOMPARE(w->dw_1->setRow(2), 1);
-    script.answer(1);
-    click(w->cb_2);
+    answerAndClick(script, 1, w->cb_2);
     QCOMPARE(script.texts().last(), QStringLiteral("删除成功"));
     QCOMPARE(f.db.query(QStringLiteral("SELECT 人员编号 FROM 人员信息")), QList<QStringList>({{QStringLiteral("E001")}}));
     const QString stored = f.db.scalar(QStringLiteral("SELECT 登陆密码 FROM 人员信息"));
@@ -657,8 +635,7 @@ void TestRecordEditors::saveWithoutCurrentRowWritesPendingChanges()
     QPointer<w_employee_popup> card = f.openCard<w_employee_popup>(QStringLiteral("E999"));
     QCOMPARE(card->dw_1->rowCount(), 0L);
     click(card->cb_3);
-    script.answer(1);
-    click(card->cb_4);
+    answerAndClick(script, 1, card->cb_4);
     QCOMPARE(script.texts(), QStringList({kSaveQuestion, QStringLiteral("保存成功")}));
     Fixture::settle();
     QVERIFY(!card);
@@ -668,13 +645,11 @@ void TestRecordEditors::saveWithoutCurrentRowWritesPendingChanges()
     // A maintenance sheet whose only row, a new one, was deleted.
     f.db.exec(QStringLiteral("DELETE FROM 人员信息"));
     auto *w = f.openSheet<w_employee_manage>();
-    script.answer(1);
-    click(w->cb_2);
+    answerAndClick(script, 1, w->cb_2);
     QCOMPARE(w->dw_1->rowCount(), 0L);
     QCOMPARE(stateOf(w), QStringLiteral("All-enabled"));
     script.clear();
-    script.answer(1);
-    click(w->cb_4);
+    answerAndClick(script, 1, w->cb_4);
     QCOMPARE(script.texts(), QStringList({kSaveQuestion, QStringLiteral("保存成功")}));
     QCOMPARE(stateOf(w), QStringLiteral("Viewing"));
     QVERIFY(f.reports.isEmpty());
@@ -702,13 +677,11 @@ void TestRecordEditors::cardDeleteSucceedsAndCloses()
     vr::MessageBoxScript script;
     script.acknowledgeNotices();
     QPointer<w_employee_popup> card = f.openCard<w_employee_popup>(QStringLiteral("E002"));
-    script.answer(2);
-    click(card->cb_2);
+    answerAndClick(script, 2, card->cb_2);
     QCOMPARE(script.texts(), QStringList{QStringLiteral("您确定要删除当前员工信息吗?")});
     QCOMPARE(script.asked().first().defaultButton, 2);
     QCOMPARE(staffCount(f), QStringLiteral("2"));
-    script.answer(1);
-    click(card->cb_2);
+    answerAndClick(script, 1, card->cb_2);
     QCOMPARE(script.texts().last(), QStringLiteral("删除成功"));
     Fixture::settle();
     QVERIFY(!card);
@@ -724,8 +697,7 @@ void TestRecordEditors::sheetDeleteSucceedsAndStaysOpen()
     script.acknowledgeNotices();
     QPointer<w_produce_manage> w = f.openSheet<w_produce_manage>();
     click(w->cb_3);
-    script.answer(1);
-    click(w->cb_2);
+    answerAndClick(script, 1, w->cb_2);
     QCOMPARE(script.texts(), QStringList({QStringLiteral("您确定要删除当前商品信息吗?"), QStringLiteral("删除成功")}));
     Fixture::settle();
     QVERIFY(w);
@@ -766,8 +738,7 @@ void TestRecordEditors::failedDeleteLeavesTheRowAsItWas()
     else
         w = f.openSheet<w_employee_manage>();
     const QString before = stateOf(w);
-    script.answer(1);
-    click(w->cb_2);
+    answerAndClick(script, 1, w->cb_2);
     QCOMPARE(script.texts().last(), QStringLiteral("删除失败"));
     // The database's refusal is reported as the view reports its own.
     QCOMPARE(f.reports.size(), commitFails ? 0 : 1);
@@ -783,8 +754,7 @@ void TestRecordEditors::failedDeleteLeavesTheRowAsItWas()
     f.db.exec(QStringLiteral("DROP TRIGGER IF EXISTS 不许删除"));
     click(w->cb_3);
     type(w->dw_1, QStringLiteral("备注"), QStringLiteral("还在"));
-    script.answer(1);
-    click(w->cb_4);
+    answerAndClick(script, 1, w->cb_4);
     QCOMPARE(script.texts().last(), QStringLiteral("保存成功"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT 备注 FROM 人员信息 WHERE 人员编号 = 'E001'")), QStringLiteral("还在"));
 }
@@ -833,8 +803,7 @@ void TestRecordEditors::failedDeleteInEachState()
         } else if (step == QStringLiteral("添加")) {
             click(w->cb_1);
         } else if (step == QStringLiteral("删除")) {
-            script.answer(1);
-            click(w->cb_2);
+            answerAndClick(script, 1, w->cb_2);
             QCOMPARE(script.texts().last(), QStringLiteral("删除成功"));
         } else if (step == QStringLiteral("row 1")) {
             QCOMPARE(w->dw_1->setRow(1), 1);
@@ -853,8 +822,7 @@ void TestRecordEditors::failedDeleteInEachState()
     const QStringList namesBefore = column(w->dw_1, QStringLiteral("姓名"));
     const long modifiedBefore = w->dw_1->store()->modifiedCount();
     f.reports.clear();
-    script.answer(1);
-    click(w->cb_2);
+    answerAndClick(script, 1, w->cb_2);
     QCOMPARE(script.texts().last(), QStringLiteral("删除失败"));
     QCOMPARE(f.reports.size(), 1);
     QVERIFY(w);
@@ -878,8 +846,7 @@ void TestRecordEditors::deletingANewRowWritesNothingForIt()
     auto *w = f.openSheet<w_produce_manage>();
     click(w->cb_1);
     type(w->dw_1, QStringLiteral("商品名称"), QStringLiteral("尺子"));
-    script.answer(1);
-    click(w->cb_2);
+    answerAndClick(script, 1, w->cb_2);
     QCOMPARE(script.texts(), QStringList({QStringLiteral("您确定要删除当前商品信息吗?"), QStringLiteral("删除成功")}));
     QCOMPARE(stateOf(w), QStringLiteral("All-enabled"));
     QCOMPARE(column(w->dw_1, QStringLiteral("商品编码")), QStringList{QStringLiteral("P01")});

@@ -96,7 +96,9 @@ struct Product {
     Decimal stock;
 };
 
-bool addDemo(Db &db, const DatabaseOptions &o)
+// The demo staff, sharing the administrator's password; answers the staff
+// numbers of the salespeople (the administrator's when there is none).
+bool addDemoStaff(Db &db, const DatabaseOptions &o, QStringList *sellers)
 {
     struct Person { const char *name; const char *number; const char *role; const char *contact; };
     const Person people[] = {
@@ -106,7 +108,6 @@ bool addDemo(Db &db, const DatabaseOptions &o)
         {"王磊", "K001", "库管员", "13800000004"},
         {"赵刚", "M002", "管理员", "13800000005"},
     };
-    QStringList sellers;
     for (const Person &p : people) {
         const QString number = QString::fromUtf8(p.number);
         if (number == o.adminNumber)
@@ -120,10 +121,92 @@ bool addDemo(Db &db, const DatabaseOptions &o)
                       QString::fromUtf8(p.contact)))
             return false;
         if (QString::fromUtf8(p.role) == QStringLiteral("销售员"))
-            sellers << number;
+            *sellers << number;
     }
-    if (sellers.isEmpty())
-        sellers << o.adminNumber;
+    if (sellers->isEmpty())
+        *sellers << o.adminNumber;
+    return true;
+}
+
+// The demo's purchases and sales: for each of the 18 months up to `today`,
+// some purchases early in the month and sales later, so that no product's
+// stock goes below zero. Keeps each product's stock in `products`.
+class DemoTrade {
+public:
+    DemoTrade(Db &db, const QStringList &sellers, const QDate &today)
+        : m_db(db), m_sellers(sellers), m_today(today)
+    {
+    }
+
+    bool addMonths(QList<Product> &products)
+    {
+        const QDate firstMonth = QDate(m_today.year(), m_today.month(), 1).addMonths(-17);
+        for (int m = 0; m < 18; ++m) {
+            m_month = firstMonth.addMonths(m);
+            m_current = m == 17;
+            for (Product &p : products)
+                if (!addPurchase(p) || !addSales(p))
+                    return false;
+        }
+        return true;
+    }
+
+private:
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
+
+    // A day from `lo` to `hi` of the month, never after today.
+    QDate day(int lo, int hi)
+    {
+        const QDate d = m_month.addDays(pick(lo, hi) - 1);
+        return m_current && d > m_today ? m_today : d;
+    }
+
+    bool addPurchase(Product &p)
+    {
+        if (pick(0, 2) == 0)
+            return true;
+        const Decimal qty = Decimal::fromInt(pick(2, 8) * 10);
+        if (!m_db.run("INSERT INTO 进货信息 (商品名称, 数量, 时间, 备注, 花销) VALUES (?, ?, ?, ?, ?)",
+                      {QString::fromUtf8(p.code), dec(qty), date(day(1, 10)), QVariant(QString()),
+                       dec((qty * p.price).rescaled(2))}))
+            return false;
+        p.stock = p.stock + qty;
+        return true;
+    }
+
+    bool addSales(Product &p)
+    {
+        const int sales = pick(0, 4);
+        for (int s = 0; s < sales; ++s) {
+            const std::int64_t whole = p.stock.toInt();
+            if (whole < 1)
+                break;
+            const Decimal qty = Decimal::fromInt(pick(1, static_cast<int>(std::min<std::int64_t>(whole, 12))));
+            // Sale price: 120 % to 160 % of the purchase price, in tenths.
+            const Decimal price = (p.price * Decimal(pick(120, 160), 2)).rescaled(1).rescaled(2);
+            if (!m_db.run("INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间, 备注) VALUES (?, ?, ?, ?, ?, ?)",
+                          {m_sellers.at(pick(0, int(m_sellers.size()) - 1)), QString::fromUtf8(p.code), dec(price),
+                           dec(qty), date(day(11, 28)), QVariant(QString())}))
+                return false;
+            p.stock = p.stock - qty;
+        }
+        return true;
+    }
+
+    Db &m_db;
+    const QStringList &m_sellers;
+    const QDate m_today;
+    // A fixed seed: the same demo every time (dates follow `today`).
+    std::mt19937 m_rng{20110305};
+    QDate m_month;
+    bool m_current = false;
+};
+
+bool addDemo(Db &db, const DatabaseOptions &o)
+{
+    QStringList sellers;
+    if (!addDemoStaff(db, o, &sellers))
+        return false;
 
     QList<Product> products = {
         {"矿泉水", "P001", Decimal(120, 2), {}}, {"可乐", "P002", Decimal(250, 2), {}},
@@ -133,46 +216,10 @@ bool addDemo(Db &db, const DatabaseOptions &o)
         {"毛巾", "P009", Decimal(990, 2), {}},   {"香皂", "P010", Decimal(350, 2), {}},
         {"食用油", "P011", Decimal(4500, 2), {}}, {"大米", "P012", Decimal(3200, 2), {}},
     };
-
-    // A fixed seed: the same demo every time (dates follow `today`).
-    std::mt19937 rng(20110305);
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const QDate today = o.today.isValid() ? o.today : QDate::currentDate();
-    const QDate firstMonth = QDate(today.year(), today.month(), 1).addMonths(-17);
-
-    for (int m = 0; m < 18; ++m) {
-        const QDate month = firstMonth.addMonths(m);
-        const bool current = m == 17;
-        auto day = [&](int lo, int hi) {
-            QDate d = month.addDays(pick(lo, hi) - 1);
-            return current && d > today ? today : d;
-        };
-        for (Product &p : products) {
-            // Purchases early in the month, sales later, so stock never goes below zero.
-            if (pick(0, 2) != 0) {
-                const Decimal qty = Decimal::fromInt(pick(2, 8) * 10);
-                if (!db.run("INSERT INTO 进货信息 (商品名称, 数量, 时间, 备注, 花销) VALUES (?, ?, ?, ?, ?)",
-                            {QString::fromUtf8(p.code), dec(qty), date(day(1, 10)), QVariant(QString()),
-                             dec((qty * p.price).rescaled(2))}))
-                    return false;
-                p.stock = p.stock + qty;
-            }
-            const int sales = pick(0, 4);
-            for (int s = 0; s < sales; ++s) {
-                const std::int64_t whole = p.stock.toInt();
-                if (whole < 1)
-                    break;
-                const Decimal qty = Decimal::fromInt(pick(1, static_cast<int>(std::min<std::int64_t>(whole, 12))));
-                // Sale price: 120 % to 160 % of the purchase price, in tenths.
-                const Decimal price = (p.price * Decimal(pick(120, 160), 2)).rescaled(1).rescaled(2);
-                if (!db.run("INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间, 备注) VALUES (?, ?, ?, ?, ?, ?)",
-                            {sellers.at(pick(0, int(sellers.size()) - 1)), QString::fromUtf8(p.code), dec(price),
-                             dec(qty), date(day(11, 28)), QVariant(QString())}))
-                    return false;
-                p.stock = p.stock - qty;
-            }
-        }
-    }
+    if (!DemoTrade(db, sellers, today).addMonths(products))
+        return false;
+    // Every product's stock: its purchases minus its sales.
     for (const Product &p : products) {
         if (!db.run("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价, 备注) VALUES (?, ?, ?, ?, ?)",
                     {QString::fromUtf8(p.name), QString::fromUtf8(p.code), dec(p.stock.rescaled(2)),

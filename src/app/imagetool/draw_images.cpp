@@ -22,6 +22,7 @@
 #include <QRadialGradient>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -93,67 +94,80 @@ QByteArray lzw(const std::vector<quint8> &indexes, int minCodeSize)
     return out.finish();
 }
 
-bool writeGif(const QImage &source, const QString &path)
-{
-    const QImage img = source.convertToFormat(QImage::Format_ARGB32);
-    // Index 0 is the transparent colour; the others in order of appearance.
+// An image as GIF stores it: indexes into a colour table of 2^bits colours,
+// index 0 the transparent colour, the others in order of appearance.
+struct IndexedImage {
+    int width = 0;
+    int height = 0;
     std::vector<QRgb> palette{qRgb(255, 255, 255)};
-    QHash<QRgb, int> indexOf;
     std::vector<quint8> indexes;
     bool transparent = false;
+    int bits = 1;
+};
+
+// Nothing when the image has more than 255 colours.
+std::optional<IndexedImage> indexed(const QImage &img)
+{
+    IndexedImage out;
+    out.width = img.width();
+    out.height = img.height();
+    QHash<QRgb, int> indexOf;
     for (int y = 0; y < img.height(); ++y) {
         for (int x = 0; x < img.width(); ++x) {
             const QRgb px = img.pixel(x, y);
             if (qAlpha(px) == 0) {
-                transparent = true;
-                indexes.push_back(0);
+                out.transparent = true;
+                out.indexes.push_back(0);
                 continue;
             }
             const QRgb opaque = qRgb(qRed(px), qGreen(px), qBlue(px));
             auto it = indexOf.find(opaque);
             if (it == indexOf.end()) {
-                if (palette.size() >= 256) {
-                    std::fprintf(stderr, "%s: more than 255 colours\n", qPrintable(path));
-                    return false;
-                }
-                it = indexOf.insert(opaque, static_cast<int>(palette.size()));
-                palette.push_back(opaque);
+                if (out.palette.size() >= 256)
+                    return std::nullopt;
+                it = indexOf.insert(opaque, static_cast<int>(out.palette.size()));
+                out.palette.push_back(opaque);
             }
-            indexes.push_back(static_cast<quint8>(it.value()));
+            out.indexes.push_back(static_cast<quint8>(it.value()));
         }
     }
-    int bits = 1;
-    while ((1 << bits) < static_cast<int>(palette.size()))
-        ++bits;
-    palette.resize(std::size_t(1) << bits, qRgb(0, 0, 0));
+    while ((1 << out.bits) < static_cast<int>(out.palette.size()))
+        ++out.bits;
+    out.palette.resize(std::size_t(1) << out.bits, qRgb(0, 0, 0));
+    return out;
+}
 
+// The GIF89a file: header, global colour table, the transparency extension
+// when needed, one image of LZW data in blocks of 255 bytes.
+QByteArray encodeGif(const IndexedImage &img)
+{
     QByteArray gif("GIF89a");
     const auto u16 = [&gif](int v) {
         gif.push_back(static_cast<char>(v & 0xff));
         gif.push_back(static_cast<char>((v >> 8) & 0xff));
     };
-    u16(img.width());
-    u16(img.height());
-    gif.push_back(static_cast<char>(0x80 | ((bits - 1) << 4) | (bits - 1)));
+    u16(img.width);
+    u16(img.height);
+    gif.push_back(static_cast<char>(0x80 | ((img.bits - 1) << 4) | (img.bits - 1)));
     gif.push_back(char(0)); // background colour index
     gif.push_back(char(0)); // no aspect ratio
-    for (QRgb c : palette) {
+    for (QRgb c : img.palette) {
         gif.push_back(static_cast<char>(qRed(c)));
         gif.push_back(static_cast<char>(qGreen(c)));
         gif.push_back(static_cast<char>(qBlue(c)));
     }
-    if (transparent) {
+    if (img.transparent) {
         gif.append("\x21\xf9\x04\x01\x00\x00\x00\x00", 8);
     }
     gif.push_back(char(0x2c));
     u16(0);
     u16(0);
-    u16(img.width());
-    u16(img.height());
+    u16(img.width);
+    u16(img.height);
     gif.push_back(char(0));
-    const int minCodeSize = std::max(2, bits);
+    const int minCodeSize = std::max(2, img.bits);
     gif.push_back(static_cast<char>(minCodeSize));
-    const QByteArray data = lzw(indexes, minCodeSize);
+    const QByteArray data = lzw(img.indexes, minCodeSize);
     for (qsizetype at = 0; at < data.size(); at += 255) {
         const qsizetype n = std::min<qsizetype>(255, data.size() - at);
         gif.push_back(static_cast<char>(n));
@@ -161,13 +175,12 @@ bool writeGif(const QImage &source, const QString &path)
     }
     gif.push_back(char(0));
     gif.push_back(char(0x3b));
+    return gif;
+}
 
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(gif) != gif.size())
-        return false;
-    f.close();
-
-    // Read it back with Qt's own GIF reader: every pixel must come back.
+// Reads the file back with Qt's own GIF reader: every pixel must come back.
+bool readsBack(const QImage &img, const QString &path)
+{
     const QImage back = QImage(path).convertToFormat(QImage::Format_ARGB32);
     if (back.size() != img.size()) {
         std::fprintf(stderr, "%s: does not read back\n", qPrintable(path));
@@ -184,6 +197,22 @@ bool writeGif(const QImage &source, const QString &path)
             }
         }
     return true;
+}
+
+bool writeGif(const QImage &source, const QString &path)
+{
+    const QImage img = source.convertToFormat(QImage::Format_ARGB32);
+    const std::optional<IndexedImage> indexes = indexed(img);
+    if (!indexes) {
+        std::fprintf(stderr, "%s: more than 255 colours\n", qPrintable(path));
+        return false;
+    }
+    const QByteArray gif = encodeGif(*indexes);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(gif) != gif.size())
+        return false;
+    f.close();
+    return readsBack(img, path);
 }
 
 QImage canvas(int w, int h)

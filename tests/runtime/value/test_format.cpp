@@ -1,30 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/value/Format.h"
 
+#include "support/TestSupport.h"
+
 #include <QTest>
 
 using vr::Decimal;
 using vr::Format;
 using vr::Value;
+using velmora::test::decValue;
 
 Q_DECLARE_METATYPE(vr::Format::MaskKind)
-
-namespace QTest {
-template <>
-char *toString(const vr::Value &v)
-{
-    return qstrdup(v.debugText().toUtf8().constData());
-}
-} // namespace QTest
-
-namespace {
-
-Value dec(const char *text)
-{
-    return Value(*Decimal::parse(std::string_view(text)));
-}
-
-} // namespace
 
 class TestFormat : public QObject {
     Q_OBJECT
@@ -51,39 +37,39 @@ void TestFormat::display_data()
     QTest::newRow("null shows empty") << Value() << "0.00" << "";
     QTest::newRow("null under general") << Value() << "[general]" << "";
     QTest::newRow("null section") << Value() << "0.00;-0.00;0;无" << "无";
-    QTest::newRow("general decimal drops trailing zeros") << dec("2.50") << "[general]" << "2.5";
-    QTest::newRow("General capitalised") << dec("3.00") << "[General]" << "3";
+    QTest::newRow("general decimal drops trailing zeros") << decValue("2.50") << "[general]" << "2.5";
+    QTest::newRow("General capitalised") << decValue("3.00") << "[General]" << "3";
     QTest::newRow("GENERAL long") << Value(42) << "[GENERAL]" << "42";
-    QTest::newRow("general negative decimal") << dec("-0.50") << "[General]" << "-0.5";
+    QTest::newRow("general negative decimal") << decValue("-0.50") << "[General]" << "-0.5";
     QTest::newRow("general text") << Value("可乐") << "[general]" << "可乐";
     QTest::newRow("general date") << Value(d) << "[general]" << "2011-03-07";
     QTest::newRow("general datetime") << Value(dt) << "[General]" << "2011-03-07 09:05:03";
-    QTest::newRow("empty format is general") << dec("12.10") << "" << "12.1";
+    QTest::newRow("empty format is general") << decValue("12.10") << "" << "12.1";
 
-    QTest::newRow("two places") << dec("25") << "0.00" << "25.00";
-    QTest::newRow("two places no grouping") << dec("1234567.5") << "0.00" << "1234567.50";
-    QTest::newRow("two places round half up") << dec("2.345") << "0.00" << "2.35";
-    QTest::newRow("two places round half away negative") << dec("-2.345") << "0.00" << "-2.35";
-    QTest::newRow("two places below half") << dec("2.3449") << "0.00" << "2.34";
-    QTest::newRow("rounds to negative zero shows zero") << dec("-0.001") << "0.00" << "0.00";
+    QTest::newRow("two places") << decValue("25") << "0.00" << "25.00";
+    QTest::newRow("two places no grouping") << decValue("1234567.5") << "0.00" << "1234567.50";
+    QTest::newRow("two places round half up") << decValue("2.345") << "0.00" << "2.35";
+    QTest::newRow("two places round half away negative") << decValue("-2.345") << "0.00" << "-2.35";
+    QTest::newRow("two places below half") << decValue("2.3449") << "0.00" << "2.34";
+    QTest::newRow("rounds to negative zero shows zero") << decValue("-0.001") << "0.00" << "0.00";
     QTest::newRow("long under two places") << Value(7) << "0.00" << "7.00";
     QTest::newRow("huge long keeps its digits") << Value(std::int64_t(9000000000000000000)) << "0.00"
                                                 << "9000000000000000000.00";
-    QTest::newRow("grouped") << dec("1200.5") << "#,##0.00" << "1,200.50";
-    QTest::newRow("grouped millions negative") << dec("-1234567.891") << "#,##0.00" << "-1,234,567.89";
-    QTest::newRow("grouped small") << dec("5") << "#,##0.00" << "5.00";
-    QTest::newRow("grouped zero") << dec("0") << "#,##0.00" << "0.00";
-    QTest::newRow("mask as format") << dec("1234.5") << "###,###.00" << "1,234.50";
-    QTest::newRow("mask as format zero") << dec("0") << "###,###.00" << ".00";
-    QTest::newRow("optional places") << dec("2.50") << "0.##" << "2.5";
-    QTest::newRow("percent") << dec("0.125") << "0.0%" << "12.5%";
-    QTest::newRow("negative section") << dec("-5") << "0.00;(0.00)" << "(5.00)";
-    QTest::newRow("zero section") << dec("0") << "0.00;-0.00;零" << "零";
-    QTest::newRow("literal around number") << dec("8") << "共0件" << "共8件";
-    QTest::newRow("no places rounds half away") << dec("2.5") << "####" << "3";
-    QTest::newRow("no places rounds half away negative") << dec("-2.5") << "####" << "-3";
-    QTest::newRow("half a cent away from zero negative") << dec("-0.005") << "0.00" << "-0.01";
-    QTest::newRow("rounding carries into a new group") << dec("999.995") << "#,##0.00" << "1,000.00";
+    QTest::newRow("grouped") << decValue("1200.5") << "#,##0.00" << "1,200.50";
+    QTest::newRow("grouped millions negative") << decValue("-1234567.891") << "#,##0.00" << "-1,234,567.89";
+    QTest::newRow("grouped small") << decValue("5") << "#,##0.00" << "5.00";
+    QTest::newRow("grouped zero") << decValue("0") << "#,##0.00" << "0.00";
+    QTest::newRow("mask as format") << decValue("1234.5") << "###,###.00" << "1,234.50";
+    QTest::newRow("mask as format zero") << decValue("0") << "###,###.00" << ".00";
+    QTest::newRow("optional places") << decValue("2.50") << "0.##" << "2.5";
+    QTest::newRow("percent") << decValue("0.125") << "0.0%" << "12.5%";
+    QTest::newRow("negative section") << decValue("-5") << "0.00;(0.00)" << "(5.00)";
+    QTest::newRow("zero section") << decValue("0") << "0.00;-0.00;零" << "零";
+    QTest::newRow("literal around number") << decValue("8") << "共0件" << "共8件";
+    QTest::newRow("no places rounds half away") << decValue("2.5") << "####" << "3";
+    QTest::newRow("no places rounds half away negative") << decValue("-2.5") << "####" << "-3";
+    QTest::newRow("half a cent away from zero negative") << decValue("-0.005") << "0.00" << "-0.01";
+    QTest::newRow("rounding carries into a new group") << decValue("999.995") << "#,##0.00" << "1,000.00";
     QTest::newRow("year mask") << Value(2011) << "####" << "2011";
     QTest::newRow("month mask") << Value(3) << "##" << "3";
     QTest::newRow("number text under number format") << Value("12.5") << "0.00" << "12.50";
@@ -103,7 +89,7 @@ void TestFormat::display_data()
     QTest::newRow("quoted literal") << Value(d) << "\"day\" d" << "day 7";
     QTest::newRow("month name") << Value(d) << "d mmm yyyy" << "7 Mar 2011";
     QTest::newRow("date text under date format") << Value("2011-03-07") << "yyyy年m月d日" << "2011年3月7日";
-    QTest::newRow("number under date format") << dec("2.50") << "yyyy-mm-dd" << "2.5";
+    QTest::newRow("number under date format") << decValue("2.50") << "yyyy-mm-dd" << "2.5";
     QTest::newRow("date under general in a section") << Value(d) << "yyyy-mm-dd;无" << "2011-03-07";
     QTest::newRow("null of a date format") << Value() << "yyyy-mm-dd;无" << "无";
     QTest::newRow("text placeholders") << Value("1234") << "@@-@@" << "12-34";
@@ -127,16 +113,16 @@ void TestFormat::parseMasked_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<Value>("expected");
 
-    QTest::newRow("plain amount") << "12.5" << "###,###.00" << true << dec("12.50");
-    QTest::newRow("grouped amount") << "999,999.99" << "###,###.00" << true << dec("999999.99");
-    QTest::newRow("six digits") << "123456" << "###,###.00" << true << dec("123456.00");
+    QTest::newRow("plain amount") << "12.5" << "###,###.00" << true << decValue("12.50");
+    QTest::newRow("grouped amount") << "999,999.99" << "###,###.00" << true << decValue("999999.99");
+    QTest::newRow("six digits") << "123456" << "###,###.00" << true << decValue("123456.00");
     QTest::newRow("seven digits refused") << "1234567" << "###,###.00" << false << Value();
-    QTest::newRow("leading zeros not counted") << "0000123.40" << "###,###.00" << true << dec("123.40");
+    QTest::newRow("leading zeros not counted") << "0000123.40" << "###,###.00" << true << decValue("123.40");
     QTest::newRow("three places refused") << "1.234" << "###,###.00" << false << Value();
     QTest::newRow("letters refused") << "12a" << "###,###.00" << false << Value();
     QTest::newRow("only letters refused") << "abc" << "###,###.00" << false << Value();
-    QTest::newRow("negative") << "-5" << "###,###.00" << true << dec("-5.00");
-    QTest::newRow("blanks around") << "  7.1 " << "###,###.00" << true << dec("7.10");
+    QTest::newRow("negative") << "-5" << "###,###.00" << true << decValue("-5.00");
+    QTest::newRow("blanks around") << "  7.1 " << "###,###.00" << true << decValue("7.10");
     QTest::newRow("empty is no value") << "" << "###,###.00" << true << Value();
     QTest::newRow("blank is no value") << "   " << "###,###.00" << true << Value();
     QTest::newRow("point only refused") << "." << "###,###.00" << false << Value();
@@ -180,10 +166,10 @@ void TestFormat::maskedText_data()
     QTest::addColumn<Value>("value");
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("zero amount") << dec("0") << "###,###.00" << "0.00";
-    QTest::newRow("grouped amount") << dec("1234.5") << "###,###.00" << "1,234.50";
-    QTest::newRow("largest amount") << dec("999999.99") << "###,###.00" << "999,999.99";
-    QTest::newRow("negative stock") << dec("-3") << "###,###.00" << "-3.00";
+    QTest::newRow("zero amount") << decValue("0") << "###,###.00" << "0.00";
+    QTest::newRow("grouped amount") << decValue("1234.5") << "###,###.00" << "1,234.50";
+    QTest::newRow("largest amount") << decValue("999999.99") << "###,###.00" << "999,999.99";
+    QTest::newRow("negative stock") << decValue("-3") << "###,###.00" << "-3.00";
     QTest::newRow("null") << Value() << "###,###.00" << "";
     QTest::newRow("year") << Value(2011) << "####" << "2011";
     QTest::newRow("month without leading zero") << Value(3) << "##" << "3";

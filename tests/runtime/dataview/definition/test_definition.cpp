@@ -2,10 +2,9 @@
 #include "runtime/dataview/definition/Definition.h"
 #include "runtime/dataview/expr/Expression.h"
 #include "runtime/db/SqlDialect.h"
+#include "support/TestDatabase.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -849,45 +848,33 @@ void TestDefinition::clockTexts()
 }
 
 // The monthly profit select, as the SQLite dialect rewrites it, gives one row
-// per month of the range that has sales of known products.
+// per month of the range that has sales of known products, on the program's
+// own tables.
 void TestDefinition::profitSelectRunsOnSqlite()
 {
-    const QString sqlite = QStandardPaths::findExecutable("sqlite3");
-    if (sqlite.isEmpty())
-        QSKIP("the sqlite3 program is not installed");
+    velmora::test::TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
     DefinitionPtr d = loaded("dw_profit_count");
     QVERIFY(d);
-    QString sql = SqlDialect::create(SqlDialect::Product::SQLite)->rewrite(d->sql);
+    const QString sql = SqlDialect::create(SqlDialect::Product::SQLite)->rewrite(d->sql);
     QVERIFY(!sql.contains("{fn"));
-    // The two arguments, in their order (the CLI has no parameters).
-    sql.replace(sql.indexOf('?'), 1, "'2011-01-01'");
-    sql.replace(sql.indexOf('?'), 1, "'2011-12-31'");
-    const QString script =
-        "create table 库存信息 (编号 integer primary key, 商品名称 char(50), 商品编码 char(50), "
-        "商品数量 decimal(12,2), 商品进货价 decimal(12,2), 备注 char(50));\n"
-        "create table 销售信息 (编号 integer primary key, 销售人员 char(50), 商品名称 char(50), "
-        "单价 decimal(12,2), 数量 decimal(12,2), 时间 date, 备注 char(50));\n"
-        "insert into 库存信息 (商品名称, 商品编码, 商品进货价) values ('笔', 'A01', 2), ('纸', 'B01', 5);\n"
-        "insert into 销售信息 (商品名称, 单价, 数量, 时间) values "
-        "('A01', 3, 10, '2011-03-01'), ('B01', 4, 1, '2011-03-31'), ('A01', 2.5, 2, '2011-05-15'), "
-        "('A01', 9, 9, '2010-12-31'), ('A01', 9, 9, '2012-01-01'), ('Z99', 9, 9, '2011-05-01'), "
-        "('A01', 3, 1, '2011-01-01'), ('A01', 3, 1, '2011-12-31');\n"
-        + sql + " order by 2;\n";
-    QProcess p;
-    p.start(sqlite, {":memory:"});
-    QVERIFY(p.waitForStarted());
-    p.write(script.toUtf8());
-    p.closeWriteChannel();
-    QVERIFY(p.waitForFinished());
-    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
+    QVERIFY2(db.exec("insert into 库存信息 (商品名称, 商品编码, 商品进货价) values ('笔', 'A01', 2), ('纸', 'B01', 5);"
+                     "insert into 销售信息 (商品名称, 单价, 数量, 时间) values "
+                     "('A01', 3, 10, '2011-03-01'), ('B01', 4, 1, '2011-03-31'), ('A01', 2.5, 2, '2011-05-15'), "
+                     "('A01', 9, 9, '2010-12-31'), ('A01', 9, 9, '2012-01-01'), ('Z99', 9, 9, '2011-05-01'), "
+                     "('A01', 3, 1, '2011-01-01'), ('A01', 3, 1, '2011-12-31');"),
+             qPrintable(db.sqlError()));
+    // The two arguments, in their order, bound as the program binds them.
+    const QList<QStringList> result =
+        db.query(sql + " order by 2", {Value(QDate(2011, 1, 1)), Value(QDate(2011, 12, 31))});
+    QCOMPARE(db.sqlError(), QString());
     // March: 10 * (3 - 2) + 1 * (4 - 5) = 9; May: 2 * 0.5 = 1; the first and
     // last day of the year count; other years and unknown products do not.
     QStringList rows;
-    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
-        const QStringList f = line.split('|');
+    for (const QStringList &f : result) {
         QCOMPARE(f.size(), 2);
         const std::optional<Decimal> profit = Decimal::parse(f[0]);
-        QVERIFY2(profit, qPrintable(line));
+        QVERIFY2(profit, qPrintable(f.join('|')));
         rows << profit->rescaled(4).toString() + "|" + f[1];
     }
     QCOMPARE(rows, QStringList({"1.0000|1", "9.0000|3", "1.0000|5", "1.0000|12"}));

@@ -1,26 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/dataview/expr/Expression.h"
 
+#include "support/TestSupport.h"
+
 #include <QTest>
 
 using vr::Decimal;
 using vr::Value;
+using velmora::test::decValue;
 using namespace vr::expr;
 
-namespace QTest {
-template <>
-char *toString(const vr::Value &v)
-{
-    return qstrdup(v.debugText().toUtf8().constData());
-}
-} // namespace QTest
-
 namespace {
-
-Value dec(const char *text)
-{
-    return Value(*Decimal::parse(std::string_view(text)));
-}
 
 Value yes()
 {
@@ -43,11 +33,11 @@ public:
                    QStringLiteral("登记")};
         const QDateTime stamp(QDate(2011, 3, 5), QTime(10, 30, 0));
         rows = {
-            {Value("可乐"), dec("2.00"), Value(QDate(2011, 3, 5)), Value("赠品一件"), Value(1), dec("12.50"), Value(),
+            {Value("可乐"), decValue("2.00"), Value(QDate(2011, 3, 5)), Value("赠品一件"), Value(1), decValue("12.50"), Value(),
              Value("Cola"), Value(stamp)},
-            {Value("雪碧"), dec("10.00"), Value(QDate(2011, 3, 28)), Value(""), Value(2), dec("3.00"), Value(),
+            {Value("雪碧"), decValue("10.00"), Value(QDate(2011, 3, 28)), Value(""), Value(2), decValue("3.00"), Value(),
              Value("cola"), Value(stamp.addDays(1))},
-            {Value("1001"), dec("6.00"), Value(QDate(2011, 2, 28)), Value(), Value(3), dec("1.25"), Value(),
+            {Value("1001"), decValue("6.00"), Value(QDate(2011, 2, 28)), Value(), Value(3), decValue("1.25"), Value(),
              Value("it's"), Value()},
         };
         shown = {0, 1, 2};
@@ -121,16 +111,16 @@ void TestExpr::evaluate_data()
 
     // Numbers, exact.
     QTest::newRow("long sum") << "1 + 2" << 1 << Value(3);
-    QTest::newRow("decimal product") << "12.50 * 2" << 1 << dec("25.00");
-    QTest::newRow("quotient") << "10 / 4" << 1 << dec("2.5");
+    QTest::newRow("decimal product") << "12.50 * 2" << 1 << decValue("25.00");
+    QTest::newRow("quotient") << "10 / 4" << 1 << decValue("2.5");
     QTest::newRow("tenths add exactly") << "0.1 + 0.2 = 0.3" << 1 << yes();
-    QTest::newRow("unary minus") << "-数量" << 1 << dec("-2.00");
+    QTest::newRow("unary minus") << "-数量" << 1 << decValue("-2.00");
     QTest::newRow("multiplication before addition") << "1 + 2 * 3" << 1 << Value(7);
     QTest::newRow("brackets") << "(1 + 2) * 3" << 1 << Value(9);
     QTest::newRow("division by zero is null") << "1 / 0" << 1 << Value();
     QTest::newRow("overflow is null") << "999999999999999999 * 100" << 1 << Value();
     QTest::newRow("text times number is null") << "'a' * 2" << 1 << Value();
-    QTest::newRow("computed field") << "compute_2" << 1 << dec("25.0000");
+    QTest::newRow("computed field") << "compute_2" << 1 << decValue("25.0000");
     QTest::newRow("number equals stored decimal") << "数量=2" << 1 << yes();
     QTest::newRow("number text compared as number") << "数量 = '2'" << 1 << yes();
 
@@ -216,10 +206,10 @@ void TestExpr::evaluate_data()
     QTest::newRow("odd row white") << "if(mod(getrow(),2)=1, rgb(255,255,255), rgb(192,192,192))" << 1 << Value(16777215);
     QTest::newRow("even row grey") << "if(mod(getrow(),2)=1, rgb(255,255,255), rgb(192,192,192))" << 2 << Value(12632256);
     QTest::newRow("rgb order") << "rgb(0,0,255)" << 1 << Value(16711680);
-    QTest::newRow("sum for all") << "sum(  数量  for all )" << 1 << dec("18.00");
-    QTest::newRow("sum of computed") << "sum(  compute_2  for all )" << 2 << dec("62.5000");
+    QTest::newRow("sum for all") << "sum(  数量  for all )" << 1 << decValue("18.00");
+    QTest::newRow("sum of computed") << "sum(  compute_2  for all )" << 2 << decValue("62.5000");
     QTest::newRow("count skips null") << "count(备注 for all)" << 1 << Value(2);
-    QTest::newRow("mod of decimals") << "mod(7.5, 2)" << 1 << dec("1.5");
+    QTest::newRow("mod of decimals") << "mod(7.5, 2)" << 1 << decValue("1.5");
     QTest::newRow("mod by zero") << "mod(5, 0)" << 1 << Value();
 
     // The clocks.
@@ -238,9 +228,9 @@ void TestExpr::evaluate_data()
     QTest::newRow("mid") << "mid('abcdef', 2, 3)" << 1 << Value("bcd");
     QTest::newRow("left beyond length") << "left('ab', 10)" << 1 << Value("ab");
     QTest::newRow("pos") << "pos('abc', 'c')" << 1 << Value(3);
-    QTest::newRow("number of text") << "number('12.5') + 1" << 1 << dec("13.5");
+    QTest::newRow("number of text") << "number('12.5') + 1" << 1 << decValue("13.5");
     QTest::newRow("long truncates") << "long(12.9)" << 1 << Value(12);
-    QTest::newRow("round half away") << "round(-2.345, 2)" << 1 << dec("-2.35");
+    QTest::newRow("round half away") << "round(-2.345, 2)" << 1 << decValue("-2.35");
     QTest::newRow("function names any case") << "IF(MOD(5,2)=1,'odd','even')" << 1 << Value("odd");
 }
 
@@ -342,7 +332,7 @@ void TestExpr::sumFollowsShownRows()
     Table table;
     table.shown = {1, 2}; // the first row is held back by a filter
     const Expression e = Expression::compile(QStringLiteral("sum(compute_2 for all)"), table);
-    QCOMPARE(e.evaluate(Row(table, 0)), dec("37.5"));
+    QCOMPARE(e.evaluate(Row(table, 0)), decValue("37.5"));
     QVERIFY(e.usesAggregate());
     table.shown = {};
     const Expression none = Expression::compile(QStringLiteral("sum(数量 for all)"), table);

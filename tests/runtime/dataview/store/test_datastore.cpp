@@ -3,11 +3,13 @@
 #include "runtime/dataview/definition/Definition.h"
 #include "runtime/dataview/store/DataStore.h"
 #include "support/TestDatabase.h"
+#include "support/TestSupport.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using velmora::test::TestDatabase;
+using velmora::test::dec;
 using vr::Buffer;
 using vr::DataStore;
 using vr::DataStoreError;
@@ -39,11 +41,6 @@ namespace {
 std::optional<QString> text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-Decimal dec(const char *t)
-{
-    return *Decimal::parse(std::string_view(t));
 }
 
 } // namespace
