@@ -82,6 +82,8 @@ RecordListSheet::RecordListSheet(const RecordTable &table, const Design &design,
     cb_4->on(QStringLiteral("clicked"), [this] { showAll(); });
     cb_3->on(QStringLiteral("clicked"), [this] { closeWindow(); });
     dw_1->onDoubleClicked = [this](int, int, long row, const vr::DwObject &) { return doubleClicked(row); };
+    if (design.queryOnModified)
+        sle_1->on(QStringLiteral("modified"), [this] { cb_1->triggerEvent(QStringLiteral("clicked")); });
 }
 
 void RecordListSheet::onOpen()
