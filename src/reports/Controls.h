@@ -35,13 +35,14 @@ inline QFont songti(int points)
 }
 
 // Draws the texts of `w` in `colour`, enabled or not (a disabled group box
-// keeps its red caption).
+// keeps its red caption). On the windows' button-face ground a label draws
+// in the button-text role, a group box in the window-text role.
 inline void setTextColour(QWidget *w, const QColor &colour)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::Active, QPalette::WindowText, colour);
-    p.setColor(QPalette::Inactive, QPalette::WindowText, colour);
-    p.setColor(QPalette::Disabled, QPalette::WindowText, colour);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (const auto role : {QPalette::WindowText, QPalette::ButtonText})
+            p.setColor(group, role, colour);
     w->setPalette(p);
 }
 
