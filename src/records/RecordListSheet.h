@@ -18,7 +18,9 @@ namespace records {
 // The list sheet of a master table: the table as a grid, a query bar above
 // it (query item, query value, 查询, 刷新, 显示全部, 退出), opened as a sheet
 // of the frame. It reads its rows when it opens and again each time it
-// becomes the active sheet, and opens the card of a double-clicked row. It
+// becomes the active sheet (but for the activation that comes with the
+// opening, which finds the rows just read), and opens the card of a
+// double-clicked row. It
 // never writes to the database. The staff and product lists and the stock
 // query are made from it; they differ in their table, grid and card.
 //
@@ -71,6 +73,8 @@ private:
     long doubleClicked(long row);
 
     const RecordTable &m_table;
+    // True from the read of the opening until the events it posted have run.
+    bool m_justRead = false;
 };
 
 } // namespace records

@@ -153,8 +153,8 @@ void w_profit_count::count()
         + QStringLiteral("' and string(时间,'yyyy-mm-dd')<='") + ls_end_day + QStringLiteral("'");
     dw_1->setFilter(filter);
     dw_2->setFilter(filter);
-    dw_1->filter();
-    dw_2->filter();
+    // Each retrieve applies the filter just set to the rows it reads;
+    // filtering the rows it replaces first would show nothing.
     const long ll_row1 = dw_1->retrieve();
     const long ll_row2 = dw_2->retrieve();
     if (ll_row1 < 0 || ll_row2 < 0) {
