@@ -69,8 +69,8 @@ private slots:
     void opensWithTheYearsAndNoneChosen();
     void monthsOfTheYear_data();
     void monthsOfTheYear();
-    void noYearChosen();
-    void yearWithoutSales();
+    void messages_data();
+    void messages();
     void failedReadShowsTheError();
     void screenshot();
 };
@@ -152,22 +152,20 @@ void TestProfitCountGraph::monthsOfTheYear()
     QVERIFY(columns(w) != shown);
 }
 
-void TestProfitCountGraph::noYearChosen()
+void TestProfitCountGraph::messages_data()
 {
-    Fixture f;
-    QVERIFY(f.isReady());
-    seed(f, {{"P01", "3", "1", "2011-04-01"}});
-    vr::MessageBoxScript script;
-    script.acknowledgeNotices();
-    auto *w = f.openSheet<w_profit_count_graph>();
-    count(w, QString());
-    QCOMPARE(script.texts(), QStringList{QStringLiteral("请选择要统计的年份")});
-    QCOMPARE(script.asked().first().title, QStringLiteral("提示"));
-    QVERIFY(columns(w).isEmpty());
+    QTest::addColumn<QString>("year"); // empty: none chosen
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("no year chosen: the graph keeps its data") << "" << "请选择要统计的年份" << QStringList{"4=1"};
+    QTest::newRow("a year without sales: no data") << "2012" << "指定年份没有统计数据" << QStringList{};
 }
 
-void TestProfitCountGraph::yearWithoutSales()
+void TestProfitCountGraph::messages()
 {
+    QFETCH(QString, year);
+    QFETCH(QString, message);
+    QFETCH(QStringList, shown);
     Fixture f;
     QVERIFY(f.isReady());
     seed(f, {{"P01", "3", "1", "2011-04-01"}});
@@ -176,10 +174,12 @@ void TestProfitCountGraph::yearWithoutSales()
     auto *w = f.openSheet<w_profit_count_graph>();
     count(w, QStringLiteral("2011"));
     QCOMPARE(columns(w), QStringList{QStringLiteral("4=1")});
-    count(w, QStringLiteral("2012"));
-    QCOMPARE(script.texts(), QStringList{QStringLiteral("指定年份没有统计数据")});
+    if (year.isEmpty())
+        QCOMPARE(w->ddlb_1->selectItem(0), 0);
+    count(w, year);
+    QCOMPARE(script.texts(), QStringList{message});
     QCOMPARE(script.asked().first().title, QStringLiteral("提示"));
-    QVERIFY(columns(w).isEmpty());
+    QCOMPARE(columns(w), shown);
 }
 
 void TestProfitCountGraph::failedReadShowsTheError()

@@ -16,7 +16,8 @@
 #include <QTimer>
 
 using records::test::Fixture;
-using records::test::column;
+using records::test::query;
+using records::test::keys;
 
 namespace {
 
@@ -28,30 +29,10 @@ void seed(Fixture &f)
         "('O''Brien', 'A04', NULL, 4, NULL)")));
 }
 
-// Chooses the query item, types the value as the user would and clicks 查询.
-void query(w_stock *w, const QString &item, const QString &value)
-{
-    QVERIFY(w->ddlb_1->selectItem(item) > 0);
-    QCOMPARE(w->ddlb_1->text(), item);
-    w->sle_1->setFocus(Qt::OtherFocusReason);
-    w->sle_1->selectAll();
-    if (value.isEmpty())
-        QTest::keyClick(w->sle_1, Qt::Key_Delete);
-    else
-        records::test::typeText(w->sle_1, value);
-    QTest::mouseClick(w->cb_1, Qt::LeftButton);
-}
-
-QStringList codes(const w_stock *w)
-{
-    return column(w->dw_1, QStringLiteral("商品编码"));
-}
-
+// The stripes show through every cell; 商品名称 is one that is shown.
 QColor rowColour(vr::DataView *dw, long row)
 {
-    const QRect cell = dw->objectRect(QStringLiteral("商品名称"), row);
-    const QImage shot = dw->viewport()->grab().toImage();
-    return shot.pixelColor(QPoint(cell.right() - 2, cell.center().y()));
+    return records::test::rowColour(dw, row, QStringLiteral("商品名称"));
 }
 
 w_stock_popup *openCard()
@@ -71,8 +52,6 @@ private slots:
     void opensWithEveryProduct();
     void queryItemSetsItsExpression_data();
     void queryItemSetsItsExpression();
-    void refusedValuesChangeNoFilter_data();
-    void refusedValuesChangeNoFilter();
     void queryRenumbersAndTotalsTheRowsShown();
     void queryStaysThroughRefreshAndActivation();
     void doubleClickOpensTheCardOfThatRow_data();
@@ -99,7 +78,7 @@ void TestStock::opensWithEveryProduct()
     QCOMPARE(items, QStringList({"商品名称", "商品编码", "商品数量", "商品进货价"}));
     QCOMPARE(w->ddlb_1->text(), QStringLiteral("商品名称"));
 
-    QCOMPARE(codes(w), QStringList({"A01", "A02", "A03", "A04"}));
+    QCOMPARE(keys(w), QStringList({"A01", "A02", "A03", "A04"}));
     QCOMPARE(w->dw_1->shownText(1, QStringLiteral("compute_1")), QStringLiteral("1"));
     QCOMPARE(w->dw_1->shownText(4, QStringLiteral("compute_1")), QStringLiteral("4"));
     QCOMPARE(w->dw_1->shownText(1, QStringLiteral("商品进货价")), QStringLiteral("2.5"));
@@ -124,18 +103,25 @@ void TestStock::queryItemSetsItsExpression_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("expression"); // empty: refused, the earlier query stays
     QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("message");
     QTest::newRow("商品名称 matches the whole name") << "商品名称" << "ABC" << "商品名称='ABC'"
-                                                     << QStringList{"A01", "A03"};
-    QTest::newRow("商品编码") << "商品编码" << "A01" << "商品编码='A01'" << QStringList{"A01"};
-    QTest::newRow("商品数量 by value") << "商品数量" << "5" << "商品数量=5" << QStringList{"A02", "A03"};
-    QTest::newRow("商品进货价 by value") << "商品进货价" << "2.50" << "商品进货价=2.50" << QStringList{"A01"};
-    QTest::newRow("blanks are part of the value") << "商品名称" << " ABC" << "商品名称=' ABC'" << QStringList{};
+                                                     << QStringList{"A01", "A03"} << "";
+    QTest::newRow("商品编码") << "商品编码" << "A01" << "商品编码='A01'" << QStringList{"A01"} << "";
+    QTest::newRow("商品数量 by value") << "商品数量" << "5" << "商品数量=5" << QStringList{"A02", "A03"} << "";
+    QTest::newRow("商品进货价 by value") << "商品进货价" << "2.50" << "商品进货价=2.50" << QStringList{"A01"} << "";
+    QTest::newRow("blanks are part of the value") << "商品名称" << " ABC" << "商品名称=' ABC'" << QStringList{}
+                                                  << "";
     QTest::newRow("a quote matches a quote") << "商品名称" << "O'Brien" << "商品名称='O~'Brien'"
-                                             << QStringList{"A04"};
+                                             << QStringList{"A04"} << "";
     QTest::newRow("a quote cannot widen the filter")
-        << "商品编码" << "x' or '1'='1" << "商品编码='x~' or ~'1~'=~'1'" << QStringList{};
+        << "商品编码" << "x' or '1'='1" << "商品编码='x~' or ~'1~'=~'1'" << QStringList{} << "";
+    QTest::newRow("empty value") << "商品名称" << "" << "" << QStringList{"A02"} << "请输入查询内容";
+    QTest::newRow("text for 商品数量") << "商品数量" << "abc" << "" << QStringList{"A02"}
+                                       << "商品数量的查询内容必须是数字";
+    QTest::newRow("expression for 商品进货价") << "商品进货价" << "1 or 1=1" << "" << QStringList{"A02"}
+                                               << "商品进货价的查询内容必须是数字";
 }
 
 void TestStock::queryItemSetsItsExpression()
@@ -144,35 +130,6 @@ void TestStock::queryItemSetsItsExpression()
     QFETCH(QString, value);
     QFETCH(QString, expression);
     QFETCH(QStringList, shown);
-    Fixture f;
-    QVERIFY(f.isReady());
-    seed(f);
-    vr::MessageBoxScript script;
-    auto *w = f.openSheet<w_stock>();
-    query(w, item, value);
-    QVERIFY(script.asked().isEmpty());
-    QVERIFY(f.reports.isEmpty());
-    QCOMPARE(w->dw_1->filterText(), expression);
-    QCOMPARE(codes(w), shown);
-    // A second query replaces the first.
-    query(w, QStringLiteral("商品编码"), QStringLiteral("A02"));
-    QCOMPARE(codes(w), QStringList{QStringLiteral("A02")});
-}
-
-void TestStock::refusedValuesChangeNoFilter_data()
-{
-    QTest::addColumn<QString>("item");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("empty value") << "商品名称" << "" << "请输入查询内容";
-    QTest::newRow("text for 商品数量") << "商品数量" << "abc" << "商品数量的查询内容必须是数字";
-    QTest::newRow("expression for 商品进货价") << "商品进货价" << "1 or 1=1" << "商品进货价的查询内容必须是数字";
-}
-
-void TestStock::refusedValuesChangeNoFilter()
-{
-    QFETCH(QString, item);
-    QFETCH(QString, value);
     QFETCH(QString, message);
     Fixture f;
     QVERIFY(f.isReady());
@@ -180,16 +137,22 @@ void TestStock::refusedValuesChangeNoFilter()
     vr::MessageBoxScript script;
     script.acknowledgeNotices();
     auto *w = f.openSheet<w_stock>();
-    query(w, QStringLiteral("商品编码"), QStringLiteral("A01"));
+    query(w, QStringLiteral("商品编码"), QStringLiteral("A02"));
     query(w, item, value);
+    QVERIFY(f.reports.isEmpty());
+    // A query replaces the one before; a refused one changes nothing.
+    QCOMPARE(w->dw_1->filterText(), expression.isEmpty() ? QStringLiteral("商品编码='A02'") : expression);
+    QCOMPARE(keys(w), shown);
+    if (message.isEmpty()) {
+        QVERIFY(script.asked().isEmpty());
+        return;
+    }
     // Leaving the changed value for 查询 runs the query, then the click runs
     // it again: each run says why.
     QVERIFY(!script.texts().isEmpty());
-    for (const QString &shown : script.texts())
-        QCOMPARE(shown, message);
+    for (const QString &said : script.texts())
+        QCOMPARE(said, message);
     QCOMPARE(script.asked().last().title, QStringLiteral("提示"));
-    QCOMPARE(w->dw_1->filterText(), QStringLiteral("商品编码='A01'"));
-    QCOMPARE(codes(w), QStringList{QStringLiteral("A01")});
 }
 
 void TestStock::queryRenumbersAndTotalsTheRowsShown()
@@ -204,7 +167,7 @@ void TestStock::queryRenumbersAndTotalsTheRowsShown()
     w->sle_1->setFocus(Qt::OtherFocusReason);
     records::test::typeText(w->sle_1, QStringLiteral("5"));
     QTest::keyClick(w->sle_1, Qt::Key_Return);
-    QCOMPARE(codes(w), QStringList({"A02", "A03"}));
+    QCOMPARE(keys(w), QStringList({"A02", "A03"}));
     QCOMPARE(w->dw_1->shownText(1, QStringLiteral("compute_1")), QStringLiteral("1"));
     QCOMPARE(w->dw_1->shownText(2, QStringLiteral("compute_1")), QStringLiteral("2"));
     QCOMPARE(rowColour(w->dw_1, 1), QColor(255, 255, 255));
@@ -224,7 +187,7 @@ void TestStock::queryStaysThroughRefreshAndActivation()
     QVERIFY(f.db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价) "
                                      "VALUES ('ABC', 'A05', 1, 1)")));
     QTest::mouseClick(w->cb_2, Qt::LeftButton);
-    QCOMPARE(codes(w), QStringList({"A01", "A03", "A05"}));
+    QCOMPARE(keys(w), QStringList({"A01", "A03", "A05"}));
     QCOMPARE(w->dw_1->shownText(0, QStringLiteral("compute_3")), QStringLiteral("47.00"));
 
     auto *other = f.openSheet<w_stock>();
@@ -232,12 +195,12 @@ void TestStock::queryStaysThroughRefreshAndActivation()
     QVERIFY(f.db.exec(QStringLiteral("DELETE FROM 库存信息 WHERE 商品编码 = 'A01'")));
     f.frame->mdiArea()->setActiveSubWindow(vr::sheetOf(w));
     QCOMPARE(f.frame->activeSheet(), w);
-    QCOMPARE(codes(w), QStringList({"A03", "A05"}));
+    QCOMPARE(keys(w), QStringList({"A03", "A05"}));
     QCOMPARE(w->dw_1->filterText(), QStringLiteral("商品名称='ABC'"));
 
     // 显示全部 lifts the query.
     QTest::mouseClick(w->cb_4, Qt::LeftButton);
-    QCOMPARE(codes(w), QStringList({"A02", "A03", "A04", "A05"}));
+    QCOMPARE(keys(w), QStringList({"A02", "A03", "A04", "A05"}));
     QCOMPARE(w->dw_1->filterText(), QStringLiteral("?"));
 }
 
