@@ -20,9 +20,9 @@ namespace records {
 // of the frame. It reads its rows when it opens and again each time it
 // becomes the active sheet (but for the activation that comes with the
 // opening, which finds the rows just read), and opens the card of a
-// double-clicked row. It
-// never writes to the database. The staff and product lists and the stock
-// query are made from it; they differ in their table, grid and card.
+// double-clicked row. It never writes to the database. The staff and
+// product lists and the stock query are made from it; they differ in their
+// table, grid and card.
 //
 // 查询 sets the filter "<item>=<value>" on the grid and applies it: the value
 // is exact as typed, quoted as a text literal for the text columns and read
