@@ -2,6 +2,7 @@
 #include "app/m_menu.h"
 
 #include "records/RecordsMenu.h"
+#include "reports/ReportsMenu.h"
 #include "runtime/ui/FrameWindow.h"
 #include "runtime/ui/Sheet.h"
 #include "runtime/ui/stock/StockPictures.h"
@@ -53,9 +54,10 @@ QString u8(const char *s)
 // menu windows; an empty function for a class the program does not have.
 std::function<vr::Window *()> factoryOf(const QString &windowClass)
 {
-    for (const records::MenuWindow &w : records::menuWindows())
-        if (w.windowName == windowClass)
-            return w.create;
+    for (const auto *windows : {&records::menuWindows(), &reports::menuWindows()})
+        for (const records::MenuWindow &w : *windows)
+            if (w.windowName == windowClass)
+                return w.create;
     return {};
 }
 

@@ -74,15 +74,17 @@ RecordEditor::RecordEditor(const RecordTable &table, Kind kind, const Design &de
     setBoxes(false, false, true);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
-    if (kind == Kind::Card) {
+    if (kind != Kind::Sheet) {
         setWindowType(vr::WindowType::Response);
         setCentered(true);
     }
 
     cb_5 = button(this, "cb_5", "退出", 1385, 60, true);
-    cb_4 = button(this, "cb_4", "保存", 1051, 50, false);
-    cb_3 = button(this, "cb_3", "修改", 727, 40, true);
-    cb_2 = button(this, "cb_2", "删除", 398, 30, true);
+    if (kind != Kind::ReadOnlyCard) {
+        cb_4 = button(this, "cb_4", "保存", 1051, 50, false);
+        cb_3 = button(this, "cb_3", "修改", 727, 40, true);
+        cb_2 = button(this, "cb_2", "删除", 398, 30, true);
+    }
     if (kind == Kind::Sheet)
         cb_1 = button(this, "cb_1", "添加", 69, 20, true);
     dw_1 = new vr::DataView(this);
@@ -101,6 +103,8 @@ RecordEditor::RecordEditor(const RecordTable &table, Kind kind, const Design &de
     gb_1->setEnabled(false);
 
     cb_5->on(QStringLiteral("clicked"), [this] { closeWindow(); });
+    if (kind == Kind::ReadOnlyCard)
+        return;
     cb_4->on(QStringLiteral("clicked"), [this] { save(); });
     cb_3->on(QStringLiteral("clicked"), [this] { edit(); });
     cb_2->on(QStringLiteral("clicked"), [this] { remove(); });
@@ -111,7 +115,7 @@ RecordEditor::RecordEditor(const RecordTable &table, Kind kind, const Design &de
 void RecordEditor::onOpen()
 {
     dw_1->setTransObject(sqlca);
-    if (m_kind == Kind::Card) {
+    if (m_kind != Kind::Sheet) {
         dw_1->retrieve(vr::message().stringParm);
         return;
     }

@@ -13,11 +13,12 @@ class GroupBox;
 namespace records {
 
 // The record editor window: a free-form data view in a group box above the
-// buttons 添加, 删除, 修改, 保存, 退出. Two kinds: the record card (a modal
+// buttons 添加, 删除, 修改, 保存, 退出. Three kinds: the record card (a modal
 // response window showing the rows of one business key, without 添加; it
-// closes after a successful save or delete) and the maintenance sheet (a
-// sheet of the frame showing all rows; it starts a blank row on an empty
-// table).
+// closes after a successful save or delete), the read-only card (the same
+// card with 退出 alone: its view stays disabled, so nothing can be typed,
+// saved or deleted there) and the maintenance sheet (a sheet of the frame
+// showing all rows; it starts a blank row on an empty table).
 //
 // The enabled flags of the data view and of 添加, 删除, 修改 and 保存 are the
 // window's whole editing state (the five states of EditorState).
@@ -42,9 +43,10 @@ namespace records {
 class RecordEditor : public vr::Window {
     Q_OBJECT
 public:
-    enum class Kind { Card, Sheet };
+    enum class Kind { Card, ReadOnlyCard, Sheet };
 
-    // Controls, in creation order; cb_1 is null in a record card.
+    // Controls, in creation order; cb_1 is null in a record card, cb_1 to
+    // cb_4 in a read-only card.
     vr::CommandButton *cb_5 = nullptr; // 退出
     vr::CommandButton *cb_4 = nullptr; // 保存
     vr::CommandButton *cb_3 = nullptr; // 修改

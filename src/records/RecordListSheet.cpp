@@ -6,6 +6,7 @@
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/ui/CommandButton.h"
 #include "runtime/ui/DropDownListBox.h"
+#include "runtime/ui/Events.h"
 #include "runtime/ui/Fonts.h"
 #include "runtime/ui/GroupBox.h"
 #include "runtime/ui/MessageBox.h"
@@ -14,6 +15,7 @@
 #include "runtime/ui/Units.h"
 
 #include <QPalette>
+#include <utility>
 
 namespace records {
 
@@ -82,16 +84,24 @@ RecordListSheet::RecordListSheet(const RecordTable &table, const Design &design,
     cb_4->on(QStringLiteral("clicked"), [this] { showAll(); });
     cb_3->on(QStringLiteral("clicked"), [this] { closeWindow(); });
     dw_1->onDoubleClicked = [this](int, int, long row, const vr::DwObject &) { return doubleClicked(row); };
+    if (design.queryOnModified)
+        sle_1->on(QStringLiteral("modified"), [this] { cb_1->triggerEvent(QStringLiteral("clicked")); });
 }
 
 void RecordListSheet::onOpen()
 {
     dw_1->setTransObject(sqlca);
     dw_1->retrieve();
+    // The frame activates a sheet right after opening it: those rows were
+    // read a moment ago, and a list of many rows would be read twice.
+    m_justRead = true;
+    vr::post(this, [this] { m_justRead = false; });
 }
 
 void RecordListSheet::onActivate()
 {
+    if (std::exchange(m_justRead, false))
+        return;
     dw_1->retrieve();
 }
 

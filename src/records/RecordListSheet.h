@@ -15,11 +15,14 @@ class StaticText;
 
 namespace records {
 
-// The record list window: a master table as a grid, a query bar above it
-// (query item, query value, 查询, 刷新, 显示全部, 退出), opened as a sheet of
-// the frame. It reads its rows when it opens and again each time it becomes
-// the active sheet, and opens the record card of a double-clicked row. It
-// never writes to the database.
+// The list sheet of a master table: the table as a grid, a query bar above
+// it (query item, query value, 查询, 刷新, 显示全部, 退出), opened as a sheet
+// of the frame. It reads its rows when it opens and again each time it
+// becomes the active sheet (but for the activation that comes with the
+// opening, which finds the rows just read), and opens the card of a
+// double-clicked row. It never writes to the database. The staff and
+// product lists and the stock query are made from it; they differ in their
+// table, grid and card.
 //
 // 查询 sets the filter "<item>=<value>" on the grid and applies it: the value
 // is exact as typed, quoted as a text literal for the text columns and read
@@ -51,6 +54,9 @@ protected:
         int width;              // window width in layout units (height 2248)
         const char *dataObject; // the grid's definition
         int gridWidth;          // dw_1 width in layout units (height 1912)
+        // The query value's `modified` (Enter, or leaving the changed
+        // field) runs 查询.
+        bool queryOnModified = false;
     };
     RecordListSheet(const RecordTable &table, const Design &design, QWidget *parent);
 
@@ -67,6 +73,8 @@ private:
     long doubleClicked(long row);
 
     const RecordTable &m_table;
+    // True from the read of the opening until the events it posted have run.
+    bool m_justRead = false;
 };
 
 } // namespace records

@@ -22,6 +22,12 @@ inline constexpr QStringView kNoGeneratedKeyQuery = u"该数据库产品无法�
 
 // The data store.
 
+// A sort criterion that does not parse or names no column; `why` says what.
+inline QString invalidSort(const QString &why)
+{
+    return QStringLiteral("排序条件无效：%1").arg(why);
+}
+
 // The data view control.
 
 // Windows, controls and message boxes.

@@ -557,8 +557,8 @@ void TestFrame::clockAdvances()
 
 void TestFrame::items_data()
 {
-    // `built`: the program has the item's window. The purchase, sale and
-    // report windows are not built yet; whoever builds one turns its row to
+    // `built`: the program has the item's window. The purchase and sale
+    // windows are not built yet; whoever builds one turns its row to
     // true, and from then on a missing window fails the row.
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("window");
@@ -571,10 +571,10 @@ void TestFrame::items_data()
     QTest::newRow("进货信息管理") << QStringLiteral("m_进货信息管理") << QStringLiteral("w_purchase_manage") << false;
     QTest::newRow("销售信息") << QStringLiteral("m_销售信息") << QStringLiteral("w_sale") << false;
     QTest::newRow("销售信息管理") << QStringLiteral("m_销售信息管理") << QStringLiteral("w_sale_manage") << false;
-    QTest::newRow("利润统计分析") << QStringLiteral("m_利润统计分析") << QStringLiteral("w_profit_count") << false;
+    QTest::newRow("利润统计分析") << QStringLiteral("m_利润统计分析") << QStringLiteral("w_profit_count") << true;
     QTest::newRow("利润图表分析") << QStringLiteral("m_利润图表分析") << QStringLiteral("w_profit_count_graph")
-                                << false;
-    QTest::newRow("库存查询") << QStringLiteral("m_库存查询") << QStringLiteral("w_stock") << false;
+                                << true;
+    QTest::newRow("库存查询") << QStringLiteral("m_库存查询") << QStringLiteral("w_stock") << true;
 }
 
 void TestFrame::items()

@@ -8,16 +8,20 @@
 
 #include "TestDatabase.h"
 #include "globals/globals.h"
+#include "records/RecordListSheet.h"
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/db/DataSource.h"
 #include "runtime/db/Transaction.h"
 #include "runtime/ui/CommandButton.h"
+#include "runtime/ui/DropDownListBox.h"
 #include "runtime/ui/Events.h"
 #include "runtime/ui/FrameWindow.h"
 #include "runtime/ui/MessageBox.h"
+#include "runtime/ui/SingleLineEdit.h"
 #include "runtime/ui/Units.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QTest>
@@ -180,6 +184,35 @@ inline void compareControls(vr::Window *window, const QList<DesignedControl> &de
             QVERIFY2(w->font().weight() == QFont::Normal, qPrintable(c.name));
         }
     }
+}
+
+// Chooses the query item of a list sheet and types the value as the user
+// would, then clicks 查询.
+inline void query(RecordListSheet *w, const QString &item, const QString &value)
+{
+    QVERIFY(w->ddlb_1->selectItem(item) > 0);
+    QCOMPARE(w->ddlb_1->text(), item);
+    w->sle_1->setFocus(Qt::OtherFocusReason);
+    w->sle_1->selectAll();
+    if (value.isEmpty())
+        QTest::keyClick(w->sle_1, Qt::Key_Delete);
+    else
+        typeText(w->sle_1, value);
+    QTest::mouseClick(w->cb_1, Qt::LeftButton);
+}
+
+// The business keys of the rows a list sheet shows.
+inline QStringList keys(const RecordListSheet *w)
+{
+    return column(w->dw_1, w->table().keyColumn);
+}
+
+// The colour a row of a grid shows in the middle of one of its cells.
+inline QColor rowColour(vr::DataView *dw, long row, const QString &object = QStringLiteral("备注"))
+{
+    const QRect cell = dw->objectRect(object, row);
+    const QImage shot = dw->viewport()->grab().toImage();
+    return shot.pixelColor(cell.center());
 }
 
 } // namespace records::test

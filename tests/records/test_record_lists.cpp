@@ -23,6 +23,9 @@
 using records::RecordListSheet;
 using records::test::Fixture;
 using records::test::column;
+using records::test::keys;
+using records::test::query;
+using records::test::rowColour;
 
 namespace {
 
@@ -36,33 +39,6 @@ void seed(Fixture &f)
     f.db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价) VALUES "
                              "('铅笔', 'P01', 10, 2.5), ('橡皮', 'P02', 5, 1.2), ('尺子', 'P03', 5, 3), "
                              "('本子', 'P04', NULL, 4)"));
-}
-
-// Chooses the query item and types the value as the user would, then
-// clicks 查询.
-void query(RecordListSheet *w, const QString &item, const QString &value)
-{
-    QVERIFY(w->ddlb_1->selectItem(item) > 0);
-    QCOMPARE(w->ddlb_1->text(), item);
-    w->sle_1->setFocus(Qt::OtherFocusReason);
-    w->sle_1->selectAll();
-    if (value.isEmpty())
-        QTest::keyClick(w->sle_1, Qt::Key_Delete);
-    else
-        records::test::typeText(w->sle_1, value);
-    QTest::mouseClick(w->cb_1, Qt::LeftButton);
-}
-
-QStringList keys(RecordListSheet *w)
-{
-    return column(w->dw_1, w->table().keyColumn);
-}
-
-QColor rowColour(vr::DataView *dw, long row)
-{
-    const QRect cell = dw->objectRect(QStringLiteral("备注"), row);
-    const QImage shot = dw->viewport()->grab().toImage();
-    return shot.pixelColor(cell.center());
 }
 
 } // namespace

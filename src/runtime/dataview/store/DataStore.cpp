@@ -513,6 +513,7 @@ void DataStore::setDefinition(std::shared_ptr<const Definition> definition)
     d->ownsDefinition = false;
     d->filterText.clear();
     d->filterExpr = expr::Expression();
+    d->sortText.clear();
     d->readOnly = false;
     d->cells.clear();
     if (d->def) {

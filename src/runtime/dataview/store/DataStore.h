@@ -59,9 +59,9 @@ private:
 // What a data store reports when a database read or write fails, or when a
 // filter or find text is refused.
 struct DataStoreError {
-    enum class Operation { Retrieve, Update, Filter, Find };
+    enum class Operation { Retrieve, Update, Filter, Find, Sort };
     Operation operation = Operation::Retrieve;
-    QString title;   // the message box title: setErrorTitle's for the database, "条件错误" for a filter or find text
+    QString title;   // the message box title: setErrorTitle's for the database, "条件错误" for a filter, find or sort text
     QString text;    // the database's own message, or what was wrong with the text
     DbError dbError; // the full diagnostics of a database failure; empty otherwise
 };
@@ -250,6 +250,26 @@ public:
     // The filter as it was set, blanks and letter case included, or "?" when
     // none is set. describe("dataview.table.filter") gives the same.
     QString filterText() const;
+
+    // --- Sort ---------------------------------------------------------------
+
+    // Sets the sort criteria that sort() applies: keys separated by commas,
+    // each a column, a computed field or an expression, followed by a blank
+    // and "A" (ascending, the default without it) or "D" (descending), in
+    // either letter case: "月份 A", "商品名称 A, 数量 D". The empty text
+    // removes them. A key that does not parse or names an unknown column is
+    // refused: -1 (reported), and the criteria set before stay. 1 otherwise.
+    // Rows are not moved until sort(); a new definition removes the criteria.
+    int setSort(const QString &text);
+    // Orders the shown rows, and the held-back rows among themselves, by the
+    // criteria set: by the first key, rows equal in it by the next, rows
+    // equal in every key in the order they had. Null comes before every
+    // value; numbers compare by value, texts exactly (as the expression
+    // language compares them), dates and times in time. Without criteria
+    // nothing moves. The current row becomes 1 (0 when no row is shown). 1.
+    int sort();
+    // The criteria as set, or "?" when none are set.
+    QString sortText() const;
 
     // --- Writing --------------------------------------------------------------
 

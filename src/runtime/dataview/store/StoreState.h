@@ -83,6 +83,7 @@ struct State {
     long currentRow = 0;
     QString filterText;              // as set; empty = none
     expr::Expression filterExpr;
+    QString sortText;                // as set; empty = none
     bool readOnly = false;
 
     std::vector<ReadBackKey> readBackKeys;
