@@ -248,4 +248,13 @@ void DataStore::discardGeneratedKeys()
     d->changed();
 }
 
+Value DataStore::getItemOriginal(long row, const ColumnRef &column, Buffer buffer) const
+{
+    const auto slot = d->slotOf(row, buffer);
+    const int c = d->columnIndex(column);
+    if (!slot || c < 0)
+        return Value();
+    return d->originalValue(*slot, c);
+}
+
 } // namespace vr

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#include "trade/TradeListSheet.h"
+
+#include "runtime/dataview/control/DataView.h"
+#include "trade/TradeEditor.h"
+
+namespace trade {
+
+TradeListSheet::TradeListSheet(const Design &design, QWidget *parent)
+    : forms::ListSheet({design.name, design.title, design.width, design.dataObject, design.gridWidth,
+                        design.buttonsY, design.queryX, design.refreshX, design.showAllX, design.quitX,
+                        design.groupBox},
+                       parent),
+      m_cardName(QString::fromLatin1(design.cardName)),
+      m_newCard(design.newCard)
+{
+}
+
+void TradeListSheet::query()
+{
+    // TODO filter dialog
+}
+
+void TradeListSheet::openCardOfRow(long row)
+{
+    const auto ls_id = dw_1->getItem(row, kKeyColumn).toLong();
+    if (!ls_id)
+        return;
+    for (vr::Window *w : vr::openWindows()) {
+        auto *card = qobject_cast<TradeEditor *>(w);
+        if (card && card->objectName() == m_cardName && card->isOpen() && !card->isClosing()) {
+            card->showRecord(static_cast<long>(*ls_id));
+            return;
+        }
+    }
+    vr::openWithParm(m_newCard(), vr::Parm(static_cast<double>(*ls_id)));
+}
+
+} // namespace trade
