@@ -229,8 +229,13 @@ void TestTradeEditors::purchaseSaveTests()
     vr::MessageBoxScript script;
     script.acknowledgeNotices();
     TradeEditor *w = openWindow(f, QStringLiteral("w_purchase_manage"));
-    fill(w->dw_1, 1, {{QStringLiteral("商品名称"), product == QStringLiteral("-") ? vr::Value() : vr::Value(product)},
-                      {QStringLiteral("数量"), quantity.isEmpty() ? vr::Value() : vr::Value(dec(quantity.toStdString()))}});
+    vr::Value chosen;
+    if (product != QStringLiteral("-"))
+        chosen = vr::Value(product);
+    vr::Value typed;
+    if (!quantity.isEmpty())
+        typed = vr::Value(dec(quantity.toStdString()));
+    fill(w->dw_1, 1, {{QStringLiteral("商品名称"), chosen}, {QStringLiteral("数量"), typed}});
     answerAndClick(script, 1, w->cb_3);
     QCOMPARE(script.texts(), QStringList({kSaveQuestion, outcome}));
     QCOMPARE(script.asked().first().defaultButton, 2);
