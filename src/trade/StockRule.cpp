@@ -21,11 +21,6 @@ QString productOf(const vr::Value &v)
     return v.toText().value_or(QString());
 }
 
-bool isWritten(vr::RowStatus s)
-{
-    return s == vr::RowStatus::NewModified || s == vr::RowStatus::DataModified;
-}
-
 // Sums moves per product, keeping the order in which products first come.
 class Moves {
 public:
@@ -73,12 +68,9 @@ QList<StockMove> pendingStockMoves(const vr::DataStore &ds, const TradeTable &ta
         moves.giveBack(productOf(ds.getItemOriginal(row, kProductColumn, b)),
                        sign * quantityOf(ds.getItemOriginal(row, kQuantityColumn, b)));
     }
-    for (const auto &[buffer, count] : {std::pair{vr::Buffer::Primary, ds.rowCount()},
-                                       std::pair{vr::Buffer::Filter, ds.filteredCount()}}) {
-        for (long row = 1; row <= count; ++row) {
+    for (const vr::Buffer buffer : {vr::Buffer::Primary, vr::Buffer::Filter}) {
+        for (long row = ds.getNextModified(0, buffer); row > 0; row = ds.getNextModified(row, buffer)) {
             const vr::RowStatus status = ds.rowStatus(row, buffer);
-            if (!isWritten(status))
-                continue;
             const QString product = productOf(ds.getItem(row, kProductColumn, buffer));
             const vr::Decimal quantity = sign * quantityOf(ds.getItem(row, kQuantityColumn, buffer));
             if (status == vr::RowStatus::NewModified) {
@@ -116,10 +108,8 @@ bool setCosts(vr::DataStore &ds, vr::Transaction &t, const TradeTable &table, QL
     if (table.costColumn.isEmpty())
         return true;
     QHash<QString, vr::Value> prices;
-    for (long row = 1; row <= ds.rowCount(); ++row) {
+    for (long row = ds.getNextModified(0); row > 0; row = ds.getNextModified(row)) {
         const vr::RowStatus status = ds.rowStatus(row);
-        if (!isWritten(status))
-            continue;
         const vr::Value product = ds.getItem(row, kProductColumn);
         const vr::Value quantity = ds.getItem(row, kQuantityColumn);
         if (status == vr::RowStatus::DataModified && product == ds.getItemOriginal(row, kProductColumn)

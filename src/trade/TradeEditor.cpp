@@ -76,10 +76,9 @@ bool TradeEditor::rowsPassTests(long ll_cur_row)
     }
     // Every other row the save writes moves the stock as well: it must pass
     // the same tests. The first that fails is shown.
-    vr::DataStore *ds = dw_1->store();
-    for (long row = 1; row <= ds->rowCount(); ++row) {
-        const vr::RowStatus s = ds->rowStatus(row);
-        if (row == ll_cur_row || (s != vr::RowStatus::NewModified && s != vr::RowStatus::DataModified))
+    const vr::DataStore *ds = dw_1->store();
+    for (long row = ds->getNextModified(0); row > 0; row = ds->getNextModified(row)) {
+        if (row == ll_cur_row)
             continue;
         if (const RowTest *refused = failedTest(row)) {
             dw_1->scrollToRow(row);

@@ -181,6 +181,10 @@ public:
     // item its value. Null for no such row or column (computed fields have
     // none).
     Value getItemOriginal(long row, const ColumnRef &column, Buffer buffer = Buffer::Primary) const;
+    // The first row of `buffer` after row `row` (0: from the first row) whose
+    // status is DataModified or NewModified: a row the next update() writes.
+    // 0 when there is none.
+    long getNextModified(long row, Buffer buffer = Buffer::Primary) const;
 
     // The current row: 0 when there is none.
     long getRow() const;
