@@ -173,6 +173,19 @@ void TestExpr::evaluate_data()
     QTest::newRow("like capitalised keyword") << "(备注 Like '%赠品%')" << 1 << yes();
     QTest::newRow("like percent only on empty") << "备注 like '%'" << 2 << yes();
     QTest::newRow("not like") << "备注 not like '%赠品%'" << 1 << no();
+    // A backslash makes '%', '_' and itself match only themselves.
+    QTest::newRow("like escaped percent matches a percent") << R"('50%' like '50\%')" << 1 << yes();
+    QTest::newRow("like escaped percent is no wildcard") << R"('50 kg' like '50\%')" << 1 << no();
+    QTest::newRow("like escaped underscore matches an underscore") << R"('a_b' like 'a\_b')" << 1 << yes();
+    QTest::newRow("like escaped underscore is no wildcard") << R"('axb' like 'a\_b')" << 1 << no();
+    QTest::newRow("like unescaped underscore is a wildcard") << R"('axb' like 'a_b')" << 1 << yes();
+    QTest::newRow("like escaped percent inside wildcards") << R"('满100%减' like '%100\%%')" << 1 << yes();
+    QTest::newRow("like escaped percent at the end only") << R"('100%x' like '%100\%')" << 1 << no();
+    QTest::newRow("like escaped backslash") << R"('a\b' like 'a\\b')" << 1 << yes();
+    QTest::newRow("like escaped backslash before a wildcard") << R"('a\xyz' like 'a\\%')" << 1 << yes();
+    QTest::newRow("like other backslash is ordinary") << R"('C:\dir' like 'C:\d%')" << 1 << yes();
+    QTest::newRow("like backslash at the end is ordinary") << R"('a\' like 'a\')" << 1 << yes();
+    QTest::newRow("like backtracks past an escape") << R"('x%x%y' like '%x\%y')" << 1 << yes();
 
     // Precedence: not, then and, then or.
     QTest::newRow("and before or") << "1 = 1 or 1 = 2 and 1 = 2" << 1 << yes();
