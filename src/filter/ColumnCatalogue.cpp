@@ -6,8 +6,10 @@
 #include "runtime/value/Text.h"
 
 #include <QHash>
-#include <QSet>
 #include <QSignalBlocker>
+
+#include <cstdint>
+#include <vector>
 
 namespace filter {
 
@@ -35,6 +37,59 @@ QString codeTableDisplay(const QString &table, const QString &data)
     const qsizetype slash = head.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? head : head.mid(slash + 1);
 }
+
+// A set of texts for telling the first occurrence of a text among many rows:
+// an open-addressed table of hashes and indexes, so that a miss, the common
+// case over a column of distinct texts, touches one slot and no text. (A
+// QSet of 200 000 distinct texts took several times as long.)
+class TextSet {
+public:
+    // True when `text` was not in the set (it is now).
+    bool insert(const QString &text)
+    {
+        if ((m_texts.size() + 1) * 2 > m_table.size())
+            grow();
+        const std::uint32_t hash = static_cast<std::uint32_t>(qHash(text, 0)) | 1u;
+        for (std::size_t i = home(hash);; i = (i + 1) & (m_table.size() - 1)) {
+            const std::uint64_t slot = m_table[i];
+            if (slot == 0) {
+                m_texts.push_back(text);
+                m_table[i] = (std::uint64_t(hash) << 32) | m_texts.size();
+                return true;
+            }
+            if (std::uint32_t(slot >> 32) == hash && m_texts[std::uint32_t(slot) - 1] == text)
+                return false;
+        }
+    }
+
+private:
+    // The first slot to try: the hash spread over the whole table, since
+    // texts that differ only in their last digits hash to near values.
+    std::size_t home(std::uint32_t hash) const
+    {
+        return static_cast<std::size_t>((std::uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> (64 - m_bits));
+    }
+
+    void grow()
+    {
+        ++m_bits;
+        std::vector<std::uint64_t> old(std::size_t(1) << m_bits, 0);
+        old.swap(m_table);
+        for (const std::uint64_t slot : old) {
+            if (slot == 0)
+                continue;
+            std::size_t i = home(std::uint32_t(slot >> 32));
+            while (m_table[i] != 0)
+                i = (i + 1) & (m_table.size() - 1);
+            m_table[i] = slot;
+        }
+    }
+
+    // Each slot: the text's hash (never 0) above, its index + 1 below; 0 is empty.
+    std::vector<std::uint64_t> m_table;
+    int m_bits = 5;
+    std::vector<QString> m_texts;
+};
 
 // The value list's rows of catalogue entry `entry`, appended (see fillValueList).
 void appendValues(vr::DataStore &caller, const vr::DataStore &catalogue, long entry, vr::DataStore &list,
@@ -73,7 +128,10 @@ void appendValues(vr::DataStore &caller, const vr::DataStore &catalogue, long en
     const vr::ColumnRef ref = number > 0 ? vr::ColumnRef(number) : vr::ColumnRef(col);
     const int dataColumn = list.columnNumber(QStringLiteral("col_data"));
     const int filterColumn = list.columnNumber(QStringLiteral("col_filterdata"));
-    QSet<QString> listed;
+    // A raw text seen before adds nothing: its shown text is listed
+    // already, or was empty.
+    TextSet seen;
+    TextSet listed;
     for (long r = 1; r <= caller.rowCount(); ++r) {
         const vr::Value v = caller.getItem(r, ref);
         if (v.isNull())
@@ -94,6 +152,8 @@ void appendValues(vr::DataStore &caller, const vr::DataStore &catalogue, long en
                 continue;
             raw = display.apply(vr::Value(*d));
         }
+        if (!seen.insert(raw))
+            continue;
         QString shown = raw;
         if (isCodeTable) {
             shown = codeTableDisplay(codeTable, raw);
@@ -105,9 +165,11 @@ void appendValues(vr::DataStore &caller, const vr::DataStore &catalogue, long en
                 shown = **it;
             }
         }
-        if (shown.isEmpty() || listed.contains(shown))
+        if (shown.isEmpty())
             continue;
-        listed.insert(shown);
+        // Translated texts may coincide (two codes of one name).
+        if ((isCodeTable || isDropDown) && !listed.insert(shown))
+            continue;
         const long row = list.insertRow(0);
         list.setItem(row, dataColumn, vr::Value(shown));
         list.setItem(row, filterColumn, vr::Value(raw));
