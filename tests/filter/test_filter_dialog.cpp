@@ -4,6 +4,7 @@
 // 恢复, 取消 and the close box, 增加 and 删除, the operator list by column
 // kind, the refusals at 确定, and the caller's picture while it is open.
 #include "TestDatabase.h"
+#include "TypeText.h"
 #include "filter/FilterDialog.h"
 #include "filter/w_filter.h"
 #include "globals/globals.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -27,6 +27,7 @@
 #include <memory>
 
 using velmora::test::TestDatabase;
+using velmora::test::typeText;
 
 namespace {
 
@@ -44,21 +45,6 @@ public:
     }
     vr::DataView *dw_1;
 };
-
-// Types `text` into the focused `widget`: Latin characters as key presses,
-// others as the input method hands them over.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(widget, c.toLatin1());
-        } else {
-            QInputMethodEvent e;
-            e.setCommitString(QString(c));
-            QCoreApplication::sendEvent(widget, &e);
-        }
-    }
-}
 
 void settle()
 {

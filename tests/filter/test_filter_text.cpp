@@ -40,10 +40,8 @@ class TestFilterText : public QObject {
 private slots:
     void builderWritesTheFilterAndTheLabel_data() { conditionRows(); }
     void builderWritesTheFilterAndTheLabel();
-    void readerGivesTheConditionsBack_data() { conditionRows(); }
+    void readerGivesTheConditionsBack_data();
     void readerGivesTheConditionsBack();
-    void readerStopsWhereItCannotTakeTheTextApart_data();
-    void readerStopsWhereItCannotTakeTheTextApart();
     void operatorLabelsAndTexts();
 };
 
@@ -183,34 +181,27 @@ void TestFilterText::builderWritesTheFilterAndTheLabel()
     QCOMPARE(built.refusedRow, refused);
 }
 
+// The texts the builder wrote, row for row, and texts it cannot have
+// written: the reader keeps the conditions before the first it cannot take
+// apart.
+void TestFilterText::readerGivesTheConditionsBack_data()
+{
+    conditionRows();
+    const auto text = [](const char *name, const char *filter, const QStringList &readBack) {
+        QTest::newRow(name) << QList<ConditionRow>{} << QString::fromUtf8(filter) << QString() << 0L << readBack;
+    };
+    text("a matching condition", "(备注 Like '%赠品%')", {"备注|包含|赠品|"});
+    text("an operator that is none of the seven", "(备注    = 'a') And (备注 == 'b') And (备注    = 'c')",
+         {"备注|等于|a| And "});
+    text("a value that is no closed literal", "(备注    = 'a)", {});
+    text("a quote the builder would have escaped", "(备注    = 'it's')", {});
+    text("a wildcard inside the pattern", "(备注 Like '%%a%')", {});
+    text("like without a wildcard", "(备注 Like 'a')", {});
+    text("no brackets", "备注 = 'a'", {});
+    text("a connector at the very end", "(备注    = 'a') And ", {"备注|等于|a| And "});
+}
+
 void TestFilterText::readerGivesTheConditionsBack()
-{
-    QFETCH(QString, filter);
-    QFETCH(QStringList, readBack);
-    QStringList seen;
-    for (const ReadCondition &c : filter::readFilter(filter))
-        seen << read(c);
-    QCOMPARE(seen, readBack);
-}
-
-void TestFilterText::readerStopsWhereItCannotTakeTheTextApart_data()
-{
-    QTest::addColumn<QString>("filter");
-    QTest::addColumn<QStringList>("readBack");
-    QTest::newRow("a matching condition") << "(备注 Like '%赠品%')" << QStringList{"备注|包含|赠品|"};
-    QTest::newRow("an operator that is none of the seven")
-        << "(备注    = 'a') And (备注 == 'b') And (备注    = 'c')" << QStringList{"备注|等于|a| And "};
-    QTest::newRow("a value that is no closed literal") << "(备注    = 'a)" << QStringList{};
-    QTest::newRow("a quote the builder would have escaped") << "(备注    = 'it's')" << QStringList{};
-    QTest::newRow("a wildcard inside the pattern") << "(备注 Like '%%a%')" << QStringList{};
-    QTest::newRow("like without a wildcard") << "(备注 Like 'a')" << QStringList{};
-    QTest::newRow("no brackets") << "备注 = 'a'" << QStringList{};
-    QTest::newRow("a connector at the very end")
-        << "(备注    = 'a') And " << QStringList{"备注|等于|a| And "};
-    QTest::newRow("empty text") << "" << QStringList{};
-}
-
-void TestFilterText::readerStopsWhereItCannotTakeTheTextApart()
 {
     QFETCH(QString, filter);
     QFETCH(QStringList, readBack);

@@ -7,6 +7,7 @@
 // instead of shown.
 
 #include "TestDatabase.h"
+#include "TypeText.h"
 #include "globals/globals.h"
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/db/DataSource.h"
@@ -18,7 +19,6 @@
 #include "runtime/ui/Units.h"
 
 #include <QCoreApplication>
-#include <QInputMethodEvent>
 #include <QPointer>
 #include <QTest>
 #include <memory>
@@ -100,20 +100,7 @@ public:
     vr::DataStore::ErrorHandler previousHandler;
 };
 
-// Types `text` into the focused editor `widget`: Latin characters as key
-// presses, others (Chinese) as the input method hands them over.
-inline void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(widget, c.toLatin1());
-        } else {
-            QInputMethodEvent e;
-            e.setCommitString(QString(c));
-            QCoreApplication::sendEvent(widget, &e);
-        }
-    }
-}
+using velmora::test::typeText;
 
 // The shown values of one column, row by row.
 inline QStringList column(const vr::DataView *dw, const QString &name)
