@@ -116,9 +116,10 @@ void BM_DialogOpen(benchmark::State &state)
     }
 }
 
-// Opening on a filter of three conditions: the caller's filter removed, the
-// catalogue, three rows read back, each with its column's value list.
-void BM_DialogOpenRestoring(benchmark::State &state)
+// Opening on a filter: the caller's filter removed, the catalogue, the rows
+// read back, each with its column's value list (and, as a row is filled,
+// its value cell's drop-down filled by the control).
+void BM_DialogOpenRestoring(benchmark::State &state, const char *filter)
 {
     Caller *c = caller(state);
     if (!c)
@@ -126,7 +127,7 @@ void BM_DialogOpenRestoring(benchmark::State &state)
     long rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        c->view->setFilter(QString::fromUtf8(kFilter));
+        c->view->setFilter(QString::fromUtf8(filter));
         c->view->filter();
         state.ResumeTiming();
         const QPointer<w_filter> w = openDialog(c->view.get());
@@ -251,7 +252,8 @@ void BM_SqliteWhereThreeConditions(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_DialogOpen)->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(BM_DialogOpenRestoring)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK_CAPTURE(BM_DialogOpenRestoring, three_conditions, kFilter)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK_CAPTURE(BM_DialogOpenRestoring, 备注, "(备注    = '备注7号')")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_DialogChooseColumn, 销售人员, "销售人员")->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK_CAPTURE(BM_DialogChooseColumn, 时间, "时间")->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK_CAPTURE(BM_DialogChooseColumn, 数量, "数量")->Unit(benchmark::kMillisecond)->MinTime(1);

@@ -214,8 +214,17 @@ void w_filter::of_restorefiltertodw()
         return;
     // A condition that cannot be read ends the reading: the rows read
     // before it stay, and the dialog opens with them.
+    //
+    // Each row is filled by the item-change steps of a user's choices, but
+    // the cursor is moved once, to where those steps leave it (the last
+    // row's connector): passing through a value cell would fill its
+    // drop-down with the whole value list, twice per row.
+    m_restoring = true;
     for (const filter::ReadCondition &condition : filter::readFilter(is_filter))
         of_insertrow(condition);
+    m_restoring = false;
+    if (dw_filter->rowCount() > 0)
+        dw_filter->setColumn(QStringLiteral("filter_logic"));
 }
 
 void w_filter::of_insertrow(const filter::ReadCondition &condition)
@@ -323,7 +332,7 @@ long w_filter::itemChanged(long row, const vr::DwObject &dwo, const QString &dat
             cb_add->triggerEvent(QStringLiteral("clicked"));
     } else if (dwo.name == QLatin1String("filter_colname")) {
         of_getdata();
-        dw_filter->setColumn(QStringLiteral("filter_eq"));
+        moveTo(QStringLiteral("filter_eq"));
         const long entry = idw_collabel ? idw_collabel->getRow() : 0;
         const bool found = entry > 0 && idw_collabel->getItemString(entry, "col_name") == dw_filter->getItemString(row, "filter_colname");
         const auto fromEntry = [&](const char *column) {
@@ -344,12 +353,18 @@ long w_filter::itemChanged(long row, const vr::DwObject &dwo, const QString &dat
         if (const auto shown = dw_filter->getItemString(row, "filter_coldata"))
             setFilterValue(row, *shown);
     } else if (dwo.name == QLatin1String("filter_eq")) {
-        dw_filter->setColumn(QStringLiteral("filter_coldata"));
+        moveTo(QStringLiteral("filter_coldata"));
     } else if (dwo.name == QLatin1String("filter_coldata")) {
         setFilterValue(row, data);
-        dw_filter->setColumn(QStringLiteral("filter_logic"));
+        moveTo(QStringLiteral("filter_logic"));
     }
     return 0;
+}
+
+void w_filter::moveTo(const QString &column)
+{
+    if (!m_restoring)
+        dw_filter->setColumn(column);
 }
 
 void w_filter::setFilterValue(long row, const QString &shown)

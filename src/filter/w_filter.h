@@ -102,10 +102,14 @@ private:
     // list's first entry that shows `shown`, or `shown` itself.
     void setFilterValue(long row, const QString &shown);
     void incomplete(long row);
+    // The cursor moves on to `column` of the current row, as each choice
+    // moves it (once, at the end, while the saved conditions are restored).
+    void moveTo(const QString &column);
     // The closing steps: the caller filtered with is_filter and redrawn.
     void applyToCaller();
 
     QString m_openingFilter;
     bool m_placed = false;
     bool m_applied = false;
+    bool m_restoring = false;
 };

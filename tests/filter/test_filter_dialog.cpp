@@ -282,15 +282,19 @@ private slots:
         QCOMPARE(list()->retrieve(), 1L);
 
         QStringList rows;
+        QString cursor;
         QStringList valuesOfRow1;
         runDialog([&](w_filter *w) {
             rows = conditionRows(w->dw_filter);
+            cursor = QString::number(w->dw_filter->getRow()) + QLatin1Char(':') + w->dw_filter->getColumnName();
             QCOMPARE(w->dw_filter->setRow(1), 1);
             for (long r = 1; r <= w->idw_coldata->rowCount(); ++r)
                 valuesOfRow1 << w->idw_coldata->getItemString(r, "col_data").value_or(QString());
             QTest::mouseClick(w->cb_cancel, Qt::LeftButton);
         });
         QCOMPARE(rows, (QStringList{"商品名称|等于|可乐|1001| And ", "时间|大于等于|2011-03-02|2011-03-02|-"}));
+        // The cursor stands where filling the rows by hand leaves it.
+        QCOMPARE(cursor, QStringLiteral("2:filter_logic"));
         // The value list of a row's column comes with the row: every row of
         // the list read, not only those the filter kept.
         QCOMPARE(valuesOfRow1, (QStringList{"可乐", "薯片", "雪碧"}));
