@@ -135,7 +135,6 @@ void w_filter::onOpen()
         idw_befilter->setFilter(QString());
         idw_befilter->filter();
     }
-    m_openingFilter = is_filter;
 
     dw_filter->setTransObject(sqlca);
     idw_collabel = dw_filter->getChild(QStringLiteral("filter_colname"));

@@ -108,7 +108,6 @@ private:
     // The closing steps: the caller filtered with is_filter and redrawn.
     void applyToCaller();
 
-    QString m_openingFilter;
     bool m_placed = false;
     bool m_applied = false;
     bool m_restoring = false;
