@@ -7,12 +7,6 @@
 
 namespace records {
 
-// The text `value` as a text literal of the data view's expression language:
-// in single quotes, with the quote, the tilde and the control characters
-// written as the language's escapes, so that the literal stands for exactly
-// `value` whatever it holds.
-QString quoteText(const QString &value);
-
 // The filter expression of a list sheet's query: the column of `item` equal
 // to `value`. A text column is compared with `value` as a quoted text,
 // exactly as typed (blanks included); a number column with `value` read as a

@@ -277,25 +277,42 @@ Tri applyOrder(Op op, std::partial_ordering c)
     }
 }
 
-// '%' any run of characters, '_' one character; exact otherwise.
+// '%' any run of characters, '_' one character; a backslash before '%', '_'
+// or another backslash makes that character stand for itself; every other
+// character (a backslash before anything else too) stands for itself.
 bool likeMatch(QStringView s, QStringView p)
 {
+    const auto isEscape = [p](qsizetype j) {
+        if (p.at(j) != u'\\' || j + 1 >= p.size())
+            return false;
+        const QChar next = p.at(j + 1);
+        return next == u'%' || next == u'_' || next == u'\\';
+    };
     qsizetype i = 0, j = 0, star = -1, mark = 0;
     while (i < s.size()) {
-        if (j < p.size() && p.at(j) == QLatin1Char('%')) {
-            star = j++;
-            mark = i;
-        } else if (j < p.size() && (p.at(j) == QLatin1Char('_') || p.at(j) == s.at(i))) {
-            ++i;
-            ++j;
-        } else if (star >= 0) {
-            j = star + 1;
-            i = ++mark;
-        } else {
-            return false;
+        if (j < p.size()) {
+            if (isEscape(j)) {
+                if (p.at(j + 1) == s.at(i)) {
+                    ++i;
+                    j += 2;
+                    continue;
+                }
+            } else if (p.at(j) == u'%') {
+                star = j++;
+                mark = i;
+                continue;
+            } else if (p.at(j) == u'_' || p.at(j) == s.at(i)) {
+                ++i;
+                ++j;
+                continue;
+            }
         }
+        if (star < 0)
+            return false;
+        j = star + 1;
+        i = ++mark;
     }
-    while (j < p.size() && p.at(j) == QLatin1Char('%'))
+    while (j < p.size() && p.at(j) == u'%')
         ++j;
     return j == p.size();
 }

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/dataview/expr/Expression.h"
+
+#include "runtime/dataview/expr/Literal.h"
 #include "runtime/dataview/expr/Tree.h"
 
 #include <algorithm>
@@ -41,23 +43,6 @@ const std::shared_ptr<const Expression::Tree> &emptyTree()
         return e;
     }();
     return t;
-}
-
-QString quoted(const QString &s)
-{
-    QString out = QStringLiteral("'");
-    for (QChar c : s) {
-        switch (c.unicode()) {
-        case '\'': out += QLatin1String("~'"); break;
-        case '~': out += QLatin1String("~~"); break;
-        case '\n': out += QLatin1String("~n"); break;
-        case '\t': out += QLatin1String("~t"); break;
-        case '\r': out += QLatin1String("~r"); break;
-        default: out += c; break;
-        }
-    }
-    out += QLatin1Char('\'');
-    return out;
 }
 
 // Binding strength, for writing brackets only where they are needed.
@@ -103,7 +88,7 @@ public:
         switch (n.kind) {
         case Kind::Constant:
             if (const QString *s = n.value.text())
-                return quoted(*s);
+                return quoteText(*s);
             return n.value.displayText();
         case Kind::Name:
         case Kind::Column:

@@ -22,7 +22,12 @@
 // - Operators, loosest first: or; and; not; comparisons = <> < > <= >= and
 //   like; + - (text joining with + on two texts); * /; unary minus. Brackets
 //   group. Keywords and function names are matched in any letter case.
-// - like: '%' matches any run of characters, '_' one character; no escape.
+// - like: '%' matches any run of characters, '_' one character. In the
+//   pattern a backslash before '%', '_' or a backslash makes that character
+//   match only itself: '50\%' matches "50%" and nothing else, '%a\_b%' any
+//   text holding "a_b", '\\' one backslash (the text literal keeps each
+//   backslash as it is). A backslash before any other character is an
+//   ordinary character.
 // - Functions: getrow(), rowcount(), sum(x for all), count(x for all),
 //   if(c, a, b), mod(a, b), rgb(r, g, b) = r + 256 g + 65536 b, abs(x),
 //   round(x, n), truncate(x, n), string(v), string(v, format) (vr::Format),

@@ -668,9 +668,15 @@ long DataStore::insertRow(long before)
     if (before < 0 || before > count)
         return -1;
     const std::uint32_t slot = d->newSlot();
-    const QDateTime now = QDateTime::currentDateTime();
-    for (std::size_t c = 0; c < d->cells.size(); ++c)
-        d->cells[c].set(slot, d->def->columns[c].initialValue(now));
+    // The clock is read only for a column with an initial value ("today"):
+    // reading it costs more than the rest of an insert.
+    QDateTime now;
+    for (std::size_t c = 0; c < d->cells.size(); ++c) {
+        const Column &column = d->def->columns[c];
+        if (column.initial && !now.isValid())
+            now = QDateTime::currentDateTime();
+        d->cells[c].set(slot, column.initialValue(now));
+    }
     d->status[slot] = kNew;
     long row;
     if (before == 0) {
