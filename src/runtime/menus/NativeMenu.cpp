@@ -1,0 +1,417 @@
+// SPDX-License-Identifier: MIT
+#include "runtime/menus/NativeMenu.h"
+
+#include "runtime/menus/PopupStyle.h"
+#include "runtime/value/Text.h"
+
+#include <QAction>
+#include <QActionEvent>
+#include <QCoreApplication>
+#include <QHash>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QStyleOptionMenuItem>
+
+namespace vr::menus {
+
+namespace {
+
+// What the platform keeps for an item beyond what its action says.
+struct ItemRecord {
+    quint32 type = kTypeString; // without the separator flag, which is the action's
+    quint32 id = 0;
+    quint32 data = 0;
+    bool checked = false;
+    QString shortcut;
+    int lastSelected = -1; // the selected state it was last drawn in
+};
+
+struct Registry {
+    Handle next = 0x100;
+    QHash<Handle, QPointer<QWidget>> windows;
+    QHash<const QWidget *, Handle> windowHandles;
+    QHash<Handle, MessageHandler> handlers;
+    QHash<Handle, QPointer<QWidget>> menus;
+    QHash<const QWidget *, Handle> menuHandles;
+    QHash<Handle, Handle> barOfWindow;
+    QHash<Handle, Handle> windowOfBar;
+    QHash<const QAction *, ItemRecord> items;
+    MessageRecorder *recorder = nullptr;
+};
+
+// Lives as long as the process: widgets may go after static destruction.
+Registry &registry()
+{
+    static Registry *r = new Registry;
+    return *r;
+}
+
+ItemRecord &recordOf(const QAction *item)
+{
+    Registry &r = registry();
+    auto it = r.items.find(item);
+    if (it == r.items.end()) {
+        it = r.items.insert(item, ItemRecord());
+        QObject::connect(item, &QObject::destroyed, [item] { registry().items.remove(item); });
+    }
+    return it.value();
+}
+
+Handle newMenuHandle(QWidget *menu)
+{
+    Registry &r = registry();
+    const Handle h = r.next++;
+    r.menus.insert(h, menu);
+    r.menuHandles.insert(menu, h);
+    QObject::connect(menu, &QObject::destroyed, [h, menu] {
+        Registry &reg = registry();
+        reg.menus.remove(h);
+        reg.menuHandles.remove(menu);
+        const Handle window = reg.windowOfBar.take(h);
+        if (window)
+            reg.barOfWindow.remove(window);
+    });
+    return h;
+}
+
+QAction *itemAt(Handle menu, int position)
+{
+    QWidget *w = menuOf(menu);
+    if (!w || position < 0)
+        return nullptr;
+    const QList<QAction *> items = w->actions();
+    return position < items.size() ? items.at(position) : nullptr;
+}
+
+QAction *findItem(Handle menu, unsigned item, bool byPosition)
+{
+    if (byPosition)
+        return itemAt(menu, static_cast<int>(item));
+    if (QWidget *w = menuOf(menu))
+        for (QAction *a : w->actions())
+            if (recordOf(a).id == item)
+                return a;
+    return nullptr;
+}
+
+quint32 stateOf(const QAction *item)
+{
+    quint32 state = 0;
+    if (!item->isEnabled() || item->isSeparator())
+        state |= kStateGrayed;
+    if (recordOf(item).checked)
+        state |= kStateChecked;
+    return state;
+}
+
+// Tells the widget showing `item` that it changed, so that a popup lays
+// itself out (and measures its items) again before it is next shown.
+void itemChanged(QWidget *menu, QAction *item)
+{
+    QActionEvent e(QEvent::ActionChanged, item);
+    QCoreApplication::sendEvent(menu, &e);
+}
+
+} // namespace
+
+Handle windowHandle(QWidget *window)
+{
+    if (!window)
+        return 0;
+    Registry &r = registry();
+    if (const Handle h = r.windowHandles.value(window))
+        return h;
+    const Handle h = r.next++;
+    r.windows.insert(h, window);
+    r.windowHandles.insert(window, h);
+    QObject::connect(window, &QObject::destroyed, [h, window] {
+        Registry &reg = registry();
+        reg.windows.remove(h);
+        reg.windowHandles.remove(window);
+        reg.handlers.remove(h);
+        const Handle bar = reg.barOfWindow.take(h);
+        if (bar)
+            reg.windowOfBar.remove(bar);
+    });
+    return h;
+}
+
+QWidget *windowOf(Handle window)
+{
+    return registry().windows.value(window).data();
+}
+
+void setMessageHandler(QWidget *window, MessageHandler handler)
+{
+    const Handle h = windowHandle(window);
+    if (h)
+        registry().handlers.insert(h, std::move(handler));
+}
+
+long sendMessage(Handle window, MenuMessage message, quint32 wparam, qintptr lparam)
+{
+    Registry &r = registry();
+    if (MessageRecorder *rec = r.recorder) {
+        MessageRecorder::Sent sent{message, window, wparam, 0, 0, 0};
+        if (message == MenuMessage::MeasureItem)
+            sent.itemdata = reinterpret_cast<const MeasureItem *>(lparam)->itemdata;
+        if (message == MenuMessage::DrawItem) {
+            const auto *d = reinterpret_cast<const DrawItem *>(lparam);
+            sent.itemdata = d->itemdata;
+            sent.itemstate = d->itemstate;
+            sent.itemaction = d->itemaction;
+        }
+        rec->m_sent.append(sent);
+    }
+    const auto it = r.handlers.constFind(window);
+    if (it == r.handlers.constEnd() || !it.value())
+        return 0;
+    // A copy: the handler may replace itself.
+    const MessageHandler handler = it.value();
+    return handler(message, wparam, lparam);
+}
+
+MessageRecorder::MessageRecorder() : m_previous(registry().recorder)
+{
+    registry().recorder = this;
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    registry().recorder = m_previous;
+}
+
+Handle attachMenuBar(QWidget *window, QMenuBar *bar)
+{
+    const Handle w = windowHandle(window);
+    if (!w || !bar)
+        return 0;
+    Registry &r = registry();
+    Handle h = r.menuHandles.value(bar);
+    if (!h)
+        h = newMenuHandle(bar);
+    if (const Handle old = r.barOfWindow.value(w))
+        r.windowOfBar.remove(old);
+    r.barOfWindow.insert(w, h);
+    r.windowOfBar.insert(h, w);
+    return h;
+}
+
+Handle menuHandle(const QWidget *menu)
+{
+    return menu ? registry().menuHandles.value(menu) : 0;
+}
+
+QWidget *menuOf(Handle menu)
+{
+    return registry().menus.value(menu).data();
+}
+
+void setItemText(QAction *item, const QString &text)
+{
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    recordOf(item).shortcut = tab < 0 ? QString() : text.mid(tab + 1);
+    item->setText(tab < 0 ? text : text.left(tab));
+}
+
+QString itemText(const QAction *item)
+{
+    const QString &shortcut = recordOf(item).shortcut;
+    return shortcut.isEmpty() ? item->text() : item->text() + QLatin1Char('\t') + shortcut;
+}
+
+void setItemChecked(QAction *item, bool checked)
+{
+    recordOf(item).checked = checked;
+}
+
+bool isItemChecked(const QAction *item)
+{
+    return recordOf(item).checked;
+}
+
+Handle GetMenu(Handle window)
+{
+    return registry().barOfWindow.value(window);
+}
+
+Handle GetSubMenu(Handle menu, int position)
+{
+    QAction *a = itemAt(menu, position);
+    return a ? menuHandle(a->menu<QMenu *>()) : 0;
+}
+
+int GetMenuItemCount(Handle menu)
+{
+    QWidget *w = menuOf(menu);
+    return w ? static_cast<int>(w->actions().size()) : -1;
+}
+
+int GetMenuStringA(Handle menu, unsigned item, QString *text, int maxCount, unsigned flags)
+{
+    QAction *a = findItem(menu, item, flags & kByPosition);
+    if (!a || !text)
+        return 0;
+    QString full = a->isSeparator() ? QString() : itemText(a);
+    // At most maxCount - 1 bytes, as a byte buffer of that size holds.
+    while (!full.isEmpty() && vr::byteLength(full) > maxCount - 1)
+        full.chop(1);
+    *text = full;
+    return vr::byteLength(full);
+}
+
+bool GetMenuItemInfoA(Handle menu, unsigned item, bool byPosition, MenuItemInfo *info)
+{
+    QAction *a = findItem(menu, item, byPosition);
+    if (!a || !info || info->cbsize != sizeof(MenuItemInfo))
+        return false;
+    const ItemRecord &r = recordOf(a);
+    if (info->fmask & kMaskState)
+        info->fstate = stateOf(a);
+    if (info->fmask & kMaskId)
+        info->wid = r.id;
+    if (info->fmask & kMaskSubmenu)
+        info->hsubmenu = menuHandle(a->menu<QMenu *>());
+    if (info->fmask & kMaskType) {
+        info->ftype = r.type | (a->isSeparator() ? kTypeSeparator : 0);
+        if (info->dwtypedata == 0)
+            info->cch = a->isSeparator() ? 0 : static_cast<quint32>(vr::byteLength(itemText(a)));
+    }
+    if (info->fmask & kMaskData)
+        info->dwitemdata = r.data;
+    return true;
+}
+
+bool SetMenuItemInfoA(Handle menu, unsigned item, bool byPosition, const MenuItemInfo *info)
+{
+    QAction *a = findItem(menu, item, byPosition);
+    if (!a || !info || info->cbsize != sizeof(MenuItemInfo))
+        return false;
+    ItemRecord &r = recordOf(a);
+    bool changed = false;
+    const auto set = [&changed](auto &field, auto value) {
+        if (field != value) {
+            field = value;
+            changed = true;
+        }
+    };
+    if (info->fmask & kMaskState) {
+        set(r.checked, (info->fstate & kStateChecked) != 0);
+        if (a->isEnabled() == ((info->fstate & (kStateGrayed | kStateDisabled)) != 0))
+            a->setEnabled(!a->isEnabled());
+    }
+    if (info->fmask & kMaskId)
+        set(r.id, info->wid);
+    if (info->fmask & kMaskType) {
+        set(r.type, info->ftype & ~kTypeSeparator);
+        a->setSeparator((info->ftype & kTypeSeparator) != 0);
+    }
+    if (info->fmask & kMaskData)
+        set(r.data, info->dwitemdata);
+    if (changed)
+        itemChanged(menuOf(menu), a);
+    return true;
+}
+
+PopupMenu::PopupMenu(QWidget *parent) : QMenu(parent)
+{
+    m_handle = newMenuHandle(this);
+    setStyle(popupStyle());
+    // Every native item keeps its place, separators too.
+    setSeparatorsCollapsible(false);
+    connect(this, &QMenu::aboutToShow, this, &PopupMenu::aboutToOpen);
+}
+
+PopupMenu::~PopupMenu() = default;
+
+void PopupMenu::setOwner(QWidget *window)
+{
+    m_owner = vr::menus::windowHandle(window);
+}
+
+Handle PopupMenu::owner() const
+{
+    if (m_owner)
+        return m_owner;
+    // The window whose menu bar holds this popup, directly or through the
+    // popups above it.
+    const Registry &r = registry();
+    for (QObject *o : menuAction()->associatedObjects()) {
+        if (const Handle window = r.windowOfBar.value(menuHandle(qobject_cast<QWidget *>(o))))
+            return window;
+        if (auto *above = qobject_cast<PopupMenu *>(o))
+            if (const Handle window = above->owner())
+                return window;
+    }
+    return 0;
+}
+
+void PopupMenu::aboutToOpen()
+{
+    prepare();
+    const Registry &r = registry();
+    for (QObject *o : menuAction()->associatedObjects()) {
+        const Handle bar = menuHandle(qobject_cast<QMenuBar *>(o));
+        if (const Handle window = r.windowOfBar.value(bar)) {
+            sendMessage(window, MenuMessage::InitMenu, bar, 0);
+            return;
+        }
+    }
+    if (m_owner)
+        sendMessage(m_owner, MenuMessage::InitMenu, m_handle, 0);
+}
+
+void PopupMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const
+{
+    QMenu::initStyleOption(option, action);
+    // The style finds the item it measures or paints by this.
+    option->styleObject = const_cast<QAction *>(action);
+}
+
+QSize PopupMenu::measureItem(const QAction *item, const QSize &plain)
+{
+    const ItemRecord &r = recordOf(item);
+    if (!(r.type & kTypeOwnerDraw))
+        return plain;
+    MeasureItem record;
+    record.itemid = r.id;
+    record.itemwidth = static_cast<quint32>(plain.width());
+    record.itemheight = static_cast<quint32>(plain.height());
+    record.itemdata = r.data;
+    sendMessage(owner(), MenuMessage::MeasureItem, 0, reinterpret_cast<qintptr>(&record));
+    const int width = std::max(0, static_cast<qint32>(record.itemwidth));
+    const int height = std::max(0, static_cast<qint32>(record.itemheight));
+    return QSize(width + vr::gdi::GetSystemMetrics(vr::gdi::MetricMenuCheckWidth), height);
+}
+
+void PopupMenu::paintItem(const QAction *item, const QStyleOptionMenuItem &option, QPainter *painter)
+{
+    ItemRecord &r = recordOf(item);
+    const int frame = style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, this);
+    const QRect box = option.rect.translated(-frame, -frame);
+    const vr::gdi::Rect rc{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
+    const bool selected = option.state & QStyle::State_Selected;
+    const vr::gdi::Handle hdc = vr::gdi::createDC(painter, QPoint(frame, frame));
+    if (r.type & kTypeOwnerDraw) {
+        DrawItem record;
+        record.itemid = r.id;
+        record.itemaction = (r.lastSelected >= 0 && r.lastSelected != int(selected)) ? kDrawSelect : kDrawEntire;
+        record.itemstate = (selected ? kItemSelected : 0) | (stateOf(item) & kStateGrayed ? kItemGrayed | kItemDisabled : 0)
+            | (r.checked ? kItemChecked : 0);
+        record.hwnditem = m_handle;
+        record.hdc = hdc;
+        record.rcitem = rc;
+        record.itemdata = r.data;
+        sendMessage(owner(), MenuMessage::DrawItem, 0, reinterpret_cast<qintptr>(&record));
+        if (item->menu<QMenu *>())
+            drawSubmenuArrow(hdc, rc, selected);
+    } else {
+        drawPlainItem(hdc, rc, itemText(item), item->isSeparator(), item->isEnabled(), r.checked, selected,
+                      item->menu<QMenu *>() != nullptr);
+    }
+    r.lastSelected = selected;
+    vr::gdi::DeleteDC(hdc);
+}
+
+} // namespace vr::menus
