@@ -361,6 +361,11 @@ ShownLine withoutPrefix(const QString &line)
 
 } // namespace
 
+QColor toColor(ColorRef c)
+{
+    return toQColor(c);
+}
+
 int liveObjects(ObjectKind kind)
 {
     return table().live[kindIndex(kind)];

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+class QColor;
 class QImage;
 class QPainter;
 class QPoint;
@@ -31,6 +32,8 @@ constexpr ColorRef rgb(int r, int g, int b)
 {
     return quint32(r & 0xff) | (quint32(g & 0xff) << 8) | (quint32(b & 0xff) << 16);
 }
+// The colour as Qt knows it.
+QColor toColor(ColorRef c);
 // GetPixel's answer where there is no pixel to read.
 constexpr ColorRef kInvalidColor = 0xFFFFFFFF;
 

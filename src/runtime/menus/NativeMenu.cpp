@@ -17,6 +17,8 @@ namespace vr::menus {
 
 namespace {
 
+constexpr int kMenuColorIndex = 4;
+
 // What the platform keeps for an item beyond what its action says.
 struct ItemRecord {
     quint32 type = kTypeString; // without the separator flag, which is the action's
@@ -25,6 +27,7 @@ struct ItemRecord {
     bool checked = false;
     QString shortcut;
     int lastSelected = -1; // the selected state it was last drawn in
+    QSize measured;        // an owner-drawn item's size at the last opening
 };
 
 struct Registry {
@@ -349,17 +352,52 @@ Handle PopupMenu::owner() const
 
 void PopupMenu::aboutToOpen()
 {
+    m_surface = QImage();
     prepare();
+    // A popup of a menu bar: the bar is initialised; a window's own popup
+    // (its system menu): that popup; a nested popup: nothing.
+    Handle window = m_owner;
+    Handle menu = m_owner ? m_handle : 0;
     const Registry &r = registry();
     for (QObject *o : menuAction()->associatedObjects()) {
         const Handle bar = menuHandle(qobject_cast<QMenuBar *>(o));
-        if (const Handle window = r.windowOfBar.value(bar)) {
-            sendMessage(window, MenuMessage::InitMenu, bar, 0);
-            return;
+        if (const Handle owner = r.windowOfBar.value(bar)) {
+            window = owner;
+            menu = bar;
+            break;
         }
     }
-    if (m_owner)
-        sendMessage(m_owner, MenuMessage::InitMenu, m_handle, 0);
+    if (menu)
+        sendMessage(window, MenuMessage::InitMenu, menu, 0);
+    measureItems();
+}
+
+void PopupMenu::measureItems()
+{
+    // Every owner-drawn item is measured as the menu opens, after the
+    // init-menu message; the menu lays itself out again when a size changed.
+    QAction *changed = nullptr;
+    for (QAction *item : actions()) {
+        ItemRecord &r = recordOf(item);
+        if (!(r.type & kTypeOwnerDraw))
+            continue;
+        const QSize plain = plainItemSize(itemText(item), item->isSeparator(), item->menu<QMenu *>() != nullptr);
+        MeasureItem record;
+        record.itemid = r.id;
+        record.itemwidth = static_cast<quint32>(plain.width());
+        record.itemheight = static_cast<quint32>(plain.height());
+        record.itemdata = r.data;
+        sendMessage(owner(), MenuMessage::MeasureItem, 0, reinterpret_cast<qintptr>(&record));
+        const int width = std::max(0, static_cast<qint32>(record.itemwidth));
+        const int height = std::max(0, static_cast<qint32>(record.itemheight));
+        const QSize size(width + vr::gdi::GetSystemMetrics(vr::gdi::MetricMenuCheckWidth), height);
+        if (size != r.measured) {
+            r.measured = size;
+            changed = item;
+        }
+    }
+    if (changed)
+        itemChanged(this, changed);
 }
 
 void PopupMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const
@@ -369,49 +407,53 @@ void PopupMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *act
     option->styleObject = const_cast<QAction *>(action);
 }
 
-QSize PopupMenu::measureItem(const QAction *item, const QSize &plain)
+QSize PopupMenu::itemSize(const QAction *item, const QSize &plain) const
 {
     const ItemRecord &r = recordOf(item);
-    if (!(r.type & kTypeOwnerDraw))
-        return plain;
-    MeasureItem record;
-    record.itemid = r.id;
-    record.itemwidth = static_cast<quint32>(plain.width());
-    record.itemheight = static_cast<quint32>(plain.height());
-    record.itemdata = r.data;
-    sendMessage(owner(), MenuMessage::MeasureItem, 0, reinterpret_cast<qintptr>(&record));
-    const int width = std::max(0, static_cast<qint32>(record.itemwidth));
-    const int height = std::max(0, static_cast<qint32>(record.itemheight));
-    return QSize(width + vr::gdi::GetSystemMetrics(vr::gdi::MetricMenuCheckWidth), height);
+    return ((r.type & kTypeOwnerDraw) && r.measured.isValid()) ? r.measured : plain;
 }
 
 void PopupMenu::paintItem(const QAction *item, const QStyleOptionMenuItem &option, QPainter *painter)
 {
+    // Items are painted on the popup's own surface, which keeps its pixels
+    // from one paint to the next, as a window of the platform does: what an
+    // item does not paint (the icon column under a highlight, a disabled
+    // item's highlight) shows what was painted there before. The surface
+    // starts in the menu colour at every opening.
+    if (m_surface.size() != size()) {
+        m_surface = QImage(size(), QImage::Format_RGB32);
+        m_surface.fill(vr::gdi::toColor(vr::gdi::GetSysColor(kMenuColorIndex)));
+    }
     ItemRecord &r = recordOf(item);
     const int frame = style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, this);
     const QRect box = option.rect.translated(-frame, -frame);
     const vr::gdi::Rect rc{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
     const bool selected = option.state & QStyle::State_Selected;
-    const vr::gdi::Handle hdc = vr::gdi::createDC(painter, QPoint(frame, frame));
-    if (r.type & kTypeOwnerDraw) {
-        DrawItem record;
-        record.itemid = r.id;
-        record.itemaction = (r.lastSelected >= 0 && r.lastSelected != int(selected)) ? kDrawSelect : kDrawEntire;
-        record.itemstate = (selected ? kItemSelected : 0) | (stateOf(item) & kStateGrayed ? kItemGrayed | kItemDisabled : 0)
-            | (r.checked ? kItemChecked : 0);
-        record.hwnditem = m_handle;
-        record.hdc = hdc;
-        record.rcitem = rc;
-        record.itemdata = r.data;
-        sendMessage(owner(), MenuMessage::DrawItem, 0, reinterpret_cast<qintptr>(&record));
-        if (item->menu<QMenu *>())
-            drawSubmenuArrow(hdc, rc, selected);
-    } else {
-        drawPlainItem(hdc, rc, itemText(item), item->isSeparator(), item->isEnabled(), r.checked, selected,
-                      item->menu<QMenu *>() != nullptr);
+    {
+        QPainter surface(&m_surface);
+        surface.setClipRect(option.rect);
+        const vr::gdi::Handle hdc = vr::gdi::createDC(&surface, QPoint(frame, frame));
+        if (r.type & kTypeOwnerDraw) {
+            DrawItem record;
+            record.itemid = r.id;
+            record.itemaction = (r.lastSelected >= 0 && r.lastSelected != int(selected)) ? kDrawSelect : kDrawEntire;
+            record.itemstate = (selected ? kItemSelected : 0)
+                | (stateOf(item) & kStateGrayed ? kItemGrayed | kItemDisabled : 0) | (r.checked ? kItemChecked : 0);
+            record.hwnditem = m_handle;
+            record.hdc = hdc;
+            record.rcitem = rc;
+            record.itemdata = r.data;
+            sendMessage(owner(), MenuMessage::DrawItem, 0, reinterpret_cast<qintptr>(&record));
+            if (item->menu<QMenu *>())
+                drawSubmenuArrow(hdc, rc, selected);
+        } else {
+            drawPlainItem(hdc, rc, itemText(item), item->isSeparator(), item->isEnabled(), r.checked, selected,
+                          item->menu<QMenu *>() != nullptr);
+        }
+        vr::gdi::DeleteDC(hdc);
     }
     r.lastSelected = selected;
-    vr::gdi::DeleteDC(hdc);
+    painter->drawImage(option.rect, m_surface, option.rect);
 }
 
 } // namespace vr::menus

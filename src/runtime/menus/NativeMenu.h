@@ -3,6 +3,7 @@
 
 #include "runtime/gdi/Gdi.h"
 
+#include <QImage>
 #include <QMenu>
 #include <QString>
 #include <QtGlobal>
@@ -31,12 +32,13 @@ class QStyleOptionMenuItem;
 //   InitMenu     each time one of its menus is about to open: wparam is the
 //                handle of the menu bar for a popup opened from the bar, the
 //                system menu's for the system menu; nested popups send none;
-//   MeasureItem  for each owner-drawn item when its popup is laid out (the
-//                first showing, and again after its items changed), lparam
-//                the address of a MeasureItem record that the system reads
-//                back after the call, prefilled with the size of the item
-//                drawn plainly; the popup gives the item the reported size,
-//                plus the check-mark column's width across;
+//   MeasureItem  for each owner-drawn item of a popup as it opens, after
+//                the init-menu message, lparam the address of a MeasureItem
+//                record that the system reads back after the call,
+//                prefilled with the size of the item drawn plainly; the
+//                popup gives the item the reported size, plus the
+//                check-mark column's width across (an item not measured
+//                yet has its plain size);
 //   DrawItem     for each owner-drawn item painted, lparam the address of a
 //                DrawItem record: the item's rectangle in a device context
 //                whose origin is the popup's top-left inside its frame
@@ -189,8 +191,9 @@ public:
     Handle owner() const;
     void setOwner(QWidget *window);
 
-    // The item's size and painting (through the owner for owner-drawn items).
-    QSize measureItem(const QAction *item, const QSize &plain);
+    // The item's size (owner-drawn: as last measured; `plain` otherwise) and
+    // its painting (through the owner for owner-drawn items).
+    QSize itemSize(const QAction *item, const QSize &plain) const;
     void paintItem(const QAction *item, const QStyleOptionMenuItem &option, QPainter *painter);
 
 protected:
@@ -200,9 +203,11 @@ protected:
 
 private:
     void aboutToOpen();
+    void measureItems();
 
     Handle m_handle = 0;
     Handle m_owner = 0;
+    QImage m_surface;
 };
 
 } // namespace vr::menus

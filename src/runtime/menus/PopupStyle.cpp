@@ -111,11 +111,11 @@ public:
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
                            const QWidget *widget) const override
     {
-        if (auto *menu = qobject_cast<const PopupMenu *>(widget)) {
+        if (const auto *menu = qobject_cast<const PopupMenu *>(widget)) {
             const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
             const auto *action = qobject_cast<const QAction *>(option->styleObject);
             if (type == CT_MenuItem && item && action)
-                return const_cast<PopupMenu *>(menu)->measureItem(
+                return menu->itemSize(
                     action, plainItemSize(itemText(action), action->isSeparator(), action->menu<QMenu *>()));
         }
         return QProxyStyle::sizeFromContents(type, option, size, widget);

@@ -14,7 +14,7 @@ class QStyle;
 namespace vr::menus {
 
 // The style every PopupMenu uses: it hands the popup's items to the popup
-// (PopupMenu::measureItem, paintItem) and paints the frame, 3 pixels raised,
+// (PopupMenu::itemSize, paintItem) and paints the frame, 3 pixels raised,
 // and the ground in the system's menu colour.
 QStyle *popupStyle();
 
