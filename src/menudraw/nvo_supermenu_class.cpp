@@ -843,19 +843,27 @@ void nvo_supermenu_class::of_fillwithgradient(quint32 hdc, tagrect rect, qint32 
     deleteobject(hbrush);
 }
 
+QString nvo_supermenu_class::itemtext(const ust_menuinfo &row) const
+{
+    // The menu object's text, with one blank in front in the white
+    // background style (a separator's "-" aside), up to its first tab.
+    QString ls_itemname = textOf(row.menupt);
+    if (menubkstyle == style_bkwhite && ls_itemname != kSeparator)
+        ls_itemname = QLatin1Char(' ') + ls_itemname;
+    const int li_pos = vr::pos(ls_itemname, kTab);
+    if (li_pos > 0)
+        ls_itemname = ls_itemname.left(li_pos - 1);
+    return ls_itemname;
+}
+
 void nvo_supermenu_class::of_drawnormalitem(qint16 ai_menubkstyle, qint32 hdc, tagrect &ast_rect,
                                             const ust_menuinfo &ast_menuinfo) const
 {
     // The texts.
     vr::MenuObject *lm_menupt = ast_menuinfo.menupt;
-    QString ls_itemname = textOf(lm_menupt);
-    if (menubkstyle == style_bkwhite && ls_itemname != kSeparator)
-        ls_itemname = QLatin1Char(' ') + ls_itemname;
+    const QString ls_itemname = itemtext(ast_menuinfo);
     const quint32 hicon = ast_menuinfo.hicon;
     const QString ls_shortcutkey = ast_menuinfo.shortcutkey;
-    const int li_pos = vr::pos(ls_itemname, kTab);
-    if (li_pos > 0)
-        ls_itemname = ls_itemname.left(li_pos - 1);
     const qint32 L = ast_rect.left;
     const qint32 T = ast_rect.top;
     const qint32 R = ast_rect.right;
@@ -956,14 +964,9 @@ void nvo_supermenu_class::of_drawselectitem(qint16 ai_menustyle, qint32 hdc, tag
 {
     // The texts.
     vr::MenuObject *lm_menupt = ast_menuinfo.menupt;
-    QString ls_itemname = textOf(lm_menupt);
-    if (menubkstyle == style_bkwhite && ls_itemname != kSeparator)
-        ls_itemname = QLatin1Char(' ') + ls_itemname;
+    const QString ls_itemname = itemtext(ast_menuinfo);
     const quint32 hicon = ast_menuinfo.hicon;
     const QString ls_shortcutkey = ast_menuinfo.shortcutkey;
-    const int li_pos = vr::pos(ls_itemname, kTab);
-    if (li_pos > 0)
-        ls_itemname = ls_itemname.left(li_pos - 1);
     const qint32 L = ast_rect.left;
     const qint32 T = ast_rect.top;
     const qint32 R = ast_rect.right;

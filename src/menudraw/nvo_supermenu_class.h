@@ -188,6 +188,8 @@ private:
     void readitem(qint32 hmenu, int position, quint32 mask);
     bool isconverted() const;
     QString readtext(qint32 hmenu, int position) const;
+    // The text the painters draw for a row.
+    QString itemtext(const ust_menuinfo &row) const;
     // A free-standing menu object that the next of_add makes the row's own.
     vr::MenuObject *newmenuobject();
     // The icon of a bitmap through an image list, its top-left colour

@@ -14,9 +14,7 @@
 #include "runtime/menus/NativeMenu.h"
 #include "runtime/menus/SystemMenu.h"
 #include "runtime/ui/Fonts.h"
-#include "runtime/ui/CommandButton.h"
 #include "runtime/ui/MessageBox.h"
-#include "runtime/ui/SingleLineEdit.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -29,7 +27,9 @@ using vr::menus::MenuMessage;
 
 namespace {
 
-// The program up to the frame, logged in as "T001" of the given role.
+// The program with its frame, for a staff member of the given role: the
+// application started on a database of its own, and the frame opened as a
+// login opens it.
 struct Shop {
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<menu> app;
@@ -41,20 +41,16 @@ struct Shop {
         db = std::make_unique<TestDatabase>();
         if (!db->isValid() || !db->enterDirectory())
             return false;
-        qputenv("VELMORA_SETTINGS", QFile::encodeName(db->dir() + QStringLiteral("/velmora.conf")));
-        db->addStaff(QStringLiteral("T001"), QStringLiteral("测试员"), QStringLiteral("pw"), role);
+        qputenv("VELMORA_SETTINGS", QFile::encodeName(db->dir() + QStringLiteral("/none.conf")));
         script = std::make_unique<vr::MessageBoxScript>();
         script->acknowledgeNotices();
         app = std::make_unique<menu>();
         app->open();
-        w_login *login = findOpen<w_login>();
-        if (!login)
-            return false;
-        login->sle_1->setText(QStringLiteral("T001"));
-        login->sle_2->setText(QStringLiteral("pw"));
-        QTest::mouseClick(login->cb_1, Qt::LeftButton);
-        vr::processPostedEvents();
-        frame = findOpen<w_main>();
+        if (w_login *login = findOpen<w_login>())
+            login->closeWindow();
+        gs_user_name = QStringLiteral("测试员");
+        gs_popedom = role;
+        frame = qobject_cast<w_main *>(vr::open(new w_main));
         return frame && QTest::qWaitForWindowExposed(frame);
     }
 

@@ -72,30 +72,29 @@ QSize wantedSize(const QSize &own, int width, int height, unsigned flags)
     return QSize(w, h);
 }
 
-Handle newIcon(QImage image, const QSize &size)
+// A new icon (with its transparency, stretched smoothly) or bitmap (opaque,
+// stretched pixel for pixel, so that a mask colour stays exact).
+Handle newPicture(ObjectKind kind, QImage image, const QSize &size)
 {
     if (image.isNull())
         return 0;
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const bool icon = kind == ObjectKind::Icon;
+    image = image.convertToFormat(icon ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.size() != size)
-        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    auto icon = std::make_unique<Picture>(ObjectKind::Icon);
-    icon->image = std::move(image);
-    return add(std::move(icon));
+        image = image.scaled(size, Qt::IgnoreAspectRatio, icon ? Qt::SmoothTransformation : Qt::FastTransformation);
+    auto picture = std::make_unique<Picture>(kind);
+    picture->image = std::move(image);
+    return add(std::move(picture));
 }
 
-// Bitmaps are opaque and stretched pixel for pixel, so that a mask colour
-// stays exact.
+Handle newIcon(QImage image, const QSize &size)
+{
+    return newPicture(ObjectKind::Icon, std::move(image), size);
+}
+
 Handle newBitmap(QImage image, const QSize &size)
 {
-    if (image.isNull())
-        return 0;
-    image = image.convertToFormat(QImage::Format_RGB32);
-    if (image.size() != size)
-        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    auto bitmap = std::make_unique<Picture>(ObjectKind::Bitmap);
-    bitmap->image = std::move(image);
-    return add(std::move(bitmap));
+    return newPicture(ObjectKind::Bitmap, std::move(image), size);
 }
 
 // The image of an icon file closest to `size`: the first of that size, else

@@ -30,13 +30,17 @@ struct ItemRecord {
     QSize measured;        // an owner-drawn item's size at the last opening
 };
 
+// Widgets by handle and handles by widget.
+struct HandleTable {
+    QHash<Handle, QPointer<QWidget>> widgets;
+    QHash<const QWidget *, Handle> handles;
+};
+
 struct Registry {
     Handle next = 0x100;
-    QHash<Handle, QPointer<QWidget>> windows;
-    QHash<const QWidget *, Handle> windowHandles;
+    HandleTable windows;
+    HandleTable menus;
     QHash<Handle, MessageHandler> handlers;
-    QHash<Handle, QPointer<QWidget>> menus;
-    QHash<const QWidget *, Handle> menuHandles;
     QHash<Handle, Handle> barOfWindow;
     QHash<Handle, Handle> windowOfBar;
     QHash<const QAction *, ItemRecord> items;
@@ -61,21 +65,30 @@ ItemRecord &recordOf(const QAction *item)
     return it.value();
 }
 
-Handle newMenuHandle(QWidget *menu)
+// A new handle for `widget` in one of the tables, forgotten when the widget
+// goes; `forget(registry, handle)` tidies the rest then.
+template <typename Forget>
+Handle newHandle(HandleTable Registry::*table, QWidget *widget, Forget forget)
 {
     Registry &r = registry();
     const Handle h = r.next++;
-    r.menus.insert(h, menu);
-    r.menuHandles.insert(menu, h);
-    QObject::connect(menu, &QObject::destroyed, [h, menu] {
+    (r.*table).widgets.insert(h, widget);
+    (r.*table).handles.insert(widget, h);
+    QObject::connect(widget, &QObject::destroyed, [table, h, widget, forget] {
         Registry &reg = registry();
-        reg.menus.remove(h);
-        reg.menuHandles.remove(menu);
-        const Handle window = reg.windowOfBar.take(h);
-        if (window)
-            reg.barOfWindow.remove(window);
+        (reg.*table).widgets.remove(h);
+        (reg.*table).handles.remove(widget);
+        forget(reg, h);
     });
     return h;
+}
+
+Handle newMenuHandle(QWidget *menu)
+{
+    return newHandle(&Registry::menus, menu, [](Registry &reg, Handle h) {
+        if (const Handle window = reg.windowOfBar.take(h))
+            reg.barOfWindow.remove(window);
+    });
 }
 
 QAction *itemAt(Handle menu, int position)
@@ -122,27 +135,18 @@ Handle windowHandle(QWidget *window)
 {
     if (!window)
         return 0;
-    Registry &r = registry();
-    if (const Handle h = r.windowHandles.value(window))
+    if (const Handle h = registry().windows.handles.value(window))
         return h;
-    const Handle h = r.next++;
-    r.windows.insert(h, window);
-    r.windowHandles.insert(window, h);
-    QObject::connect(window, &QObject::destroyed, [h, window] {
-        Registry &reg = registry();
-        reg.windows.remove(h);
-        reg.windowHandles.remove(window);
+    return newHandle(&Registry::windows, window, [](Registry &reg, Handle h) {
         reg.handlers.remove(h);
-        const Handle bar = reg.barOfWindow.take(h);
-        if (bar)
+        if (const Handle bar = reg.barOfWindow.take(h))
             reg.windowOfBar.remove(bar);
     });
-    return h;
 }
 
 QWidget *windowOf(Handle window)
 {
-    return registry().windows.value(window).data();
+    return registry().windows.widgets.value(window).data();
 }
 
 void setMessageHandler(QWidget *window, MessageHandler handler)
@@ -191,7 +195,7 @@ Handle attachMenuBar(QWidget *window, QMenuBar *bar)
     if (!w || !bar)
         return 0;
     Registry &r = registry();
-    Handle h = r.menuHandles.value(bar);
+    Handle h = r.menus.handles.value(bar);
     if (!h)
         h = newMenuHandle(bar);
     if (const Handle old = r.barOfWindow.value(w))
@@ -203,12 +207,12 @@ Handle attachMenuBar(QWidget *window, QMenuBar *bar)
 
 Handle menuHandle(const QWidget *menu)
 {
-    return menu ? registry().menuHandles.value(menu) : 0;
+    return menu ? registry().menus.handles.value(menu) : 0;
 }
 
 QWidget *menuOf(Handle menu)
 {
-    return registry().menus.value(menu).data();
+    return registry().menus.widgets.value(menu).data();
 }
 
 void setItemText(QAction *item, const QString &text)
