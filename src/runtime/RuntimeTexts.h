@@ -32,4 +32,13 @@ inline QString invalidSort(const QString &why)
 
 // Windows, controls and message boxes.
 
+// Menus: the items of a window's system menu ("&" before the mnemonic, a
+// tab before the shortcut text).
+inline constexpr char kSystemMenuRestore[] = "还原(&R)";
+inline constexpr char kSystemMenuMove[] = "移动(&M)";
+inline constexpr char kSystemMenuSize[] = "大小(&S)";
+inline constexpr char kSystemMenuMinimize[] = "最小化(&N)";
+inline constexpr char kSystemMenuMaximize[] = "最大化(&X)";
+inline constexpr char kSystemMenuClose[] = "关闭(&C)\tAlt+F4";
+
 } // namespace vr::text
