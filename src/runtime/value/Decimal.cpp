@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/value/Decimal.h"
 
-#include <cmath>
 #include <limits>
 
 namespace vr {
@@ -120,16 +119,6 @@ std::optional<Decimal> Decimal::parse(const QString &text, bool allowGrouping)
     return parse(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), allowGrouping);
 }
 
-std::optional<Decimal> Decimal::fromDouble(double v, int scale)
-{
-    if (!std::isfinite(v) || scale < 0 || scale > kMaxScale)
-        return std::nullopt;
-    const long double scaled = std::round(static_cast<long double>(v) * static_cast<long double>(pow10(scale)));
-    if (scaled > static_cast<long double>(kMax) || scaled < static_cast<long double>(kMin))
-        return std::nullopt;
-    return Decimal(static_cast<std::int64_t>(scaled), scale);
-}
-
 Decimal Decimal::rescaled(int places) const
 {
     if (places < 0)
@@ -157,11 +146,6 @@ Decimal Decimal::normalized() const
 std::int64_t Decimal::toInt() const
 {
     return static_cast<std::int64_t>(static_cast<i128>(m_mantissa) / pow10(m_scale));
-}
-
-std::int64_t Decimal::toIntRounded() const
-{
-    return saturate(dropPlaces(m_mantissa, m_scale));
 }
 
 double Decimal::toDouble() const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/dataview/definition/Definition.h"
 
+#include "runtime/value/Conversion.h"
 #include "runtime/value/Decimal.h"
 
 #include <QFile>
@@ -403,42 +404,21 @@ Object object(const QJsonValue &v, const QString &where, const Font &baseFont)
     return ob;
 }
 
+// A value of a stored row: null, a text read as the column's type, or a
+// whole number for a number column (fractions are written as texts, so that
+// no value passes through binary floating point).
 Value storedValue(const QJsonValue &v, const Column &c, const QString &where)
 {
     if (v.isNull())
         return Value();
-    switch (c.type) {
-    case ValueType::Text:
-        if (!v.isString())
-            fail(where, QStringLiteral("a text expected"));
-        return Value(v.toString());
-    case ValueType::Long:
-        return Value(static_cast<std::int64_t>(integer(v, where)));
-    case ValueType::Decimal: {
-        std::optional<Decimal> d;
-        if (v.isString())
-            d = Decimal::parse(v.toString());
-        else if (v.isDouble())
-            d = Decimal::fromInt(integer(v, where)); // fractions are written as texts
-        if (!d)
-            fail(where, QStringLiteral("a decimal expected"));
-        return Value(*d);
-    }
-    case ValueType::Date:
-        if (auto d = v.isString() ? parseDate(v.toString()) : std::nullopt)
-            return Value(*d);
-        fail(where, QStringLiteral("a date text expected"));
-    case ValueType::Time:
-        if (auto t = v.isString() ? parseTime(v.toString()) : std::nullopt)
-            return Value(*t);
-        fail(where, QStringLiteral("a time text expected"));
-    case ValueType::DateTime:
-        if (auto t = v.isString() ? parseDateTime(v.toString()) : std::nullopt)
-            return Value(*t);
-        fail(where, QStringLiteral("a date and time text expected"));
-    default:
-        fail(where, QStringLiteral("a value of an unsupported type"));
-    }
+    std::optional<Value> value;
+    if (v.isString())
+        value = valueFromText(QStringView(v.toString()), c.type, c.scale);
+    else if (v.isDouble() && (c.type == ValueType::Long || c.type == ValueType::Decimal))
+        value = convertValue(Value(static_cast<std::int64_t>(integer(v, where))), c.type, c.scale);
+    if (!value)
+        fail(where, QStringLiteral("not a value of the type \"%1\"").arg(c.typeText));
+    return *value;
 }
 
 // '?' outside quoted texts and quoted names.
@@ -674,6 +654,7 @@ bool parseColumnType(const QString &typeText, ValueType &type, int &scale, int &
         return false;
     if (base == QLatin1String("number") || base == QLatin1String("real") || base == QLatin1String("double")) {
         type = ValueType::Decimal;
+        scale = -1;
         return true;
     }
     if (base == QLatin1String("long") || base == QLatin1String("ulong") || base == QLatin1String("int")
@@ -720,42 +701,17 @@ Value Column::initialValue(const QDateTime &now) const
     if (!initial)
         return Value();
     const QString t = initial->trimmed();
-    const bool isToday = t.compare(QLatin1String("today"), Qt::CaseInsensitive) == 0;
-    const bool isNow = t.compare(QLatin1String("now"), Qt::CaseInsensitive) == 0;
-    switch (type) {
-    case ValueType::Text:
-        return Value(*initial);
-    case ValueType::Long:
-        if (auto d = Decimal::parse(t))
-            return Value(d->toInt());
-        return Value();
-    case ValueType::Decimal:
-        if (auto d = Decimal::parse(t))
-            return Value(d->rescaled(scale));
-        return Value();
-    case ValueType::Date:
-        if (isToday || isNow)
+    if (type == ValueType::Date || type == ValueType::Time || type == ValueType::DateTime) {
+        const bool isToday = t.compare(QLatin1String("today"), Qt::CaseInsensitive) == 0;
+        const bool isNow = t.compare(QLatin1String("now"), Qt::CaseInsensitive) == 0;
+        if (isToday && type == ValueType::Date)
             return Value(now.date());
-        if (auto d = parseDate(t))
-            return Value(*d);
-        return Value();
-    case ValueType::Time:
-        if (isNow)
-            return Value(now.time());
-        if (auto v = parseTime(t))
-            return Value(*v);
-        return Value();
-    case ValueType::DateTime:
-        if (isToday)
+        if (isToday && type == ValueType::DateTime)
             return Value(QDateTime(now.date(), QTime(0, 0)));
         if (isNow)
-            return Value(now);
-        if (auto v = parseDateTime(t))
-            return Value(*v);
-        return Value();
-    default:
-        return Value();
+            return *convertValue(Value(now), type, scale);
     }
+    return valueFromText(QStringView(*initial), type, scale).value_or(Value());
 }
 
 int Definition::columnIndex(const QString &columnName) const

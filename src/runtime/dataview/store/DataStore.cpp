@@ -3,6 +3,7 @@
 
 #include "runtime/db/Transaction.h"
 #include "runtime/dataview/store/StoreState.h"
+#include "runtime/value/Conversion.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -44,13 +45,11 @@ CellKind kindOf(const Column &c)
     }
 }
 
-// A decimal type that states its places ("decimal(2)") keeps them; "number"
-// and "real" keep whatever places a value has.
+// A decimal column keeps the places its type names; one that names none
+// ("number") keeps whatever places a value has.
 int scaleOf(const Column &c)
 {
-    if (c.type != ValueType::Decimal)
-        return 0;
-    return c.typeText.trimmed().startsWith(QLatin1String("decimal"), Qt::CaseInsensitive) ? c.scale : -1;
+    return c.type == ValueType::Decimal ? c.scale : 0;
 }
 
 ColumnSpec specOf(const ColumnStorage &s)
@@ -66,37 +65,11 @@ ColumnSpec specOf(const ColumnStorage &s)
     return ColumnSpec::text();
 }
 
+// A retrieval argument as its stated type; a value that is none of that
+// type is bound as it is, for the database to judge.
 Value argumentValue(const Argument &a, const Value &v)
 {
-    if (v.isNull())
-        return v;
-    switch (a.type) {
-    case ValueType::Text:
-        return Value(v.displayText());
-    case ValueType::Long:
-        if (auto l = v.toLong())
-            return Value(*l);
-        break;
-    case ValueType::Decimal:
-        if (auto d = v.toDecimal())
-            return Value(*d);
-        break;
-    case ValueType::Date:
-        if (auto d = v.toDate())
-            return Value(*d);
-        break;
-    case ValueType::DateTime:
-        if (auto d = v.toDateTime())
-            return Value(*d);
-        break;
-    case ValueType::Time:
-        if (auto t = v.toTime())
-            return Value(*t);
-        break;
-    default:
-        break;
-    }
-    return v;
+    return convertValue(v, a.type).value_or(v);
 }
 
 // True when the whole expression is one call of sum or count over all rows
