@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <array>
 #include <map>
 #include <memory>
@@ -313,9 +314,6 @@ public:
     const Object *columnObject(const QString &columnName) const;
     const BandSettings &band(Band b) const { return bands[static_cast<int>(b)]; }
 
-    bool isKey(const QString &columnName) const;
-    bool isUpdatable(const QString &columnName) const;
-
     // The definition stored under `name` (":/definitions/<name>.json"), loaded
     // once and then served from a cache shared by the whole program (thread
     // safe). On failure: nullptr, with the reason in `*error` when given; a
@@ -331,6 +329,7 @@ public:
 // Names used in texts that describe answers and the JSON format uses.
 QString presentationName(Presentation p);   // "grid", "freeform", "graph"
 QString bandName(Band b);                   // "header", "detail", "summary", "footer"
+std::optional<Band> bandNamed(QStringView name); // the band of a name in any letter case
 QString objectKindName(ObjectKind k);       // "column", "text", "compute", ...
 QString alignmentName(Alignment a);         // "left", "right", "center", "justify"
 
