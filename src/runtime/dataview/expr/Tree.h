@@ -81,9 +81,6 @@ struct Expression::Tree {
     int root = -1;
     Error error;
     bool bound = false;
-    bool aggregate = false;
-    bool rowNumber = false;
-    bool clock = false;
 
     const Node &child(const Node &n, int i) const { return nodes[static_cast<std::size_t>(args[static_cast<std::size_t>(n.first + i)])]; }
     int childIndex(const Node &n, int i) const { return args[static_cast<std::size_t>(n.first + i)]; }
