@@ -528,6 +528,51 @@ private:
         }
     }
 
+    // The arguments of a call, up to its ')': expressions separated by
+    // commas, and for sum and count one argument followed by "for all".
+    bool parseArguments(bool aggregate, std::vector<int> &children)
+    {
+        if (m_tok.kind == Tk::RParen)
+            return true;
+        const bool outer = m_inAggregate;
+        m_inAggregate = m_inAggregate || aggregate;
+        struct Restore {
+            bool &flag;
+            bool value;
+            ~Restore() { flag = value; }
+        } restore{m_inAggregate, outer};
+        while (true) {
+            const int a = parseOr();
+            if (failed())
+                return false;
+            children.push_back(a);
+            if (aggregate && isKeyword("for")) {
+                advance();
+                if (!isKeyword("all")) {
+                    fail(text::exprOnlyForAll(), m_tok.position);
+                    return false;
+                }
+                advance();
+                if (m_tok.kind != Tk::RParen) {
+                    failUnexpected();
+                    return false;
+                }
+                return true;
+            }
+            if (m_tok.kind == Tk::Comma) {
+                advance();
+                continue;
+            }
+            if (m_tok.kind == Tk::RParen)
+                return true;
+            if (m_tok.kind == Tk::End)
+                fail(text::exprMissingParen(), m_tok.position);
+            else
+                failUnexpected();
+            return false;
+        }
+    }
+
     int parseCall(const Token &name)
     {
         const FuncInfo *info = findFunction(name.text);
@@ -542,59 +587,14 @@ private:
         }
         advance(); // (
         std::vector<int> children;
-        if (m_tok.kind != Tk::RParen) {
-            const bool outer = m_inAggregate;
-            m_inAggregate = m_inAggregate || aggregate;
-            while (true) {
-                const int a = parseOr();
-                if (failed()) {
-                    m_inAggregate = outer;
-                    return -1;
-                }
-                children.push_back(a);
-                if (aggregate && isKeyword("for")) {
-                    advance();
-                    if (!isKeyword("all")) {
-                        m_inAggregate = outer;
-                        fail(text::exprOnlyForAll(), m_tok.position);
-                        return -1;
-                    }
-                    advance();
-                    if (m_tok.kind != Tk::RParen) {
-                        m_inAggregate = outer;
-                        failUnexpected();
-                        return -1;
-                    }
-                    break;
-                }
-                if (m_tok.kind == Tk::Comma) {
-                    advance();
-                    continue;
-                }
-                if (m_tok.kind != Tk::RParen) {
-                    m_inAggregate = outer;
-                    if (m_tok.kind == Tk::End)
-                        fail(text::exprMissingParen(), m_tok.position);
-                    else
-                        failUnexpected();
-                    return -1;
-                }
-                break;
-            }
-            m_inAggregate = outer;
-        }
+        if (!parseArguments(aggregate, children))
+            return -1;
         advance(); // )
         const int n = static_cast<int>(children.size());
-        if (n < info->minArgs || n > info->maxArgs) {
+        // date and time take one argument or three, never two.
+        const bool twoForThree = n == 2 && (info->func == Func::Date || info->func == Func::Time);
+        if (n < info->minArgs || n > info->maxArgs || twoForThree) {
             fail(text::exprArgumentCount(QLatin1String(info->name)), name.position);
-            return -1;
-        }
-        if (info->func == Func::Date && n == 2) {
-            fail(text::exprArgumentCount(QStringLiteral("date")), name.position);
-            return -1;
-        }
-        if (info->func == Func::Time && n == 2) {
-            fail(text::exprArgumentCount(QStringLiteral("time")), name.position);
             return -1;
         }
         Node node;

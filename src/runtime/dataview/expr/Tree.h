@@ -93,5 +93,12 @@ Value evaluateTree(const Expression::Tree &tree, const RowContext &row);
 bool isMetTree(const Expression::Tree &tree, const RowContext &row);
 // Conversions of a text constant (used by the parser).
 void convertConstant(Node &n);
+// Functions.cpp: a call of a function that reads only its arguments' values,
+// none of them null (`args` holds n.count values).
+Value callFunction(const Node &call, const Value *args);
+// The negation of a number; null for anything else and where it overflows.
+Value negateNumber(const Value &v);
+// A value as text: a text as it is, any other value in its general form.
+QString textOf(const Value &v);
 
 } // namespace vr::expr
