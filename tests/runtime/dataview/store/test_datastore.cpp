@@ -673,6 +673,22 @@ private slots:
         QCOMPARE(ds.getItemNumber(2, "编号"), Decimal::fromInt(3));
     }
 
+    // A total shown while no row is: read with no row, its names bound as
+    // everywhere in the store; sums go over the rows shown.
+    void totalWithoutARow()
+    {
+        DataStore ds(QStringLiteral("dw_sale_list"));
+        QCOMPARE(ds.rowCount(), 0L);
+        QCOMPARE(ds.evaluateWithoutRow(QStringLiteral("sum(compute_2 for all)")), Value(0));
+        QCOMPARE(ds.evaluateWithoutRow(QStringLiteral("getrow()")), Value(0));
+        QVERIFY(ds.evaluateWithoutRow(QStringLiteral("单价")).isNull());
+        QVERIFY(ds.evaluateWithoutRow(QStringLiteral("没有这列 + 1")).isNull());
+        QCOMPARE(ds.insertRow(0), 1L);
+        QCOMPARE(ds.setItem(1, "单价", Value("2")), 1);
+        QCOMPARE(ds.setItem(1, "数量", Value("3")), 1);
+        QCOMPARE(ds.evaluateWithoutRow(QStringLiteral("sum(compute_2 for all)")), Value(dec("6")));
+    }
+
     // --- find -------------------------------------------------------------------
 
     void find_data()
