@@ -359,11 +359,6 @@ std::optional<Decimal> decimalFromText(QStringView text, int scale)
     return readNumber(Span<QStringView>(text), scale);
 }
 
-std::optional<std::int64_t> longFromText(std::string_view utf8)
-{
-    return readLong(Span<std::string_view>(utf8));
-}
-
 std::optional<QDate> dateFromText(std::string_view utf8)
 {
     return dateOf(Span<std::string_view>(utf8));

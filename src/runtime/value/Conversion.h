@@ -45,7 +45,6 @@ std::optional<Value> valueFromText(std::string_view utf8, ValueType type, int sc
 // Value. A blank text gives nothing here.
 std::optional<Decimal> decimalFromText(std::string_view utf8, int scale = -1);
 std::optional<Decimal> decimalFromText(QStringView text, int scale = -1);
-std::optional<std::int64_t> longFromText(std::string_view utf8);
 std::optional<QDate> dateFromText(std::string_view utf8);
 std::optional<QTime> timeFromText(std::string_view utf8);
 std::optional<QDateTime> dateTimeFromText(std::string_view utf8);

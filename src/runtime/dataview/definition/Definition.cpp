@@ -144,11 +144,6 @@ QString bandName(Band b)
     return names::nameOf(names::kBands, b);
 }
 
-std::optional<Band> bandNamed(QStringView name)
-{
-    return names::valueNamed(names::kBands, name, Qt::CaseInsensitive);
-}
-
 QString objectKindName(ObjectKind k)
 {
     return names::nameOf(names::kObjectKinds, k);

@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 #include <array>
 #include <map>
 #include <memory>
@@ -329,7 +328,6 @@ public:
 // Names used in texts that describe answers and the JSON format uses.
 QString presentationName(Presentation p);   // "grid", "freeform", "graph"
 QString bandName(Band b);                   // "header", "detail", "summary", "footer"
-std::optional<Band> bandNamed(QStringView name); // the band of a name in any letter case
 QString objectKindName(ObjectKind k);       // "column", "text", "compute", ...
 QString alignmentName(Alignment a);         // "left", "right", "center", "justify"
 
