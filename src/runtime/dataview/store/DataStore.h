@@ -323,7 +323,7 @@ public:
     // definitionModified.
     QString modify(const QString &assignments);
 
-    // --- Drop-down children ---------------------------------------------------
+    // Drop-down children.
 
     // The child store of a dddw column (owned by this store), null for any
     // other column. It holds the rows it was retrieved with; a caller may
