@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/value/Conversion.h"
 
-#include <limits>
+#include <algorithm>
 
 namespace vr {
 namespace {
-
-using i128 = __int128;
 
 // One code unit of a UTF-8 or a UTF-16 text, as a number.
 inline unsigned unit(std::string_view s, std::size_t i)
@@ -176,38 +174,6 @@ std::optional<QDateTime> dateTimeOf(const Span<S> &t)
 constexpr int kMaxDigits = 18;
 constexpr int kExponentPlaces = 6;
 
-i128 pow10(int n)
-{
-    i128 r = 1;
-    for (int i = 0; i < n; ++i)
-        r *= 10;
-    return r;
-}
-
-// `v` / 10^n, rounded half away from zero.
-i128 dropPlaces(i128 v, int n)
-{
-    if (n <= 0)
-        return v;
-    if (n > 38)
-        return 0;
-    const i128 p = pow10(n);
-    i128 q = v / p;
-    const i128 r = v % p;
-    if (r * 2 >= p)
-        ++q;
-    else if (r * 2 <= -p)
-        --q;
-    return q;
-}
-
-std::optional<Decimal> fitted(i128 mantissa, int scale)
-{
-    if (mantissa > std::numeric_limits<std::int64_t>::max() || mantissa < std::numeric_limits<std::int64_t>::min())
-        return std::nullopt;
-    return Decimal(static_cast<std::int64_t>(mantissa), scale);
-}
-
 // A number: sign, digits with grouping commas before the point, the point
 // and its places, and an exponent. Rounded to `scale` places (below 0: the
 // places written; an exponent form gets kExponentPlaces).
@@ -220,7 +186,7 @@ std::optional<Decimal> readNumber(const Span<S> &t, int scale)
         negative = t[i] == '-';
         ++i;
     }
-    i128 mantissa = 0;
+    std::int64_t mantissa = 0;
     int significant = 0;
     int places = 0;
     bool point = false;
@@ -265,17 +231,9 @@ std::optional<Decimal> readNumber(const Span<S> &t, int scale)
         return std::nullopt;
     if (negative)
         mantissa = -mantissa;
-    // The value is mantissa * 10^(exponent - places).
-    const int written = places - exponent;
     const int target = scale >= 0 ? std::min(scale, Decimal::kMaxScale)
-                                  : exponentForm ? kExponentPlaces : std::clamp(written, 0, Decimal::kMaxScale);
-    if (target >= written) {
-        // Beyond 19 more places every mantissa but 0 leaves the int64 range.
-        if (target - written > 19)
-            return mantissa == 0 ? fitted(0, target) : std::nullopt;
-        return fitted(mantissa * pow10(target - written), target);
-    }
-    return fitted(dropPlaces(mantissa, written - target), target);
+                                  : exponentForm ? kExponentPlaces : places;
+    return Decimal::fromParts(mantissa, exponent - places, target);
 }
 
 template <class S>

@@ -119,6 +119,22 @@ std::optional<Decimal> Decimal::parse(const QString &text, bool allowGrouping)
     return parse(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), allowGrouping);
 }
 
+std::optional<Decimal> Decimal::fromParts(std::int64_t mantissa, int exponent, int places)
+{
+    assert(places >= 0 && places <= kMaxScale);
+    // The mantissa at `places` places is mantissa * 10^(exponent + places).
+    const int shift = exponent + places;
+    if (shift < 0)
+        return Decimal(saturate(dropPlaces(mantissa, std::min(-shift, 38))), places);
+    // Beyond 19 more digits every mantissa but 0 leaves the int64 range.
+    if (mantissa != 0 && shift > 19)
+        return std::nullopt;
+    const i128 v = mantissa == 0 ? 0 : static_cast<i128>(mantissa) * pow10(shift);
+    if (v > kMax || v < kMin)
+        return std::nullopt;
+    return Decimal(static_cast<std::int64_t>(v), places);
+}
+
 Decimal Decimal::rescaled(int places) const
 {
     if (places < 0)

@@ -36,6 +36,9 @@ public:
     // more than kMaxScale places or 18 digits: nothing.
     static std::optional<Decimal> parse(std::string_view text, bool allowGrouping = false);
     static std::optional<Decimal> parse(const QString &text, bool allowGrouping = false);
+    // mantissa * 10^exponent at `places` places (0 to kMaxScale), rounded half
+    // away from zero where places are cut; nothing when it does not fit.
+    static std::optional<Decimal> fromParts(std::int64_t mantissa, int exponent, int places);
 
     std::int64_t mantissa() const { return m_mantissa; }
     int scale() const { return m_scale; }

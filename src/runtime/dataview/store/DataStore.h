@@ -185,10 +185,10 @@ public:
 
     // Items.
 
-    // Writes a value into a column. A text is read as the column's type
-    // ("12.5" for a decimal, "2011-03-05" for a date; blank text for a
-    // non-text column is null); a number is rounded to the column's decimal
-    // places. Changes the item and row status (NotModified -> DataModified,
+    // Writes a value into a column, converted by vr::convertValue: a text is
+    // read as the column's type ("12.5" for a decimal, "2011-03-05" for a
+    // date; blank text for a non-text column is null; "2.5" is no long); a
+    // number is rounded to the column's decimal places (a long has none). Changes the item and row status (NotModified -> DataModified,
     // New -> NewModified) even when the value is the same. 1, or -1 when the
     // row or column does not exist, the column is a computed field, or the
     // value does not fit the column's type (nothing is changed then).

@@ -57,15 +57,6 @@ QStringList splitItems(const QString &text)
     return items;
 }
 
-std::optional<qint64> intOf(const QString &text)
-{
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    if (ok)
-        return v;
-    return std::nullopt;
-}
-
 int findColumn(const Definition &d, const QString &name)
 {
     const int exact = d.columnIndex(name);
@@ -108,7 +99,7 @@ Target findTarget(const Definition &d, const QString &name)
         return t;
     }
     if (name.startsWith(QLatin1Char('#'))) {
-        const auto n = intOf(name.mid(1));
+        const auto n = numberOf(name.mid(1));
         if (n && *n >= 1 && *n <= static_cast<qint64>(d.columns.size())) {
             t.column = static_cast<int>(*n - 1);
             t.object = columnObjectOf(d, t.column);

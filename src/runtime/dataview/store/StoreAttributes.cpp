@@ -34,15 +34,6 @@ QString orNoValue(const QString &text)
     return text.isEmpty() ? kNoValue : text;
 }
 
-std::optional<qint64> numberOf(const QString &text)
-{
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    if (ok)
-        return v;
-    return std::nullopt;
-}
-
 // The type names an object's "type" answers: the definition's names, but
 // "bitmap" for a picture.
 QString typeName(ObjectKind k)
@@ -307,6 +298,15 @@ const std::vector<Attribute> &table()
 }
 
 } // namespace
+
+std::optional<qint64> numberOf(const QString &text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    if (ok)
+        return v;
+    return std::nullopt;
+}
 
 const Attribute *findAttribute(Scope scope, const QString &name, const Object *object)
 {

@@ -59,6 +59,9 @@ struct Attribute {
 // (for an object: none for its kind).
 const Attribute *findAttribute(Scope scope, const QString &name, const Object *object = nullptr);
 
+// A whole number written in a value ("12", " -3 "), or nothing.
+std::optional<qint64> numberOf(const QString &text);
+
 // The answers for an attribute that is not set, and for a name that is
 // no object or attribute.
 inline const QString kNoValue = QStringLiteral("?");
