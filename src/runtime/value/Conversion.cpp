@@ -174,11 +174,17 @@ std::optional<QDateTime> dateTimeOf(const Span<S> &t)
 constexpr int kMaxDigits = 18;
 constexpr int kExponentPlaces = 6;
 
+// The digits of a number as written: the value is mantissa * 10^exponent.
+struct NumberParts {
+    std::int64_t mantissa = 0;
+    int exponent = 0;
+    bool exponentForm = false; // written with 'e'
+};
+
 // A number: sign, digits with grouping commas before the point, the point
-// and its places, and an exponent. Rounded to `scale` places (below 0: the
-// places written; an exponent form gets kExponentPlaces).
+// and its places, and an exponent.
 template <class S>
-std::optional<Decimal> readNumber(const Span<S> &t, int scale)
+std::optional<NumberParts> readNumberParts(const Span<S> &t)
 {
     std::size_t i = 0;
     bool negative = false;
@@ -186,7 +192,7 @@ std::optional<Decimal> readNumber(const Span<S> &t, int scale)
         negative = t[i] == '-';
         ++i;
     }
-    std::int64_t mantissa = 0;
+    NumberParts n;
     int significant = 0;
     int places = 0;
     bool point = false;
@@ -197,9 +203,9 @@ std::optional<Decimal> readNumber(const Span<S> &t, int scale)
             anyDigit = true;
             if (point && ++places > Decimal::kMaxScale)
                 return std::nullopt;
-            if (mantissa == 0 && c == '0')
+            if (n.mantissa == 0 && c == '0')
                 continue;
-            mantissa = mantissa * 10 + (c - '0');
+            n.mantissa = n.mantissa * 10 + (c - '0');
             if (++significant > kMaxDigits)
                 return std::nullopt;
         } else if (c == '.' && !point) {
@@ -212,37 +218,56 @@ std::optional<Decimal> readNumber(const Span<S> &t, int scale)
     }
     if (!anyDigit)
         return std::nullopt;
-    int exponent = 0;
-    bool exponentForm = false;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        exponentForm = true;
+        n.exponentForm = true;
         ++i;
         bool negativeExponent = false;
         if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
             negativeExponent = t[i] == '-';
             ++i;
         }
-        if (!readDigits(t, i, 4, exponent))
+        if (!readDigits(t, i, 4, n.exponent))
             return std::nullopt;
         if (negativeExponent)
-            exponent = -exponent;
+            n.exponent = -n.exponent;
     }
     if (i != t.size())
         return std::nullopt;
     if (negative)
-        mantissa = -mantissa;
-    const int target = scale >= 0 ? std::min(scale, Decimal::kMaxScale)
-                                  : exponentForm ? kExponentPlaces : places;
-    return Decimal::fromParts(mantissa, exponent - places, target);
+        n.mantissa = -n.mantissa;
+    n.exponent -= places;
+    return n;
 }
 
+// A number rounded to `scale` places (below 0: the places written; an
+// exponent form gets kExponentPlaces).
+template <class S>
+std::optional<Decimal> readNumber(const Span<S> &t, int scale)
+{
+    const auto n = readNumberParts(t);
+    if (!n)
+        return std::nullopt;
+    const int written = std::clamp(-n->exponent, 0, Decimal::kMaxScale);
+    const int target = scale >= 0 ? std::min(scale, Decimal::kMaxScale)
+                                  : n->exponentForm ? kExponentPlaces : written;
+    return Decimal::fromParts(n->mantissa, n->exponent, target);
+}
+
+// A whole number; one with a fraction is none, however small the fraction.
 template <class S>
 std::optional<std::int64_t> readLong(const Span<S> &t)
 {
-    const auto d = readNumber(t, -1);
-    if (!d)
+    const auto n = readNumberParts(t);
+    if (!n)
         return std::nullopt;
-    const Decimal whole = d->normalized();
+    if (n->mantissa == 0)
+        return 0;
+    if (n->exponent < -Decimal::kMaxScale)
+        return std::nullopt;
+    const auto exact = Decimal::fromParts(n->mantissa, n->exponent, std::max(0, -n->exponent));
+    if (!exact)
+        return std::nullopt;
+    const Decimal whole = exact->normalized();
     if (whole.scale() != 0)
         return std::nullopt;
     return whole.mantissa();

@@ -67,6 +67,8 @@ void TestConversion::valueFromText_data()
     QTest::newRow("grouped long") << "1,234" << ValueType::Long << -1 << is(Value(1234));
     QTest::newRow("long with zero places") << "12.00" << ValueType::Long << -1 << is(Value(12));
     QTest::newRow("fraction refused by a long") << "2.5" << ValueType::Long << -1 << refused();
+    QTest::newRow("long in the exponent form") << "1.2e3" << ValueType::Long << -1 << is(Value(1200));
+    QTest::newRow("tiny fraction refused by a long") << "1e-7" << ValueType::Long << -1 << refused();
     QTest::newRow("letters refused by a long") << "12a" << ValueType::Long << -1 << refused();
     QTest::newRow("blank long is null") << "  " << ValueType::Long << -1 << is(Value());
     QTest::newRow("empty long is null") << "" << ValueType::Long << -1 << is(Value());
