@@ -3,8 +3,7 @@
 
 #include "runtime/dataview/expr/Literal.h"
 #include "runtime/dataview/expr/Tree.h"
-
-#include <algorithm>
+#include "runtime/RuntimeTexts.h"
 
 namespace vr::expr {
 
@@ -39,7 +38,7 @@ const std::shared_ptr<const Expression::Tree> &emptyTree()
 {
     static const std::shared_ptr<const Expression::Tree> t = [] {
         auto e = std::make_shared<Expression::Tree>();
-        e->error = Error{QStringLiteral("empty expression"), 0};
+        e->error = Error{text::exprEmpty(), 0};
         return e;
     }();
     return t;
@@ -174,7 +173,7 @@ Expression Expression::bind(const Resolver &resolver) const
         case Binding::Kind::None: {
             auto failed = std::make_shared<Tree>();
             failed->text = m_tree->text;
-            failed->error = Error{QStringLiteral("unknown name '%1'").arg(n.name), n.position};
+            failed->error = Error{text::exprUnknownName(n.name), n.position};
             Expression e;
             e.m_tree = failed;
             return e;
@@ -224,42 +223,12 @@ bool Expression::isMet(const RowContext &row) const
     return isMetTree(*m_tree, row);
 }
 
-bool Expression::usesAggregate() const
+bool Expression::isWholeAggregate() const
 {
-    return m_tree->aggregate;
-}
-
-bool Expression::usesRowNumber() const
-{
-    return m_tree->rowNumber;
-}
-
-bool Expression::usesClock() const
-{
-    return m_tree->clock;
-}
-
-namespace {
-
-std::vector<int> indexesOf(const Expression::Tree &t, Kind kind)
-{
-    std::vector<int> out;
-    for (const Node &n : t.nodes)
-        if (n.kind == kind && std::find(out.begin(), out.end(), n.index) == out.end())
-            out.push_back(n.index);
-    return out;
-}
-
-} // namespace
-
-std::vector<int> Expression::columns() const
-{
-    return indexesOf(*m_tree, Kind::Column);
-}
-
-std::vector<int> Expression::computedFields() const
-{
-    return indexesOf(*m_tree, Kind::Computed);
+    if (!isValid())
+        return false;
+    const Node &root = m_tree->nodes[static_cast<std::size_t>(m_tree->root)];
+    return root.kind == Kind::Call && (root.func == Func::Sum || root.func == Func::Count);
 }
 
 } // namespace vr::expr

@@ -8,7 +8,6 @@
 #include <QStringView>
 #include <functional>
 #include <memory>
-#include <vector>
 
 // The expression language of the data view: one parser and evaluator for
 // computed fields, filters, find conditions and the values of `modify`.
@@ -70,7 +69,7 @@
 namespace vr::expr {
 
 struct Error {
-    QString message;   // a short English description
+    QString message;   // a short description for the user (vr::text)
     int position = -1; // 0-based index into the expression text, -1 when none
     bool isSet() const { return position >= 0 || !message.isEmpty(); }
 };
@@ -152,12 +151,9 @@ public:
     // false and anything else are not met.
     bool isMet(const RowContext &row) const;
 
-    // What the expression reads, for the caller's refresh and cycle checks.
-    bool usesAggregate() const;  // sum/count ... for all: the same on every row
-    bool usesRowNumber() const;  // getrow() or rowcount()
-    bool usesClock() const;      // today() or now()
-    std::vector<int> columns() const;        // bound column indexes, each once
-    std::vector<int> computedFields() const; // bound computed-field ids, each once
+    // True when the whole expression is one sum or count over the shown rows
+    // ("sum(花销 for all)"): its value is the same on every row.
+    bool isWholeAggregate() const;
 
     struct Tree;
 

@@ -101,7 +101,6 @@ private slots:
     void renderedTextParsesToTheSameTree_data();
     void renderedTextParsesToTheSameTree();
     void deepNestingIsRefusedNotCrashed();
-    void reportsWhatItReads();
     void writtenValuesReadBackExactly_data();
     void writtenValuesReadBackExactly();
     void literalReaderStopsAtItsClosingQuote();
@@ -350,7 +349,8 @@ void TestExpr::sumFollowsShownRows()
     table.shown = {1, 2}; // the first row is held back by a filter
     const Expression e = Expression::compile(QStringLiteral("sum(compute_2 for all)"), table);
     QCOMPARE(e.evaluate(Row(table, 0)), decValue("37.5"));
-    QVERIFY(e.usesAggregate());
+    QVERIFY(e.isWholeAggregate());
+    QVERIFY(!Expression::compile(QStringLiteral("sum(compute_2 for all) + 数量"), table).isWholeAggregate());
     table.shown = {};
     const Expression none = Expression::compile(QStringLiteral("sum(数量 for all)"), table);
     QCOMPARE(none.evaluate(Row(table, 0)), Value(0));
@@ -392,17 +392,6 @@ void TestExpr::deepNestingIsRefusedNotCrashed()
                  .isValid());
     // Ordinary depths stay accepted.
     QVERIFY(Expression::parse(QString(50, QLatin1Char('(')) + QLatin1Char('1') + QString(50, QLatin1Char(')'))).isValid());
-}
-
-void TestExpr::reportsWhatItReads()
-{
-    const Table table;
-    const Expression e = Expression::compile(QStringLiteral("if(mod(getrow(),2)=1, 数量, compute_2 + 数量) + year(now())"), table);
-    QVERIFY(e.usesRowNumber());
-    QVERIFY(e.usesClock());
-    QVERIFY(!e.usesAggregate());
-    QCOMPARE(e.columns(), std::vector<int>{1});
-    QCOMPARE(e.computedFields(), std::vector<int>{0});
 }
 
 void TestExpr::writtenValuesReadBackExactly_data()
