@@ -96,9 +96,7 @@ m_menu::~m_menu()
 void m_menu::attach(vr::FrameWindow *frame, int stripHeight)
 {
     m_frame = frame;
-    QMenuBar *bar = frame->menuBar();
-    for (MenuObject *barItem : item())
-        bar->addMenu(barItem->menu());
+    attachMenuBar(frame, frame->menuBar());
 
     m_toolbar = new QToolBar(frame->mainWindow());
     m_toolbar->setObjectName(QStringLiteral("toolbar"));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/MenuObject.h"
+#include "runtime/menus/MenuObject.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -11,6 +11,9 @@ namespace vr {
 class FrameWindow;
 class Window;
 } // namespace vr
+
+// The frame's menu objects are the run-time library's.
+using MenuObject = vr::MenuObject;
 
 // The frame's main menu: five bar items (m_人员管理, m_商品管理, m_进货管理,
 // m_销售管理, m_查询系统) dropping down eleven items, each item opening one
@@ -32,7 +35,8 @@ public:
     m_menu();
     ~m_menu() override;
 
-    // Puts the menu on `frame`: the bar items into its menu bar and the
+    // Puts the menu on `frame`: the bar items into its menu bar (the frame's
+    // native menu bar, whose menu object this is from then on) and the
     // toolbar ("toolbar", at the top, `stripHeight` pixels high) with the
     // seven pictured items in menu order. The items open their windows in
     // `frame` from then on.

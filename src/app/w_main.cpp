@@ -3,10 +3,13 @@
 
 #include "app/StatusBar.h"
 #include "globals/globals.h"
+#include "runtime/ui/Message.h"
 #include "app/m_menu.h"
 #include "app/w_back.h"
 #include "menudraw/nvo_supermenu_class.h"
 #include "runtime/dataview/control/DataView.h"
+#include "runtime/menus/NativeMenu.h"
+#include "runtime/menus/SystemMenu.h"
 #include "runtime/ui/Pictures.h"
 #include "runtime/ui/Units.h"
 #include "runtime/ui/stock/StockPictures.h"
@@ -16,7 +19,6 @@
 #include <QEvent>
 #include <QFrame>
 #include <QMdiArea>
-#include <QMenu>
 #include <QPointer>
 
 namespace {
@@ -67,10 +69,19 @@ w_main::w_main(QWidget *parent) : vr::FrameWindow(parent)
     // The menu object first, then mdi_1 (the frame's MDI area), then dw_bar.
     m_menuObject = std::make_unique<m_menu>();
     m_menuObject->attach(this, vr::Units::toPixelsY(kToolbarStrip));
-    for (MenuObject *bar : m_menuObject->item()) {
-        QMenu *dropDown = bar->menu();
-        connect(dropDown, &QMenu::aboutToShow, this, [this, dropDown] { ue_initmenu(dropDown); });
-    }
+    vr::menus::installSystemMenu(this);
+    // The event mapping of the menu messages.
+    vr::menus::setMessageHandler(this, [this](vr::menus::MenuMessage m, quint32 wparam, qintptr lparam) -> long {
+        switch (m) {
+        case vr::menus::MenuMessage::InitMenu:
+            return ue_initmenu(wparam);
+        case vr::menus::MenuMessage::MeasureItem:
+            return ue_measureitem(wparam, lparam);
+        case vr::menus::MenuMessage::DrawItem:
+            return ue_drawmenuitem(wparam, lparam);
+        }
+        return 0;
+    });
 
     setMdiAutoFill(false);
     mdi_1()->setBackground(palette().color(QPalette::Dark));
@@ -114,21 +125,59 @@ int w_main::setmicrohelp(const QString &a_str_unit, const QString &a_str_user, c
     return 1;
 }
 
-long w_main::ue_initmenu(QMenu *hmenu)
+qint32 w_main::getsystemmenu(qint32 hwnd, bool brevert)
+{
+    return static_cast<qint32>(vr::menus::GetSystemMenu(hwnd, brevert));
+}
+
+namespace {
+
+// The ending the run time's events share: the message object's result value.
+long eventResult()
+{
+    return vr::message().returnValue;
+}
+
+} // namespace
+
+long w_main::ue_initmenu(quint32 hmenu)
+{
+    if (!inv_supermenu)
+        return eventResult();
+    const auto menuHandle = static_cast<qint32>(hmenu);
+    const auto handle = static_cast<qint32>(vr::menus::windowHandle(this));
+    if (menuHandle == inv_supermenu->getmenu(handle)) {
+        // The menu bar is opening: its drop-down menus, with the active
+        // sheet's system menu as the one to pass over.
+        bool lb_menu = false;
+        if (vr::Window *sheet = activeSheet()) {
+            lb_menu = true;
+            const auto sheetHandle = static_cast<qint32>(vr::menus::windowHandle(sheet));
+            MenuObject *own = MenuObject::ofWindow(sheet);
+            inv_supermenu->of_registermenu(own ? own : menuid(), 0, menuHandle, getsystemmenu(sheetHandle, false));
+        }
+        if (!lb_menu)
+            inv_supermenu->of_registermenu(menuid(), 0, menuHandle, getsystemmenu(handle, false));
+    } else {
+        inv_supermenu->of_registermenu(1, menuHandle, nvo_supermenu_class::getsystemmenu(handle, false));
+        inv_supermenu->of_setmenuicon(QStringLiteral("BYNAME"), QStringLiteral("paste"), QStringLiteral("打开.ICO"));
+        inv_supermenu->of_setmenuicon(QStringLiteral("BYNAME"), QStringLiteral("copy"), QStringLiteral("sort!"));
+    }
+    return eventResult();
+}
+
+long w_main::ue_measureitem(quint32 childid, qintptr measureitemstruct)
 {
     if (inv_supermenu)
-        inv_supermenu->of_registermenu(1, hmenu);
-    return 0;
+        inv_supermenu->of_measureitem(childid, measureitemstruct);
+    return eventResult();
 }
 
-long w_main::ue_measureitem(qulonglong childid, qintptr &measureitemstruct)
+long w_main::ue_drawmenuitem(quint32 childid, qintptr drawitemstruct)
 {
-    return inv_supermenu ? inv_supermenu->of_measureitem(childid, measureitemstruct) : 0;
-}
-
-long w_main::ue_drawmenuitem(qulonglong childid, qintptr &drawitemstruct)
-{
-    return inv_supermenu ? inv_supermenu->of_drawitem(childid, drawitemstruct) : 0;
+    if (inv_supermenu)
+        inv_supermenu->of_drawitem(childid, drawitemstruct);
+    return eventResult();
 }
 
 w_main::RoleRow w_main::roleRow(const QString &popedom)

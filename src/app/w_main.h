@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <memory>
 
-class QMenu;
 class m_menu;
 class w_back;
 namespace vr {
@@ -25,6 +24,9 @@ class DataView;
 // the toolbar covers; the work area (workspaceX/Y/Width/Height, W x H) is
 // the part below the toolbar. mdi_1Geometry() and dw_barGeometry() give what
 // the layout set, in those units.
+//
+// The frame has a system menu of its own (Alt+Space): restore, move, size,
+// minimise, maximise and close.
 //
 // open: uf_open(); the renderer's menustyle, menubkstyle, color_end,
 // color_start, then of_registerwindow(this); setmicrohelp(gs_unit, gs_user,
@@ -71,11 +73,19 @@ public:
     // now. Returns 1.
     int setmicrohelp(const QString &a_str_unit, const QString &a_str_user, const QString &a_str_mess);
 
-    // The menu messages, handed to the renderer (Qt draws the menus, so only
-    // ue_initmenu is raised: when a drop-down menu is about to show).
-    long ue_initmenu(QMenu *hmenu);
-    long ue_measureitem(qulonglong childid, qintptr &measureitemstruct);
-    long ue_drawmenuitem(qulonglong childid, qintptr &drawitemstruct);
+    // The menu messages of the frame's native menus (its menu bar's popups
+    // and its system menu), handed to the renderer: ue_initmenu registers
+    // the menu about to open (the menu bar's handle for a drop-down menu,
+    // else the system menu's) and gives the system menu's items "paste" and
+    // "copy", where there are such, their icons; the other two pass the
+    // address of the native measure or draw record. Each returns the message
+    // object's result value, 0 without a message object.
+    long ue_initmenu(quint32 hmenu);
+    long ue_measureitem(quint32 childid, qintptr measureitemstruct);
+    long ue_drawmenuitem(quint32 childid, qintptr drawitemstruct);
+    // The frame's own declaration of the system's call for a window's
+    // system menu.
+    static qint32 getsystemmenu(qint32 hwnd, bool brevert);
 
     // The member names that the role rule disables for `popedom` (a null
     // text for no value): bar items first, then items, each in table order.

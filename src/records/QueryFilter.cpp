@@ -1,42 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "records/QueryFilter.h"
 
-#include "runtime/value/Decimal.h"
+#include "runtime/dataview/expr/Literal.h"
+#include "runtime/value/Conversion.h"
 
 namespace records {
-
-QString quoteText(const QString &value)
-{
-    QString out;
-    out.reserve(value.size() + 2);
-    out += QLatin1Char('\'');
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '~':
-            out += QStringLiteral("~~");
-            break;
-        case '\'':
-            out += QStringLiteral("~'");
-            break;
-        case '"':
-            out += QStringLiteral("~\"");
-            break;
-        case '\n':
-            out += QStringLiteral("~n");
-            break;
-        case '\t':
-            out += QStringLiteral("~t");
-            break;
-        case '\r':
-            out += QStringLiteral("~r");
-            break;
-        default:
-            out += c;
-        }
-    }
-    out += QLatin1Char('\'');
-    return out;
-}
 
 QString notANumberText(const QString &itemText)
 {
@@ -46,10 +14,11 @@ QString notANumberText(const QString &itemText)
 QueryFilter buildQueryFilter(const QueryItem &item, const QString &value)
 {
     if (!item.numeric)
-        return {item.text + QLatin1Char('=') + quoteText(value), QString()};
-    // The number is written out again by the program, so nothing typed
-    // reaches the expression but the digits of a number.
-    const auto number = vr::Decimal::parse(value);
+        return {item.text + QLatin1Char('=') + vr::expr::quoteText(value), QString()};
+    // Read as a number column reads a text (grouping commas as a masked
+    // field writes them: "1,234.50"), and written out again by the program,
+    // so nothing typed reaches the expression but the digits of a number.
+    const auto number = vr::decimalFromText(QStringView(value));
     if (!number)
         return {QString(), notANumberText(item.text)};
     return {item.text + QLatin1Char('=') + number->toString(), QString()};

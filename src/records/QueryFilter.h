@@ -7,16 +7,12 @@
 
 namespace records {
 
-// The text `value` as a text literal of the data view's expression language:
-// in single quotes, with the quote, the tilde and the control characters
-// written as the language's escapes, so that the literal stands for exactly
-// `value` whatever it holds.
-QString quoteText(const QString &value);
-
 // The filter expression of a list sheet's query: the column of `item` equal
 // to `value`. A text column is compared with `value` as a quoted text,
 // exactly as typed (blanks included); a number column with `value` read as a
-// number ("12" matches a stored 12.00).
+// number column reads a text (vr::decimalFromText: "12" matches a stored
+// 12.00, "1,234.5" as the field writes it is 1234.5). The mask of the field
+// does not limit the query: a stock may exceed what one entry can type.
 //
 // Answers the expression, or nothing with `refusal` set to the message to
 // show when `value` cannot be used: a value for a number column that is not

@@ -21,7 +21,44 @@ inline constexpr QStringView kTextCannotBeReadAgain = u"文本超出缓冲区，
 inline constexpr QStringView kNoGeneratedKeyQuery = u"该数据库产品无法读取新生成的主键";
 inline constexpr QStringView kStatementRefused = u"该语句被拒绝执行";
 
-// The data store.
+// The data store: its reports (DataStore::setErrorHandler), modify's answers
+// and the expression language's errors, which a refused filter shows.
+
+inline QString storeDatabaseErrorTitle() { return QStringLiteral("数据库错误"); }
+inline QString storeConditionErrorTitle() { return QStringLiteral("条件错误"); }
+inline QString storeFilterInvalid(const QString &what) { return QStringLiteral("过滤条件无效：%1").arg(what); }
+inline QString storeFindInvalid(const QString &what) { return QStringLiteral("查找条件无效：%1").arg(what); }
+
+inline QString storeNotUpdatable(const QString &view) { return QStringLiteral("数据窗口 %1 不能更新数据库").arg(view); }
+inline QString storeBadTableName(const QString &table) { return QStringLiteral("更新表名无效：%1").arg(table); }
+inline QString storeBadColumnName(const QString &column) { return QStringLiteral("列名无效：%1").arg(column); }
+inline QString storeKeyNotInView(const QString &column) { return QStringLiteral("主键列 %1 不在数据窗口中").arg(column); }
+inline QString storeNoKey(const QString &view) { return QStringLiteral("数据窗口 %1 没有主键，不能修改或删除行").arg(view); }
+inline QString storeNoGeneratedKey() { return QStringLiteral("读不到新行的主键"); }
+inline QString storeRowGone() { return QStringLiteral("要修改的行在数据库中已不存在"); }
+
+inline QString modifyNoDefinition() { return QStringLiteral("数据窗口没有定义"); }
+inline QString modifySyntax(qsizetype position) { return QStringLiteral("第 %1 个字符处语法错误：应为“对象.属性=值”").arg(position); }
+inline QString modifyUnterminated(const QString &target) { return QStringLiteral("赋给 %1 的文字缺少结束引号").arg(target); }
+inline QString modifyUnknownObject(const QString &object) { return QStringLiteral("未知的对象：%1").arg(object); }
+inline QString modifyUnknownAttribute(const QString &target) { return QStringLiteral("未知的属性：%1").arg(target); }
+inline QString modifyReadOnly(const QString &target) { return QStringLiteral("属性 %1 只能读，不能修改").arg(target); }
+inline QString modifyBadValue(const QString &target, const QString &value) { return QStringLiteral("%1 的值不正确：%2").arg(target, value); }
+
+inline QString exprEmpty() { return QStringLiteral("空的表达式"); }
+inline QString exprUnexpectedCharacter(QChar c) { return QStringLiteral("意外的字符“%1”").arg(c); }
+inline QString exprUnclosedText() { return QStringLiteral("文字缺少结束引号"); }
+inline QString exprUnexpectedEnd() { return QStringLiteral("表达式意外结束"); }
+inline QString exprUnexpected(const QString &token) { return QStringLiteral("意外的“%1”").arg(token); }
+inline QString exprText() { return QStringLiteral("文字"); }
+inline QString exprTooDeep() { return QStringLiteral("表达式嵌套太深"); }
+inline QString exprNumberOutOfRange() { return QStringLiteral("数字超出范围"); }
+inline QString exprMissingParen() { return QStringLiteral("缺少“)”"); }
+inline QString exprUnknownFunction(const QString &name) { return QStringLiteral("未知的函数“%1”").arg(name); }
+inline QString exprNestedAggregate(const QString &name) { return QStringLiteral("“%1”不能用在另一个 sum 或 count 之内").arg(name); }
+inline QString exprOnlyForAll() { return QStringLiteral("这里只能写“for all”"); }
+inline QString exprArgumentCount(const QString &name) { return QStringLiteral("函数“%1”的参数个数不对").arg(name); }
+inline QString exprUnknownName(const QString &name) { return QStringLiteral("未知的名称“%1”").arg(name); }
 
 // A sort criterion that does not parse or names no column; `why` says what.
 inline QString invalidSort(const QString &why)
@@ -32,5 +69,14 @@ inline QString invalidSort(const QString &why)
 // The data view control.
 
 // Windows, controls and message boxes.
+
+// Menus: the items of a window's system menu ("&" before the mnemonic, a
+// tab before the shortcut text).
+inline constexpr char kSystemMenuRestore[] = "还原(&R)";
+inline constexpr char kSystemMenuMove[] = "移动(&M)";
+inline constexpr char kSystemMenuSize[] = "大小(&S)";
+inline constexpr char kSystemMenuMinimize[] = "最小化(&N)";
+inline constexpr char kSystemMenuMaximize[] = "最大化(&X)";
+inline constexpr char kSystemMenuClose[] = "关闭(&C)\tAlt+F4";
 
 } // namespace vr::text

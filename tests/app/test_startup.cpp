@@ -6,6 +6,7 @@
 #include "app/menu.h"
 #include "app/w_login.h"
 #include "menudraw/nvo_supermenu_class.h"
+#include "runtime/gdi/Gdi.h"
 #include "runtime/db/DataSource.h"
 #include "runtime/db/Transaction.h"
 #include "runtime/ui/Environment.h"
@@ -78,8 +79,9 @@ void TestStartup::globalsAndSystemObjectsExistBeforeOpen()
         QVERIFY(inv_supermenu);
         QCOMPARE(inv_supermenu->menustyle, qint16(1));
         QCOMPARE(inv_supermenu->menubkstyle, qint16(0));
-        QCOMPARE(inv_supermenu->color_end, 0);
-        QCOMPARE(inv_supermenu->color_start, 0);
+        // The gradient colours start as the system's menu and highlight colours.
+        QCOMPARE(inv_supermenu->color_end, qint32(vr::gdi::GetSysColor(4)));
+        QCOMPARE(inv_supermenu->color_start, qint32(vr::gdi::GetSysColor(13)));
         QCOMPARE(gi_menustyle, qint16(0));
         QVERIFY(gs_user_name.isEmpty() && gs_popedom.isEmpty() && gs_back_pic.isEmpty());
         QVERIFY(!sqlca->isConnected());

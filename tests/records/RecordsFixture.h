@@ -7,6 +7,7 @@
 // instead of shown.
 
 #include "TestDatabase.h"
+#include "TypeText.h"
 #include "globals/globals.h"
 #include "records/RecordListSheet.h"
 #include "runtime/dataview/control/DataView.h"
@@ -22,7 +23,6 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QInputMethodEvent>
 #include <QPointer>
 #include <QTest>
 #include <memory>
@@ -117,20 +117,7 @@ private:
     bool m_frameActive = false;
 };
 
-// Types `text` into the focused editor `widget`: Latin characters as key
-// presses, others (Chinese) as the input method hands them over.
-inline void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(widget, c.toLatin1());
-        } else {
-            QInputMethodEvent e;
-            e.setCommitString(QString(c));
-            QCoreApplication::sendEvent(widget, &e);
-        }
-    }
-}
+using velmora::test::typeText;
 
 // The shown values of one column, row by row.
 inline QStringList column(const vr::DataView *dw, const QString &name)

@@ -2,6 +2,7 @@
 #include "runtime/db/Cursor.h"
 #include "runtime/db/OdbcInternal.h"
 #include "runtime/db/Transaction.h"
+#include "runtime/value/Conversion.h"
 
 #include "runtime/RuntimeTexts.h"
 
@@ -274,7 +275,7 @@ std::int64_t Cursor::longValue(int row, int col) const
         std::memcpy(&v, d->cell(row, col), sizeof v);
         return v;
     }
-    if (const std::optional<Decimal> parsed = odbc::parseDecimalCell(text(row, col), -1))
+    if (const std::optional<Decimal> parsed = decimalFromText(text(row, col)))
         return parsed->toInt();
     return 0;
 }
@@ -286,14 +287,14 @@ std::optional<Decimal> Cursor::decimal(int row, int col) const
     const State::Column &c = d->columns[static_cast<std::size_t>(col)];
     if (c.cType == SQL_C_SBIGINT)
         return Decimal::fromInt(longValue(row, col));
-    return odbc::parseDecimalCell(text(row, col), c.spec.type == ValueType::Decimal ? c.spec.scale : -1);
+    return decimalFromText(text(row, col), c.spec.type == ValueType::Decimal ? c.spec.scale : -1);
 }
 
 std::optional<QDate> Cursor::date(int row, int col) const
 {
     if (isNull(row, col))
         return std::nullopt;
-    return odbc::parseDateCell(text(row, col));
+    return dateFromText(text(row, col));
 }
 
 std::optional<QTime> Cursor::time(int row, int col) const
@@ -302,18 +303,18 @@ std::optional<QTime> Cursor::time(int row, int col) const
         return std::nullopt;
     const std::string_view s = text(row, col);
     if (columnSpec(col).type == ValueType::DateTime) {
-        if (const std::optional<QDateTime> dt = odbc::parseDateTimeCell(s))
+        if (const std::optional<QDateTime> dt = dateTimeFromText(s))
             return dt->time();
         return std::nullopt;
     }
-    return odbc::parseTimeCell(s);
+    return timeFromText(s);
 }
 
 std::optional<QDateTime> Cursor::dateTime(int row, int col) const
 {
     if (isNull(row, col))
         return std::nullopt;
-    return odbc::parseDateTimeCell(text(row, col));
+    return dateTimeFromText(text(row, col));
 }
 
 Value Cursor::value(int row, int col) const

@@ -67,11 +67,8 @@ ColumnSpec specFromSqlType(SQLSMALLINT sqlType, SQLSMALLINT decimalDigits);
 ColumnSpec describeColumn(const OdbcHandle &stmt, SQLUSMALLINT col, QByteArray *name, SQLULEN *size,
                           const QString &statement);
 
-// Conversions of a cell's characters into its column's type.
-std::optional<Decimal> parseDecimalCell(std::string_view s, int scale);
-std::optional<QDate> parseDateCell(std::string_view s);
-std::optional<QTime> parseTimeCell(std::string_view s);
-std::optional<QDateTime> parseDateTimeCell(std::string_view s);
+// A cell's characters as its column's type (vr::valueFromText); null when
+// they are no value of it.
 Value valueFromChars(std::string_view s, const ColumnSpec &spec);
 // A number as its characters show it: an integer as Long, else a Decimal
 // with its own places; text that is no number stays text.

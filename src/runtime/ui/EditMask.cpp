@@ -6,7 +6,7 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
@@ -98,57 +98,77 @@ QAbstractButton *EditMask::spinDownButton() const
     return m_spin ? m_down : nullptr;
 }
 
+namespace {
+
+// Keeps what is typed to what the mask accepts while typing (vr::Format::typing).
+class MaskTypingValidator : public QValidator {
+public:
+    MaskTypingValidator(const QString &mask, QObject *parent) : QValidator(parent), m_mask(mask) {}
+    State validate(QString &input, int &) const override
+    {
+        switch (Format::typing(input, m_mask)) {
+        case Format::Typing::Refused: return Invalid;
+        case Format::Typing::Partial: return Intermediate;
+        case Format::Typing::Complete: return Acceptable;
+        }
+        return Invalid;
+    }
+
+private:
+    QString m_mask;
+};
+
+// The input mask of the line edit that holds the fixed positions of a date,
+// time or text mask.
+QString inputMaskOf(const std::vector<Format::MaskPlace> &places)
+{
+    QString im;
+    for (const Format::MaskPlace &p : places) {
+        switch (p.place) {
+        case Format::Place::Digit: im += QLatin1Char('9'); break;
+        case Format::Place::LetterOrDigit: im += QLatin1Char('N'); break;
+        case Format::Place::Any: im += QLatin1Char('X'); break;
+        case Format::Place::Upper: im += QStringLiteral(">X!"); break;
+        case Format::Place::Lower: im += QStringLiteral("<X!"); break;
+        case Format::Place::Literal:
+            if (QStringLiteral("9ANXaxn0Dd#HhBb><!;[]{}\\").contains(p.literal))
+                im += QLatin1Char('\\');
+            im += p.literal;
+            break;
+        }
+    }
+    return im;
+}
+
+} // namespace
+
 void EditMask::setMask(const QString &mask)
 {
     m_mask = mask;
     setValidator(nullptr);
     setInputMask(QString());
-    const QString lower = mask.toLower();
-    static const QRegularExpression numeric(QStringLiteral("^#+$"));
-    static const QRegularExpression decimal(QStringLiteral("^[#,]*#(\\.[0#]+)?$|^[#,]*\\.[0#]+$"));
-    if (lower == QLatin1String("yyyy-mm-dd")) {
-        m_kind = Kind::Date;
-        setInputMask(QStringLiteral("9999-99-99"));
-    } else if (lower == QLatin1String("hh:mm:ss")) {
-        m_kind = Kind::Time;
-        setInputMask(QStringLiteral("99:99:99"));
-    } else if (lower == QLatin1String("hh:mm")) {
-        m_kind = Kind::Time;
-        setInputMask(QStringLiteral("99:99"));
-    } else if (lower == QLatin1String("yyyy-mm-dd hh:mm:ss")) {
-        m_kind = Kind::DateTime;
-        setInputMask(QStringLiteral("9999-99-99 99:99:99"));
-    } else if (numeric.match(mask).hasMatch()) {
-        m_kind = Kind::Numeric;
-        m_places = 0;
-        setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("^-?\\d{0,%1}$").arg(mask.size())), this));
-    } else if (decimal.match(mask).hasMatch()) {
-        m_kind = Kind::Decimal;
-        const int dot = mask.indexOf(QLatin1Char('.'));
-        m_places = dot < 0 ? 0 : static_cast<int>(mask.size() - dot - 1);
-        const int digits = static_cast<int>(mask.left(dot < 0 ? mask.size() : dot).count(QLatin1Char('#')));
-        setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("^-?[\\d,]{0,%1}(\\.\\d{0,%2})?$").arg(digits + digits / 3).arg(m_places)),
-            this));
-    } else {
-        m_kind = Kind::String;
-        QString im;
-        for (QChar c : mask) {
-            switch (c.unicode()) {
-            case '#': im += QLatin1Char('9'); break;
-            case '!': im += QLatin1Char('>'); im += QLatin1Char('A'); im += QLatin1Char('!'); break;
-            case 'a': im += QLatin1Char('N'); break;
-            case 'x': im += QLatin1Char('X'); break;
-            case '^': im += QLatin1Char('<'); im += QLatin1Char('A'); im += QLatin1Char('!'); break;
-            default:
-                if (QStringLiteral("9ANXaxn0Dd#HhBb><!;[]{}\\").contains(c))
-                    im += QLatin1Char('\\');
-                im += c;
-            }
-        }
-        setInputMask(im);
+    switch (Format::maskKind(mask)) {
+    case Format::MaskKind::Number: {
+        const auto shape = Format::numberMask(mask);
+        m_kind = shape->point || shape->grouping ? Kind::Decimal : Kind::Numeric;
+        setValidator(new MaskTypingValidator(mask, this));
+        break;
     }
+    case Format::MaskKind::Date:
+        m_kind = Kind::Date;
+        break;
+    case Format::MaskKind::Time:
+        m_kind = Kind::Time;
+        break;
+    case Format::MaskKind::DateTime:
+        m_kind = Kind::DateTime;
+        break;
+    case Format::MaskKind::Text:
+        m_kind = Kind::String;
+        break;
+    }
+    if (m_kind != Kind::Numeric && m_kind != Kind::Decimal)
+        setInputMask(inputMaskOf(Format::maskPlaces(mask)));
     updateSpinButtons();
 }
 
@@ -156,9 +176,6 @@ void EditMask::setSpinRange(long long minimum, long long maximum)
 {
     m_min = minimum;
     m_max = maximum;
-    if (m_kind == Kind::Numeric && minimum >= 0)
-        setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("^\\d{0,%1}$").arg(m_mask.size())), this));
     updateSpinButtons();
 }
 

@@ -13,16 +13,18 @@ namespace vr {
 
 // Edit mask (`em_`): a single-line edit that takes text of one shape.
 //
-// The mask decides the kind:
-//   "####", "##"           Numeric: up to that many digits (a leading '-'
-//                          allowed when the range allows it)
+// The mask decides the kind, and vr::Format what the edit takes
+// (Format::typing while it is typed, Format::parseMasked for its value):
+//   "####", "##"           Numeric: up to that many digits; no sign
 //   "###,###.00"           Decimal: digits with the mask's places; shown
 //                          grouped as the mask says once the edit is left
-//   "yyyy-mm-dd"           Date, "hh:mm:ss" Time, "yyyy-mm-dd hh:mm:ss" DateTime:
-//                          fixed positions, blanks where nothing is typed
-//   anything else          String: '#' a digit, '!' an upper-case letter,
-//                          'a' a letter or digit, 'x' any character,
-//                          other characters literal
+//                          (any number mask with a point or grouping)
+//   "yyyy-mm-dd"           Date, "hh:mm:ss" Time, "yyyy-mm-dd hh:mm:ss" DateTime
+//                          (any mask of date or time codes): fixed positions
+//                          (Format::maskPlaces), blanks where nothing is typed
+//   anything else          String: '#' a digit, '!' upper-cased, '^'
+//                          lower-cased, 'a' a letter or digit, 'x' any
+//                          character, other characters literal
 // A spin edit (setSpin) shows spin buttons at its right edge, an up arrow
 // over a down arrow, as a spin control does; the text stays clear of them.
 // A press on a button steps once, and held down it repeats. Up/Down and the
@@ -116,7 +118,6 @@ private:
 
     QString m_mask;
     Kind m_kind = Kind::String;
-    int m_places = 0;
     bool m_spin = false;
     long long m_min = 0;
     long long m_max = 0;

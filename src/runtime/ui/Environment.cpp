@@ -29,6 +29,7 @@ int getEnvironment(Environment &env)
     env.screenWidth = screen->geometry().width();
     env.screenHeight = screen->geometry().height();
     env.numberOfColors = screen->depth() >= 24 ? 16777216 : (1 << screen->depth());
+    env.majorRevision = kRuntimeMajorRevision;
     return 1;
 }
 

@@ -18,6 +18,9 @@ struct Message {
     QString stringParm;
     double doubleParm = 0;
     QPointer<QObject> powerObjectParm;
+    // The result an event mapped to a system message hands back (0 unless a
+    // handler sets one).
+    long returnValue = 0;
 
     void clear()
     {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/value/Decimal.h"
 
-#include <cmath>
 #include <limits>
 
 namespace vr {
@@ -120,14 +119,20 @@ std::optional<Decimal> Decimal::parse(const QString &text, bool allowGrouping)
     return parse(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), allowGrouping);
 }
 
-std::optional<Decimal> Decimal::fromDouble(double v, int scale)
+std::optional<Decimal> Decimal::fromParts(std::int64_t mantissa, int exponent, int places)
 {
-    if (!std::isfinite(v) || scale < 0 || scale > kMaxScale)
+    assert(places >= 0 && places <= kMaxScale);
+    // The mantissa at `places` places is mantissa * 10^(exponent + places).
+    const int shift = exponent + places;
+    if (shift < 0)
+        return Decimal(saturate(dropPlaces(mantissa, std::min(-shift, 38))), places);
+    // Beyond 19 more digits every mantissa but 0 leaves the int64 range.
+    if (mantissa != 0 && shift > 19)
         return std::nullopt;
-    const long double scaled = std::round(static_cast<long double>(v) * static_cast<long double>(pow10(scale)));
-    if (scaled > static_cast<long double>(kMax) || scaled < static_cast<long double>(kMin))
+    const i128 v = mantissa == 0 ? 0 : static_cast<i128>(mantissa) * pow10(shift);
+    if (v > kMax || v < kMin)
         return std::nullopt;
-    return Decimal(static_cast<std::int64_t>(scaled), scale);
+    return Decimal(static_cast<std::int64_t>(v), places);
 }
 
 Decimal Decimal::rescaled(int places) const
@@ -157,11 +162,6 @@ Decimal Decimal::normalized() const
 std::int64_t Decimal::toInt() const
 {
     return static_cast<std::int64_t>(static_cast<i128>(m_mantissa) / pow10(m_scale));
-}
-
-std::int64_t Decimal::toIntRounded() const
-{
-    return saturate(dropPlaces(m_mantissa, m_scale));
 }
 
 double Decimal::toDouble() const

@@ -36,8 +36,9 @@ public:
     // more than kMaxScale places or 18 digits: nothing.
     static std::optional<Decimal> parse(std::string_view text, bool allowGrouping = false);
     static std::optional<Decimal> parse(const QString &text, bool allowGrouping = false);
-    // The nearest decimal at `scale` places; nothing for NaN or out of range.
-    static std::optional<Decimal> fromDouble(double v, int scale);
+    // mantissa * 10^exponent at `places` places (0 to kMaxScale), rounded half
+    // away from zero where places are cut; nothing when it does not fit.
+    static std::optional<Decimal> fromParts(std::int64_t mantissa, int exponent, int places);
 
     std::int64_t mantissa() const { return m_mantissa; }
     int scale() const { return m_scale; }
@@ -52,8 +53,6 @@ public:
 
     // Truncated toward zero.
     std::int64_t toInt() const;
-    // Rounded half away from zero.
-    std::int64_t toIntRounded() const;
     double toDouble() const;
     // Plain text with exactly scale() places and no grouping: "-12.50".
     QString toString() const;

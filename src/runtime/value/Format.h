@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vr {
 
@@ -61,23 +62,29 @@ public:
     static QString display(const Value &value, const QString &format);
     static QString generalText(const Value &value);
 
-    // --- Edit masks ---------------------------------------------------------
+    // Edit masks. The one place that says what a mask accepts, while it is
+    // typed and once it is complete, and how its text reads as a value; the
+    // edit mask control, the data view's editor and the display of a masked
+    // column all ask here.
+    //
     // Kind of an edit mask, decided by its characters: only '#', '0', ',', '.'
     // (and blanks): a number mask; date codes (y, m, d) and separators: a date
     // mask; time codes (h, m, s): a time mask; both: a date and time mask;
     // anything else: a text mask ('#' a digit, 'a' a letter or digit, 'x' any
-    // character, '!' upper-cased, other characters literal).
+    // character, '!' upper-cased, '^' lower-cased, other characters literal).
     enum class MaskKind { Number, Date, Time, DateTime, Text };
     static MaskKind maskKind(const QString &mask);
 
     // Reads text typed into an edit mask. Blanks around the text are ignored.
     // - The empty (or blank) text: a null value (an accepted "no value").
-    // - Number masks: digits, an optional leading '-', an optional point and
-    //   grouping commas in the integer part. Refused (nothing): any other
-    //   character (letters), more integer digits than the mask has places
-    //   ("###,###.00" takes at most six, leading zeros not counted), more
-    //   decimal places than the mask has. A mask with a point gives a Decimal
-    //   at the mask's places ("12.5" -> 12.50); one without gives a Long.
+    // - Number masks: digits, a point when the mask has one, and grouping
+    //   commas anywhere before the point when the mask groups ("###,###.00").
+    //   A mask has no sign: '-' and '+' are refused, like letters and every
+    //   other character. Refused too: more integer digits than the mask has
+    //   places ("###,###.00" takes at most six, leading zeros not counted),
+    //   more decimal places than it has, and a text without a digit (".").
+    //   A mask with a point gives a Decimal at the mask's places ("12.5" ->
+    //   12.50); one without gives a Long.
     // - Date, time and date-time masks: the fields in the mask's order with
     //   its separators; a field may have fewer digits than its code ("2011-3-5"
     //   under "yyyy-mm-dd"); "yy" reads 00..49 as 20xx and 50..99 as 19xx. A
@@ -85,10 +92,43 @@ public:
     // - Text masks: the text when every character fits its place.
     static std::optional<Value> parseMasked(const QString &text, const QString &mask);
 
+    // What a text typed so far is under `mask`, for an editor that keeps the
+    // typing to the mask: Refused (no text that starts so can fit: a letter,
+    // a sign, a seventh integer digit under "###,###.00"), Partial (it fits so
+    // far but reads as no value yet: "." under "###,###.00"), Complete (it
+    // reads as a value, as parseMasked gives it). Number and text masks are
+    // checked character by character; a date, time or date-time text that
+    // does not read yet is Partial (their editors keep the positions).
+    enum class Typing { Refused, Partial, Complete };
+    static Typing typing(const QString &text, const QString &mask);
+
+    // The shape of a number mask, for an editor that lays out its text.
+    struct NumberMask {
+        int integerPlaces = 0;
+        int decimalPlaces = 0;
+        bool point = false;    // the mask has a point (its values are Decimals)
+        bool grouping = false; // the integer part is grouped in thousands
+    };
+    // Nothing for a mask that is no number mask.
+    static std::optional<NumberMask> numberMask(const QString &mask);
+
+    // The fixed positions of a date, time, date-time or text mask, one per
+    // character of the text it takes, for an editor that shows them: a date
+    // or time code takes two digits ("yyyy" four, "yy" two, "fff" one per
+    // code letter), "am/pm" two letters. Empty for a number mask and for a
+    // mask with codes that no text reads (month names).
+    enum class Place { Digit, LetterOrDigit, Any, Upper, Lower, Literal };
+    struct MaskPlace {
+        Place place = Place::Any;
+        QChar literal;  // Literal: the character
+    };
+    static std::vector<MaskPlace> maskPlaces(const QString &mask);
+
     // The text an edit-mask editor shows for `value`: number masks format as
     // the mask read as a display format, except that a zero integer part shows
     // "0" ("###,###.00" shows 0 as "0.00", 1234.5 as "1,234.50", "##" shows 3
-    // as "3"); date and time masks as the display format; null: the empty text.
+    // as "3"; a negative value keeps its '-', although it cannot be typed);
+    // date and time masks as the display format; null: the empty text.
     static QString maskedText(const Value &value, const QString &mask);
 
     struct Compiled;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/value/Value.h"
 
-#include <QRegularExpression>
-
 namespace vr {
 
 std::optional<QString> Value::toText() const
@@ -152,56 +150,6 @@ QString Value::debugText() const
     default:
         return displayText();
     }
-}
-
-namespace {
-
-bool validYmd(int y, int m, int d)
-{
-    return QDate::isValid(y, m, d);
-}
-
-} // namespace
-
-std::optional<QDate> parseDate(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral(R"(^\s*(\d{4})[-/](\d{1,2})(?:[-/](\d{1,2}))?\s*$)"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const int y = m.captured(1).toInt();
-    const int mo = m.captured(2).toInt();
-    const int d = m.captured(3).isEmpty() ? 1 : m.captured(3).toInt();
-    if (!validYmd(y, mo, d))
-        return std::nullopt;
-    return QDate(y, mo, d);
-}
-
-std::optional<QTime> parseTime(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral(R"(^\s*(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,6}))?)?\s*$)"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const int h = m.captured(1).toInt();
-    const int mi = m.captured(2).toInt();
-    const int s = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
-    if (!QTime::isValid(h, mi, s))
-        return std::nullopt;
-    return QTime(h, mi, s);
-}
-
-std::optional<QDateTime> parseDateTime(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral(R"(^\s*(\S+)[ T](\S+)\s*$)"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const auto d = parseDate(m.captured(1));
-    const auto t = parseTime(m.captured(2));
-    if (!d || !t)
-        return std::nullopt;
-    return QDateTime(*d, *t);
 }
 
 } // namespace vr

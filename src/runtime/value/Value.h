@@ -68,9 +68,11 @@ private:
     std::variant<std::monostate, QString, std::int64_t, Decimal, QDate, QTime, QDateTime, bool> m_v;
 };
 
-// Parses the text forms that the system reads dates and times in:
-// "yyyy-mm-dd", "yyyy/mm/dd", "yyyy-m-d", "yyyy-mm" (the first of the month);
-// "hh:mm:ss", "hh:mm"; "yyyy-mm-dd hh:mm:ss" (also with a 'T').
+// The text forms that the system reads dates and times in, white space
+// around ignored: "yyyy-mm-dd", "yyyy/mm/dd", "yyyy-m-d", "yyyy-mm" (the first
+// of the month); "hh:mm", "hh:mm:ss", "hh:mm:ss.fff"; a date and a time with
+// one blank or a 'T' between. Each reads its own form only (parseDate takes
+// no time); vr::valueFromText (Conversion.h) reads a column's type.
 std::optional<QDate> parseDate(const QString &text);
 std::optional<QTime> parseTime(const QString &text);
 std::optional<QDateTime> parseDateTime(const QString &text);

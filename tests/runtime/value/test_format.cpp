@@ -11,6 +11,7 @@ using vr::Value;
 using velmora::test::decValue;
 
 Q_DECLARE_METATYPE(vr::Format::MaskKind)
+Q_DECLARE_METATYPE(vr::Format::Typing)
 
 class TestFormat : public QObject {
     Q_OBJECT
@@ -23,6 +24,10 @@ private slots:
     void maskedText();
     void maskKind_data();
     void maskKind();
+    void typing_data();
+    void typing();
+    void maskPlaces_data();
+    void maskPlaces();
 };
 
 void TestFormat::display_data()
@@ -121,7 +126,11 @@ void TestFormat::parseMasked_data()
     QTest::newRow("three places refused") << "1.234" << "###,###.00" << false << Value();
     QTest::newRow("letters refused") << "12a" << "###,###.00" << false << Value();
     QTest::newRow("only letters refused") << "abc" << "###,###.00" << false << Value();
-    QTest::newRow("negative") << "-5" << "###,###.00" << true << decValue("-5.00");
+    QTest::newRow("no sign in the mask: minus refused") << "-5" << "###,###.00" << false << Value();
+    QTest::newRow("no sign in the mask: plus refused") << "+5" << "###,###.00" << false << Value();
+    QTest::newRow("grouping commas before the point") << "1,234.5" << "###,###.00" << true << decValue("1234.50");
+    QTest::newRow("comma after the point refused") << "1.2,3" << "###,###.00" << false << Value();
+    QTest::newRow("comma in a mask without grouping") << "1,234" << "####" << false << Value();
     QTest::newRow("blanks around") << "  7.1 " << "###,###.00" << true << decValue("7.10");
     QTest::newRow("empty is no value") << "" << "###,###.00" << true << Value();
     QTest::newRow("blank is no value") << "   " << "###,###.00" << true << Value();
@@ -169,6 +178,7 @@ void TestFormat::maskedText_data()
     QTest::newRow("zero amount") << decValue("0") << "###,###.00" << "0.00";
     QTest::newRow("grouped amount") << decValue("1234.5") << "###,###.00" << "1,234.50";
     QTest::newRow("largest amount") << decValue("999999.99") << "###,###.00" << "999,999.99";
+    // Shown as it is, although no text typed into the mask reads as it.
     QTest::newRow("negative stock") << decValue("-3") << "###,###.00" << "-3.00";
     QTest::newRow("null") << Value() << "###,###.00" << "";
     QTest::newRow("year") << Value(2011) << "####" << "2011";
@@ -184,11 +194,14 @@ void TestFormat::maskedText()
     QFETCH(QString, expected);
     const QString shown = Format::maskedText(value, mask);
     QCOMPARE(shown, expected);
-    // What the editor shows reads back as the same value.
-    if (!value.isNull()) {
+    // What the editor shows reads back as the same value; a negative number
+    // is shown, but the mask has no sign to type it with.
+    if (!value.isNull() && !(value.isNumber() && value.toDecimal()->isNegative())) {
         const auto back = Format::parseMasked(shown, mask);
         QVERIFY(back);
         QCOMPARE(*back, value);
+    } else if (!value.isNull()) {
+        QVERIFY(!Format::parseMasked(shown, mask));
     }
 }
 
@@ -209,6 +222,75 @@ void TestFormat::maskKind()
     QFETCH(QString, mask);
     QFETCH(Format::MaskKind, kind);
     QCOMPARE(Format::maskKind(mask), kind);
+}
+
+void TestFormat::typing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<Format::Typing>("typing");
+    const auto refused = Format::Typing::Refused;
+    const auto partial = Format::Typing::Partial;
+    const auto complete = Format::Typing::Complete;
+    QTest::newRow("empty is no value") << "" << "###,###.00" << complete;
+    QTest::newRow("digits") << "12" << "###,###.00" << complete;
+    QTest::newRow("point typed last") << "12." << "###,###.00" << complete;
+    QTest::newRow("point alone waits for a digit") << "." << "###,###.00" << partial;
+    QTest::newRow("comma alone waits for a digit") << "," << "###,###.00" << partial;
+    QTest::newRow("comma left by a deleted digit") << ",234" << "###,###.00" << complete;
+    QTest::newRow("sign refused") << "-" << "###,###.00" << refused;
+    QTest::newRow("seventh digit refused") << "1234567" << "###,###.00" << refused;
+    QTest::newRow("leading zeros are no places") << "0001234" << "####" << complete;
+    QTest::newRow("third place refused") << "1.234" << "###,###.00" << refused;
+    QTest::newRow("second point refused") << "1.2." << "###,###.00" << refused;
+    QTest::newRow("letter refused") << "1a" << "####" << refused;
+    QTest::newRow("point refused without places") << "1." << "####" << refused;
+    QTest::newRow("date being typed") << "2011-0" << "yyyy-mm-dd" << partial;
+    QTest::newRow("date complete") << "2011-03-05" << "yyyy-mm-dd" << complete;
+    QTest::newRow("text mask so far") << "a" << "!!##" << complete;
+    QTest::newRow("text mask letter for a digit") << "abc" << "!!##" << refused;
+}
+
+void TestFormat::typing()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, mask);
+    QFETCH(Format::Typing, typing);
+    QCOMPARE(Format::typing(text, mask), typing);
+    // A complete text is one the mask reads; any other is not.
+    QCOMPARE(Format::parseMasked(text, mask).has_value(), typing == Format::Typing::Complete);
+}
+
+void TestFormat::maskPlaces_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("places"); // 9 digit, N letter or digit, X any, > upper, < lower; others literal
+    QTest::newRow("date") << "yyyy-mm-dd" << "9999-99-99";
+    QTest::newRow("short codes take two digits") << "yyyy/m/d" << "9999/99/99";
+    QTest::newRow("time") << "hh:mm" << "99:99";
+    QTest::newRow("date and time") << "yyyy-mm-dd hh:mm:ss" << "9999-99-99 99:99:99";
+    QTest::newRow("twelve-hour time") << "hh:mm am/pm" << "99:99 NN";
+    QTest::newRow("text") << "!^ax#-" << "><NX9-";
+    QTest::newRow("number mask has none") << "###,###.00" << "";
+    QTest::newRow("month names cannot be typed") << "dd mmm yyyy" << "";
+}
+
+void TestFormat::maskPlaces()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, places);
+    QString shown;
+    for (const Format::MaskPlace &p : Format::maskPlaces(mask)) {
+        switch (p.place) {
+        case Format::Place::Digit: shown += '9'; break;
+        case Format::Place::LetterOrDigit: shown += 'N'; break;
+        case Format::Place::Any: shown += 'X'; break;
+        case Format::Place::Upper: shown += '>'; break;
+        case Format::Place::Lower: shown += '<'; break;
+        case Format::Place::Literal: shown += p.literal; break;
+        }
+    }
+    QCOMPARE(shown, places);
 }
 
 QTEST_GUILESS_MAIN(TestFormat)

@@ -4,10 +4,10 @@
 #include "runtime/dataview/control/Accessible.h"
 #include "runtime/dataview/control/GraphView.h"
 #include "runtime/dataview/control/NumberMaskValidator.h"
-#include "runtime/dataview/expr/Expression.h"
 #include "runtime/ui/MessageBox.h"
 #include "runtime/ui/Pictures.h"
 #include "runtime/ui/Units.h"
+#include "runtime/value/Conversion.h"
 #include "runtime/value/Format.h"
 
 #include <QAbstractItemView>
@@ -62,54 +62,13 @@ bool lineHit(const QPoint &a, const QPoint &b, const QPoint &p, int tolerance)
     return cx * cx + cy * cy <= double(tolerance) * tolerance;
 }
 
-// A typed text read as a value of `column`; nothing when it is not one.
-// An empty text is null for every type but text (where nilIsNull decides).
+// A typed text read as a value of `column` (vr::valueFromText); nothing
+// when it is not one. An emptied field is null where the edit style says so.
 std::optional<Value> valueFromText(const Column &column, const QString &text)
 {
-    const QString t = text.trimmed();
-    if (column.type != ValueType::Text && column.type != ValueType::Null && t.isEmpty())
+    if (text.isEmpty() && column.edit.nilIsNull)
         return Value();
-    switch (column.type) {
-    case ValueType::Text:
-    case ValueType::Null:
-    case ValueType::Boolean:
-        if (text.isEmpty() && column.edit.nilIsNull)
-            return Value();
-        return Value(text);
-    case ValueType::Long: {
-        bool ok = false;
-        const qlonglong v = t.toLongLong(&ok);
-        if (!ok)
-            return std::nullopt;
-        return Value(static_cast<std::int64_t>(v));
-    }
-    case ValueType::Decimal: {
-        const auto d = Decimal::parse(t, true);
-        if (!d)
-            return std::nullopt;
-        return Value(*d);
-    }
-    case ValueType::Date: {
-        const auto d = parseDate(t);
-        if (!d)
-            return std::nullopt;
-        return Value(*d);
-    }
-    case ValueType::Time: {
-        const auto v = parseTime(t);
-        if (!v)
-            return std::nullopt;
-        return Value(*v);
-    }
-    case ValueType::DateTime: {
-        if (const auto v = parseDateTime(t))
-            return Value(*v);
-        if (const auto d = parseDate(t))
-            return Value(QDateTime(*d, QTime(0, 0)));
-        return std::nullopt;
-    }
-    }
-    return std::nullopt;
+    return vr::valueFromText(QStringView(text), column.type, column.scale);
 }
 
 } // namespace
@@ -425,53 +384,11 @@ QString DataView::Private::shownText(const Object &o, long row) const
     }
 }
 
-namespace {
-
-// Binds the names of a definition for an expression read with no row: the
-// columns by number, computed fields by object index.
-class DefinitionResolver : public expr::Resolver {
-public:
-    explicit DefinitionResolver(const Definition &def) : m_def(def) {}
-    expr::Binding resolve(QStringView name) const override
-    {
-        for (std::size_t c = 0; c < m_def.columns.size(); ++c)
-            if (name.compare(m_def.columns[c].name, Qt::CaseInsensitive) == 0)
-                return expr::Binding::column(int(c));
-        for (std::size_t i = 0; i < m_def.objects.size(); ++i)
-            if (m_def.objects[i].kind == ObjectKind::Compute
-                && name.compare(m_def.objects[i].name, Qt::CaseInsensitive) == 0)
-                return expr::Binding::computed(int(i));
-        return {};
-    }
-
-private:
-    const Definition &m_def;
-};
-
-// A view without shown rows: aggregates visit nothing.
-class NoRows : public expr::RowContext {
-public:
-    const Value &value(int) const override { return m_null; }
-    Value computed(int) const override { return Value(); }
-    long rowNumber() const override { return 0; }
-    long rowCount() const override { return 0; }
-    void forEachShownRow(const std::function<void(const RowContext &)> &) const override {}
-
-private:
-    Value m_null;
-};
-
-} // namespace
-
 Value DataView::Private::evaluateWithoutRows(const Object &o) const
 {
-    const Definition *d = def();
-    if (!d || o.expression.isEmpty())
+    if (o.expression.isEmpty())
         return Value();
-    const expr::Expression e = expr::Expression::compile(o.expression, DefinitionResolver(*d));
-    if (!e.isValid())
-        return Value();
-    return e.evaluate(NoRows());
+    return q->m_store->evaluateWithoutRow(o.expression);
 }
 
 void DataView::Private::paint(QPainter &p, const QRect &exposed)

@@ -184,7 +184,8 @@ struct Column {
     QString dbName;                    // database column; the name when not stated
     QString typeText;                  // exactly as given: "char(50)", "decimal(2)", ...
     ValueType type = ValueType::Text;  // parsed from typeText
-    int scale = 0;                     // decimal places of a decimal type
+    int scale = 0;                     // decimal places of a decimal type; -1 for
+                                       // one that names none ("number"): values keep theirs
     int length = 0;                    // characters of a char type; 0 = none given
     std::optional<QString> initial;    // as stated: "0", "today", "销售员"; none = null
     EditStyle edit;
@@ -195,13 +196,15 @@ struct Column {
     std::map<QString, QString> attributes;
 
     // The initial value of a new row as a typed value: "today" is the date
-    // (datetime: `now`), "now" the datetime, numbers and texts by the column's
-    // type; no initial value, or one that does not read as the type: null.
+    // (for a datetime its midnight), "now" the date and time (for a date or
+    // time column its part); anything else read as the column's type by
+    // vr::valueFromText. No initial value, or one that does not read as the
+    // type ("2.5" for a long): null.
     Value initialValue(const QDateTime &now) const;
 };
 
 // Parses a column type text: "char(50)" -> Text, length 50; "decimal(2)" ->
-// Decimal, scale 2; "number"/"real"/"double" -> Decimal; "long"/"ulong"/"int"/
+// Decimal, scale 2; "number"/"real"/"double" -> Decimal, scale -1; "long"/"ulong"/"int"/
 // "integer" -> Long; "date"; "datetime"/"timestamp"; "time". Letter case free.
 // False for anything else.
 bool parseColumnType(const QString &typeText, ValueType &type, int &scale, int &length);
@@ -309,9 +312,6 @@ public:
     // The column object that shows `columnName`, or nullptr.
     const Object *columnObject(const QString &columnName) const;
     const BandSettings &band(Band b) const { return bands[static_cast<int>(b)]; }
-
-    bool isKey(const QString &columnName) const;
-    bool isUpdatable(const QString &columnName) const;
 
     // The definition stored under `name` (":/definitions/<name>.json"), loaded
     // once and then served from a cache shared by the whole program (thread

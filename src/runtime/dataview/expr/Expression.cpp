@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/dataview/expr/Expression.h"
-#include "runtime/dataview/expr/Tree.h"
 
-#include <algorithm>
+#include "runtime/dataview/expr/Literal.h"
+#include "runtime/dataview/expr/Tree.h"
+#include "runtime/RuntimeTexts.h"
 
 namespace vr::expr {
 
@@ -37,27 +38,10 @@ const std::shared_ptr<const Expression::Tree> &emptyTree()
 {
     static const std::shared_ptr<const Expression::Tree> t = [] {
         auto e = std::make_shared<Expression::Tree>();
-        e->error = Error{QStringLiteral("empty expression"), 0};
+        e->error = Error{text::exprEmpty(), 0};
         return e;
     }();
     return t;
-}
-
-QString quoted(const QString &s)
-{
-    QString out = QStringLiteral("'");
-    for (QChar c : s) {
-        switch (c.unicode()) {
-        case '\'': out += QLatin1String("~'"); break;
-        case '~': out += QLatin1String("~~"); break;
-        case '\n': out += QLatin1String("~n"); break;
-        case '\t': out += QLatin1String("~t"); break;
-        case '\r': out += QLatin1String("~r"); break;
-        default: out += c; break;
-        }
-    }
-    out += QLatin1Char('\'');
-    return out;
 }
 
 // Binding strength, for writing brackets only where they are needed.
@@ -103,7 +87,7 @@ public:
         switch (n.kind) {
         case Kind::Constant:
             if (const QString *s = n.value.text())
-                return quoted(*s);
+                return quoteText(*s);
             return n.value.displayText();
         case Kind::Name:
         case Kind::Column:
@@ -189,7 +173,7 @@ Expression Expression::bind(const Resolver &resolver) const
         case Binding::Kind::None: {
             auto failed = std::make_shared<Tree>();
             failed->text = m_tree->text;
-            failed->error = Error{QStringLiteral("unknown name '%1'").arg(n.name), n.position};
+            failed->error = Error{text::exprUnknownName(n.name), n.position};
             Expression e;
             e.m_tree = failed;
             return e;
@@ -239,42 +223,12 @@ bool Expression::isMet(const RowContext &row) const
     return isMetTree(*m_tree, row);
 }
 
-bool Expression::usesAggregate() const
+bool Expression::isWholeAggregate() const
 {
-    return m_tree->aggregate;
-}
-
-bool Expression::usesRowNumber() const
-{
-    return m_tree->rowNumber;
-}
-
-bool Expression::usesClock() const
-{
-    return m_tree->clock;
-}
-
-namespace {
-
-std::vector<int> indexesOf(const Expression::Tree &t, Kind kind)
-{
-    std::vector<int> out;
-    for (const Node &n : t.nodes)
-        if (n.kind == kind && std::find(out.begin(), out.end(), n.index) == out.end())
-            out.push_back(n.index);
-    return out;
-}
-
-} // namespace
-
-std::vector<int> Expression::columns() const
-{
-    return indexesOf(*m_tree, Kind::Column);
-}
-
-std::vector<int> Expression::computedFields() const
-{
-    return indexesOf(*m_tree, Kind::Computed);
+    if (!isValid())
+        return false;
+    const Node &root = m_tree->nodes[static_cast<std::size_t>(m_tree->root)];
+    return root.kind == Kind::Call && (root.func == Func::Sum || root.func == Func::Count);
 }
 
 } // namespace vr::expr

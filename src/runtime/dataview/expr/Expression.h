@@ -8,7 +8,6 @@
 #include <QStringView>
 #include <functional>
 #include <memory>
-#include <vector>
 
 // The expression language of the data view: one parser and evaluator for
 // computed fields, filters, find conditions and the values of `modify`.
@@ -22,7 +21,12 @@
 // - Operators, loosest first: or; and; not; comparisons = <> < > <= >= and
 //   like; + - (text joining with + on two texts); * /; unary minus. Brackets
 //   group. Keywords and function names are matched in any letter case.
-// - like: '%' matches any run of characters, '_' one character; no escape.
+// - like: '%' matches any run of characters, '_' one character. In the
+//   pattern a backslash before '%', '_' or a backslash makes that character
+//   match only itself: '50\%' matches "50%" and nothing else, '%a\_b%' any
+//   text holding "a_b", '\\' one backslash (the text literal keeps each
+//   backslash as it is). A backslash before any other character is an
+//   ordinary character.
 // - Functions: getrow(), rowcount(), sum(x for all), count(x for all),
 //   if(c, a, b), mod(a, b), rgb(r, g, b) = r + 256 g + 65536 b, abs(x),
 //   round(x, n), truncate(x, n), string(v), string(v, format) (vr::Format),
@@ -65,7 +69,7 @@
 namespace vr::expr {
 
 struct Error {
-    QString message;   // a short English description
+    QString message;   // a short description for the user (vr::text)
     int position = -1; // 0-based index into the expression text, -1 when none
     bool isSet() const { return position >= 0 || !message.isEmpty(); }
 };
@@ -147,12 +151,9 @@ public:
     // false and anything else are not met.
     bool isMet(const RowContext &row) const;
 
-    // What the expression reads, for the caller's refresh and cycle checks.
-    bool usesAggregate() const;  // sum/count ... for all: the same on every row
-    bool usesRowNumber() const;  // getrow() or rowcount()
-    bool usesClock() const;      // today() or now()
-    std::vector<int> columns() const;        // bound column indexes, each once
-    std::vector<int> computedFields() const; // bound computed-field ids, each once
+    // True when the whole expression is one sum or count over the shown rows
+    // ("sum(花销 for all)"): its value is the same on every row.
+    bool isWholeAggregate() const;
 
     struct Tree;
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "runtime/RuntimeTexts.h"
 #include "runtime/dataview/expr/Tree.h"
 
 #include <algorithm>
@@ -146,7 +147,7 @@ public:
                 break;
             default:
                 t.kind = Tk::Error;
-                t.text = QStringLiteral("unexpected character '%1'").arg(c);
+                t.text = text::exprUnexpectedCharacter(c);
                 break;
             }
         }
@@ -164,7 +165,7 @@ private:
         while (true) {
             if (m_i >= m_s->size()) {
                 t.kind = Tk::Error;
-                t.text = QStringLiteral("text without its closing quote");
+                t.text = text::exprUnclosedText();
                 return;
             }
             const QChar c = m_s->at(m_i);
@@ -208,7 +209,7 @@ public:
     void run()
     {
         if (m_tok.kind == Tk::End) {
-            fail(QStringLiteral("empty expression"), 0);
+            fail(text::exprEmpty(), 0);
             return;
         }
         const int root = parseOr();
@@ -240,10 +241,9 @@ private:
     void failUnexpected()
     {
         if (m_tok.kind == Tk::End)
-            fail(QStringLiteral("unexpected end of expression"), m_tok.position);
+            fail(text::exprUnexpectedEnd(), m_tok.position);
         else
-            fail(QStringLiteral("unexpected '%1'").arg(m_tok.kind == Tk::Text ? QStringLiteral("text") : tokenText()),
-                 m_tok.position);
+            fail(text::exprUnexpected(m_tok.kind == Tk::Text ? text::exprText() : tokenText()), m_tok.position);
     }
 
     QString tokenText() const
@@ -286,7 +286,7 @@ private:
         for (int c : children)
             depth = std::max(depth, depthOf(c) + 1);
         if (depth > Expression::kMaxDepth) {
-            fail(QStringLiteral("expression nested too deeply"), n.position);
+            fail(text::exprTooDeep(), n.position);
             return -1;
         }
         n.first = static_cast<int>(m_tree.args.size());
@@ -346,7 +346,7 @@ private:
     {
         Enter guard(*this);
         if (guard.tooDeep()) {
-            fail(QStringLiteral("expression nested too deeply"), m_tok.position);
+            fail(text::exprTooDeep(), m_tok.position);
             return -1;
         }
         if (isKeyword("not")) {
@@ -442,7 +442,7 @@ private:
     {
         Enter guard(*this);
         if (guard.tooDeep()) {
-            fail(QStringLiteral("expression nested too deeply"), m_tok.position);
+            fail(text::exprTooDeep(), m_tok.position);
             return -1;
         }
         if (m_tok.kind == Tk::Minus || m_tok.kind == Tk::Plus) {
@@ -473,7 +473,7 @@ private:
             n.position = m_tok.position;
             const auto d = Decimal::parse(m_tok.text);
             if (!d) {
-                fail(QStringLiteral("number out of range"), m_tok.position);
+                fail(text::exprNumberOutOfRange(), m_tok.position);
                 return -1;
             }
             if (d->scale() == 0)
@@ -499,7 +499,7 @@ private:
                 return -1;
             if (m_tok.kind != Tk::RParen) {
                 if (m_tok.kind == Tk::End)
-                    fail(QStringLiteral("missing ')'"), m_tok.position);
+                    fail(text::exprMissingParen(), m_tok.position);
                 else
                     failUnexpected();
                 return -1;
@@ -528,73 +528,73 @@ private:
         }
     }
 
+    // The arguments of a call, up to its ')': expressions separated by
+    // commas, and for sum and count one argument followed by "for all".
+    bool parseArguments(bool aggregate, std::vector<int> &children)
+    {
+        if (m_tok.kind == Tk::RParen)
+            return true;
+        const bool outer = m_inAggregate;
+        m_inAggregate = m_inAggregate || aggregate;
+        struct Restore {
+            bool &flag;
+            bool value;
+            ~Restore() { flag = value; }
+        } restore{m_inAggregate, outer};
+        while (true) {
+            const int a = parseOr();
+            if (failed())
+                return false;
+            children.push_back(a);
+            if (aggregate && isKeyword("for")) {
+                advance();
+                if (!isKeyword("all")) {
+                    fail(text::exprOnlyForAll(), m_tok.position);
+                    return false;
+                }
+                advance();
+                if (m_tok.kind != Tk::RParen) {
+                    failUnexpected();
+                    return false;
+                }
+                return true;
+            }
+            if (m_tok.kind == Tk::Comma) {
+                advance();
+                continue;
+            }
+            if (m_tok.kind == Tk::RParen)
+                return true;
+            if (m_tok.kind == Tk::End)
+                fail(text::exprMissingParen(), m_tok.position);
+            else
+                failUnexpected();
+            return false;
+        }
+    }
+
     int parseCall(const Token &name)
     {
         const FuncInfo *info = findFunction(name.text);
         if (!info) {
-            fail(QStringLiteral("unknown function '%1'").arg(name.text), name.position);
+            fail(text::exprUnknownFunction(name.text), name.position);
             return -1;
         }
         const bool aggregate = info->func == Func::Sum || info->func == Func::Count;
         if (aggregate && m_inAggregate) {
-            fail(QStringLiteral("'%1' inside another sum or count").arg(name.text), name.position);
+            fail(text::exprNestedAggregate(name.text), name.position);
             return -1;
         }
         advance(); // (
         std::vector<int> children;
-        if (m_tok.kind != Tk::RParen) {
-            const bool outer = m_inAggregate;
-            m_inAggregate = m_inAggregate || aggregate;
-            while (true) {
-                const int a = parseOr();
-                if (failed()) {
-                    m_inAggregate = outer;
-                    return -1;
-                }
-                children.push_back(a);
-                if (aggregate && isKeyword("for")) {
-                    advance();
-                    if (!isKeyword("all")) {
-                        m_inAggregate = outer;
-                        fail(QStringLiteral("only 'for all' is supported here"), m_tok.position);
-                        return -1;
-                    }
-                    advance();
-                    if (m_tok.kind != Tk::RParen) {
-                        m_inAggregate = outer;
-                        failUnexpected();
-                        return -1;
-                    }
-                    break;
-                }
-                if (m_tok.kind == Tk::Comma) {
-                    advance();
-                    continue;
-                }
-                if (m_tok.kind != Tk::RParen) {
-                    m_inAggregate = outer;
-                    if (m_tok.kind == Tk::End)
-                        fail(QStringLiteral("missing ')'"), m_tok.position);
-                    else
-                        failUnexpected();
-                    return -1;
-                }
-                break;
-            }
-            m_inAggregate = outer;
-        }
+        if (!parseArguments(aggregate, children))
+            return -1;
         advance(); // )
         const int n = static_cast<int>(children.size());
-        if (n < info->minArgs || n > info->maxArgs) {
-            fail(QStringLiteral("wrong number of arguments for '%1'").arg(QLatin1String(info->name)), name.position);
-            return -1;
-        }
-        if (info->func == Func::Date && n == 2) {
-            fail(QStringLiteral("wrong number of arguments for 'date'"), name.position);
-            return -1;
-        }
-        if (info->func == Func::Time && n == 2) {
-            fail(QStringLiteral("wrong number of arguments for 'time'"), name.position);
+        // date and time take one argument or three, never two.
+        const bool twoForThree = n == 2 && (info->func == Func::Date || info->func == Func::Time);
+        if (n < info->minArgs || n > info->maxArgs || twoForThree) {
+            fail(text::exprArgumentCount(QLatin1String(info->name)), name.position);
             return -1;
         }
         Node node;
@@ -606,22 +606,6 @@ private:
             const Node &fmt = m_tree.nodes[static_cast<std::size_t>(children[1])];
             if (fmt.kind == Kind::Constant && fmt.value.text())
                 node.format = Format(*fmt.value.text());
-        }
-        switch (info->func) {
-        case Func::Sum:
-        case Func::Count:
-            m_tree.aggregate = true;
-            break;
-        case Func::GetRow:
-        case Func::RowCount:
-            m_tree.rowNumber = true;
-            break;
-        case Func::Today:
-        case Func::Now:
-            m_tree.clock = true;
-            break;
-        default:
-            break;
         }
         return add(std::move(node), children);
     }

@@ -81,9 +81,6 @@ struct Expression::Tree {
     int root = -1;
     Error error;
     bool bound = false;
-    bool aggregate = false;
-    bool rowNumber = false;
-    bool clock = false;
 
     const Node &child(const Node &n, int i) const { return nodes[static_cast<std::size_t>(args[static_cast<std::size_t>(n.first + i)])]; }
     int childIndex(const Node &n, int i) const { return args[static_cast<std::size_t>(n.first + i)]; }
@@ -96,5 +93,12 @@ Value evaluateTree(const Expression::Tree &tree, const RowContext &row);
 bool isMetTree(const Expression::Tree &tree, const RowContext &row);
 // Conversions of a text constant (used by the parser).
 void convertConstant(Node &n);
+// Functions.cpp: a call of a function that reads only its arguments' values,
+// none of them null (`args` holds n.count values).
+Value callFunction(const Node &call, const Value *args);
+// The negation of a number; null for anything else and where it overflows.
+Value negateNumber(const Value &v);
+// A value as text: a text as it is, any other value in its general form.
+QString textOf(const Value &v);
 
 } // namespace vr::expr

@@ -3,6 +3,7 @@
 
 #include "runtime/db/Cursor.h"
 #include "runtime/value/Text.h"
+#include "runtime/value/Conversion.h"
 
 namespace vr::store {
 
@@ -10,10 +11,17 @@ namespace {
 
 constexpr std::int64_t kMsPerDay = 86'400'000;
 
-bool isBlankText(const Value &v)
+ValueType valueTypeOf(CellKind kind)
 {
-    const QString *t = v.text();
-    return t && trimBlanks(*t).isEmpty();
+    switch (kind) {
+    case CellKind::Text: return ValueType::Text;
+    case CellKind::Long: return ValueType::Long;
+    case CellKind::Decimal: return ValueType::Decimal;
+    case CellKind::Date: return ValueType::Date;
+    case CellKind::DateTime: return ValueType::DateTime;
+    case CellKind::Time: return ValueType::Time;
+    }
+    return ValueType::Text;
 }
 
 } // namespace
@@ -27,19 +35,6 @@ const QString &emptyText()
 ColumnStorage::ColumnStorage(CellKind kind, int scale)
     : m_kind(kind), m_scale(kind == CellKind::Decimal ? scale : 0)
 {
-}
-
-ValueType ColumnStorage::valueType() const
-{
-    switch (m_kind) {
-    case CellKind::Text: return ValueType::Text;
-    case CellKind::Long: return ValueType::Long;
-    case CellKind::Decimal: return ValueType::Decimal;
-    case CellKind::Date: return ValueType::Date;
-    case CellKind::DateTime: return ValueType::DateTime;
-    case CellKind::Time: return ValueType::Time;
-    }
-    return ValueType::Text;
 }
 
 void ColumnStorage::resize(std::size_t count)
@@ -240,45 +235,7 @@ void ColumnStorage::load(std::uint32_t slot, Value &out) const
 
 std::optional<Value> ColumnStorage::convert(const Value &v) const
 {
-    if (v.isNull())
-        return Value();
-    switch (m_kind) {
-    case CellKind::Text:
-        if (v.type() == ValueType::Text)
-            return v;
-        return Value(v.displayText());
-    case CellKind::Long:
-        if (isBlankText(v))
-            return Value();
-        if (auto d = v.toDecimal())
-            return Value(static_cast<std::int64_t>(d->toInt()));
-        return std::nullopt;
-    case CellKind::Decimal:
-        if (isBlankText(v))
-            return Value();
-        if (auto d = v.toDecimal())
-            return Value(m_scale >= 0 ? d->rescaled(m_scale) : *d);
-        return std::nullopt;
-    case CellKind::Date:
-        if (isBlankText(v))
-            return Value();
-        if (auto d = v.toDate())
-            return Value(*d);
-        return std::nullopt;
-    case CellKind::DateTime:
-        if (isBlankText(v))
-            return Value();
-        if (auto d = v.toDateTime())
-            return Value(*d);
-        return std::nullopt;
-    case CellKind::Time:
-        if (isBlankText(v))
-            return Value();
-        if (auto t = v.toTime())
-            return Value(*t);
-        return std::nullopt;
-    }
-    return std::nullopt;
+    return convertValue(v, valueTypeOf(m_kind), m_scale);
 }
 
 bool ColumnStorage::set(std::uint32_t slot, const Value &v)
@@ -374,16 +331,6 @@ void ColumnStorage::setDateTime(std::uint32_t slot, const QDateTime &dt)
 {
     m_ints[slot] = dt.date().toJulianDay() * kMsPerDay + dt.time().msecsSinceStartOfDay();
     m_nulls[slot] = 0;
-}
-
-bool ColumnStorage::sameAs(std::uint32_t slot, const Value &v) const
-{
-    const auto c = convert(v);
-    if (!c)
-        return false;
-    if (c->isNull() || isNull(slot))
-        return c->isNull() && isNull(slot);
-    return get(slot) == *c;
 }
 
 std::size_t ColumnStorage::memoryUsage() const

@@ -37,7 +37,6 @@ public:
 
     CellKind kind() const { return m_kind; }
     int scale() const { return m_scale; }
-    ValueType valueType() const;
 
     std::size_t size() const { return m_nulls.size(); }
     void resize(std::size_t count);           // new slots are null
@@ -50,10 +49,10 @@ public:
     void load(std::uint32_t slot, Value &out) const;
     const QString &textAt(std::uint32_t slot) const { return m_dict[m_index[slot]]; }
 
-    // Stores `v` converted to the column's kind: texts are read as numbers or
-    // dates where the column wants one, numbers are rounded to the column's
-    // scale (half away from zero). False, and nothing stored, when `v` cannot
-    // be read as the column's kind. Null always fits.
+    // Stores `v` converted to the column's kind (vr::convertValue: texts are
+    // read as numbers or dates where the column wants one, numbers are
+    // rounded to the column's scale, half away from zero). False, and nothing
+    // stored, when `v` cannot be read as the column's kind. Null always fits.
     bool set(std::uint32_t slot, const Value &v);
     void setNull(std::uint32_t slot);
 
@@ -77,13 +76,11 @@ public:
     void setTime(std::uint32_t slot, const QTime &t) { m_ints[slot] = t.msecsSinceStartOfDay(); m_nulls[slot] = 0; }
     void setDateTime(std::uint32_t slot, const QDateTime &dt);
 
-    // Same content (both null, or equal values of the column's kind).
-    bool sameAs(std::uint32_t slot, const Value &v) const;
-
     // Bytes held by the cells (vector capacities and text data), an estimate.
     std::size_t memoryUsage() const;
 
-    // Converts `v` to the column's kind, or nothing when it does not fit.
+    // Converts `v` to the column's kind (vr::convertValue), or nothing when
+    // it does not fit.
     std::optional<Value> convert(const Value &v) const;
 
 private:

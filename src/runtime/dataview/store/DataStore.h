@@ -61,7 +61,7 @@ private:
 struct DataStoreError {
     enum class Operation { Retrieve, Update, Filter, Find, Sort };
     Operation operation = Operation::Retrieve;
-    QString title;   // the message box title: setErrorTitle's for the database, "条件错误" for a filter, find or sort text
+    QString title;   // the message box title: "数据库错误" for the database, "条件错误" for a filter, find or sort text
     QString text;    // the database's own message, or what was wrong with the text
     DbError dbError; // the full diagnostics of a database failure; empty otherwise
 };
@@ -97,7 +97,7 @@ public:
     explicit DataStore(const QString &dataObject, QObject *parent = nullptr);
     ~DataStore() override;
 
-    // --- Definition --------------------------------------------------------
+    // Definition.
 
     // Loads the definition stored under `name` and starts empty with it: no
     // rows but the definition's stored rows, no filter, no pending change, a
@@ -113,7 +113,7 @@ public:
     // the first modify() gives this store its own copy. Null when none.
     const Definition *definition() const;
 
-    // --- Transaction and reading -------------------------------------------
+    // Transaction and reading.
 
     // Binds the store and its drop-down children to `transaction` (not owned;
     // must outlive its use). Null unbinds.
@@ -138,7 +138,7 @@ public:
         return retrieve(QList<Value>{Value(first), Value(rest)...});
     }
 
-    // --- Rows and buffers ---------------------------------------------------
+    // Rows and buffers.
 
     long rowCount() const;
     long filteredCount() const;
@@ -193,12 +193,12 @@ public:
     // As setRow; the visual control also brings the row into view.
     int scrollToRow(long row);
 
-    // --- Items --------------------------------------------------------------
+    // Items.
 
-    // Writes a value into a column. A text is read as the column's type
-    // ("12.5" for a decimal, "2011-03-05" for a date; blank text for a
-    // non-text column is null); a number is rounded to the column's decimal
-    // places. Changes the item and row status (NotModified -> DataModified,
+    // Writes a value into a column, converted by vr::convertValue: a text is
+    // read as the column's type ("12.5" for a decimal, "2011-03-05" for a
+    // date; blank text for a non-text column is null; "2.5" is no long); a
+    // number is rounded to the column's decimal places (a long has none). Changes the item and row status (NotModified -> DataModified,
     // New -> NewModified) even when the value is the same. 1, or -1 when the
     // row or column does not exist, the column is a computed field, or the
     // value does not fit the column's type (nothing is changed then).
@@ -235,9 +235,14 @@ public:
     std::optional<QString> lookupDisplay(long row, const ColumnRef &column) const;
 
     // Evaluates an expression (the expression language of vr::expr) for row
-    // `row` of the shown rows; compiled once per text and kept. Null for an
-    // invalid text or row. Used for colour expressions and the like.
+    // `row` of the shown rows; compiled once per text and kept, its names
+    // bound as everywhere in the store (columns, then computed fields). Null
+    // for an invalid text or row. Used for colour expressions and the like.
     Value evaluate(const QString &expression, long row) const;
+    // The same with no row, for a total shown while no row is: columns and
+    // computed fields read null, getrow() is 0, and sums and counts go over
+    // the shown rows (a sum of none is 0).
+    Value evaluateWithoutRow(const QString &expression) const;
 
     // The first row from `start` to `end` (both inclusive; `start` > `end`
     // searches backwards) that meets `condition`. `end` beyond the last row
@@ -245,7 +250,7 @@ public:
     // not parse (reported) or start is not a row.
     long find(const QString &condition, long start, long end) const;
 
-    // --- Filter -------------------------------------------------------------
+    // Filter.
 
     // Sets the filter text that filter() and every later retrieve() apply;
     // the empty text removes it. A text that does not parse or names an
@@ -261,7 +266,7 @@ public:
     // none is set. describe("dataview.table.filter") gives the same.
     QString filterText() const;
 
-    // --- Sort ---------------------------------------------------------------
+    // Sorting.
 
     // Sets the sort criteria that sort() applies: keys separated by commas,
     // each a column, a computed field or an expression, followed by a blank
@@ -281,7 +286,7 @@ public:
     // The criteria as set, or "?" when none are set.
     QString sortText() const;
 
-    // --- Writing --------------------------------------------------------------
+    // Writing.
 
     // Writes every pending change to the definition's update table: first the
     // DELETEs of the delete buffer, then, in row order of the primary and
@@ -317,7 +322,7 @@ public:
     // that a rolled-back insert leaves no key of a row that does not exist.
     void discardGeneratedKeys();
 
-    // --- Describe and modify ------------------------------------------------
+    // Describe and modify.
 
     // Answers attributes named by text, as "object.attribute"; several
     // attributes separated by blanks give their answers separated by "\n".
@@ -348,14 +353,14 @@ public:
     // definitionModified.
     QString modify(const QString &assignments);
 
-    // --- Drop-down children ---------------------------------------------------
+    // Drop-down children.
 
     // The child store of a dddw column (owned by this store), null for any
     // other column. It holds the rows it was retrieved with; a caller may
     // insert rows into it or retrieve it.
     DataStore *getChild(const ColumnRef &column) const;
 
-    // --- Columns --------------------------------------------------------------
+    // Columns.
 
     int columnCount() const;
     // Name of column `number` (1-based), empty when none.
@@ -363,19 +368,17 @@ public:
     // Number (1-based) of the column named `name`, 0 when none (computed fields are not columns).
     int columnNumber(const QString &name) const;
 
-    // --- Errors ---------------------------------------------------------------
+    // Errors.
 
     using ErrorHandler = std::function<void(const DataStore &store, const DataStoreError &error)>;
     // The one handler of every store's reports; the UI installs one that shows
     // a message box with the title and text, tests one that records them.
     // Without a handler a report goes to qWarning. Returns the previous one.
     static ErrorHandler setErrorHandler(ErrorHandler handler);
-    // The title of the reports of database failures; default "数据库错误".
-    static void setErrorTitle(const QString &title);
     // The last report of this store (empty text when none since the last success).
     const DataStoreError &lastError() const;
 
-    // --- Sizes ----------------------------------------------------------------
+    // Sizes.
 
     // Bytes held by the rows' cells and bookkeeping, an estimate.
     std::size_t memoryUsage() const;

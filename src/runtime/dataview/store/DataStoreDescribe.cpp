@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
-// describe and modify: attributes of a data store's definition by name.
+// describe and modify: the attributes of a data store's definition by name,
+// read and written through the one attribute table (StoreAttributes.cpp).
 #include "runtime/dataview/store/DataStore.h"
 
+#include "runtime/RuntimeTexts.h"
+#include "runtime/dataview/store/StoreAttributes.h"
 #include "runtime/dataview/store/StoreState.h"
 
 #include <QStringList>
@@ -11,68 +14,6 @@ namespace vr {
 using namespace store;
 
 namespace {
-
-const QString kNoObject = QStringLiteral("!");
-const QString kNoValue = QStringLiteral("?");
-
-QString num(qint64 v)
-{
-    return QString::number(v);
-}
-
-QString expressible(const Expressible &e)
-{
-    if (e.isExpression())
-        return num(e.value) + QLatin1Char('\t') + e.expression;
-    return num(e.value);
-}
-
-QString yesNo(bool b)
-{
-    return b ? QStringLiteral("yes") : QStringLiteral("no");
-}
-
-// The type names the platform answers for an object's "type": the
-// definition's names, but "bitmap" for a picture.
-QString typeName(ObjectKind k)
-{
-    return k == ObjectKind::Picture ? QStringLiteral("bitmap") : objectKindName(k);
-}
-
-QString borderCode(Border b)
-{
-    return num(static_cast<int>(b));
-}
-
-QString alignmentCode(Alignment a)
-{
-    switch (a) {
-    case Alignment::Left: return QStringLiteral("0");
-    case Alignment::Right: return QStringLiteral("1");
-    case Alignment::Center: return QStringLiteral("2");
-    case Alignment::Justify: return QStringLiteral("3");
-    }
-    return QStringLiteral("0");
-}
-
-QString processingCode(Presentation p)
-{
-    switch (p) {
-    case Presentation::Grid: return QStringLiteral("1");
-    case Presentation::Graph: return QStringLiteral("3");
-    case Presentation::Freeform: return QStringLiteral("0");
-    }
-    return QStringLiteral("0");
-}
-
-std::optional<Band> bandOf(const QString &lower)
-{
-    if (lower == QLatin1String("header")) return Band::Header;
-    if (lower == QLatin1String("detail")) return Band::Detail;
-    if (lower == QLatin1String("summary")) return Band::Summary;
-    if (lower == QLatin1String("footer")) return Band::Footer;
-    return std::nullopt;
-}
 
 // Splits a text into items at blanks outside quotes and brackets.
 QStringList splitItems(const QString &text)
@@ -116,38 +57,6 @@ QStringList splitItems(const QString &text)
     return items;
 }
 
-std::optional<qint64> intOf(const QString &text)
-{
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    if (ok)
-        return v;
-    return std::nullopt;
-}
-
-std::vector<CodeEntry> parseCodeTable(const QString &text)
-{
-    std::vector<CodeEntry> entries;
-    for (const QString &entry : text.split(QLatin1Char('/'))) {
-        if (entry.isEmpty())
-            continue;
-        const qsizetype tab = entry.indexOf(QLatin1Char('\t'));
-        if (tab < 0)
-            entries.push_back({entry, entry});
-        else
-            entries.push_back({entry.left(tab), entry.mid(tab + 1)});
-    }
-    return entries;
-}
-
-// Where a name points in a definition: a column, an object, or both (a
-// column and the object that shows it).
-struct Target {
-    int column = -1;
-    int object = -1;
-    bool isDataView = false;
-};
-
 int findColumn(const Definition &d, const QString &name)
 {
     const int exact = d.columnIndex(name);
@@ -190,7 +99,7 @@ Target findTarget(const Definition &d, const QString &name)
         return t;
     }
     if (name.startsWith(QLatin1Char('#'))) {
-        const auto n = intOf(name.mid(1));
+        const auto n = numberOf(name.mid(1));
         if (n && *n >= 1 && *n <= static_cast<qint64>(d.columns.size())) {
             t.column = static_cast<int>(*n - 1);
             t.object = columnObjectOf(d, t.column);
@@ -209,7 +118,10 @@ Target findTarget(const Definition &d, const QString &name)
     return t;
 }
 
-QString fromMap(const std::map<QString, QString> &attributes, const QString &lower)
+
+// An attribute stated in a definition's "attributes" map, by name in any
+// letter case.
+QString attributeFromMap(const std::map<QString, QString> &attributes, const QString &lower)
 {
     for (const auto &[k, v] : attributes)
         if (k.compare(lower, Qt::CaseInsensitive) == 0)
@@ -217,209 +129,96 @@ QString fromMap(const std::map<QString, QString> &attributes, const QString &low
     return kNoObject;
 }
 
-} // namespace
-
-QString DataStore::describe(const QString &attributes) const
+QString describeDataView(const State &s, const DataStore &store, const QString &attr)
 {
-    const Definition *def = d->def.get();
-    QStringList answers;
-    for (const QString &item : splitItems(attributes)) {
-        if (!def) {
-            answers << kNoObject;
-            continue;
-        }
-        const qsizetype dot = item.indexOf(QLatin1Char('.'));
-        if (dot <= 0) {
-            answers << kNoObject;
-            continue;
-        }
-        const QString objectName = item.left(dot);
-        const QString attr = item.mid(dot + 1).toLower();
-        const Target t = findTarget(*def, objectName);
-
-        if (t.isDataView) {
-            QString a = kNoObject;
-            if (attr == QLatin1String("column.count"))
-                a = num(static_cast<qint64>(def->columns.size()));
-            else if (attr == QLatin1String("table.filter"))
-                a = filterText();
-            else if (attr == QLatin1String("table.select"))
-                a = def->sql.isEmpty() ? kNoValue : def->sql;
-            else if (attr == QLatin1String("table.updatetable"))
-                a = def->update.table.isEmpty() ? kNoValue : def->update.table;
-            else if (attr == QLatin1String("table.arguments")) {
-                QStringList args;
-                for (const Argument &arg : def->arguments)
-                    args << arg.name + QLatin1Char('\t') + arg.typeText;
-                a = args.isEmpty() ? kNoValue : args.join(QLatin1Char('\n'));
-            } else if (attr == QLatin1String("readonly"))
-                a = yesNo(d->readOnly);
-            else if (attr == QLatin1String("processing"))
-                a = processingCode(def->presentation);
-            else if (attr == QLatin1String("color"))
-                a = expressible(def->color);
-            else if (attr == QLatin1String("timer_interval"))
-                a = num(def->timerInterval);
-            else if (attr == QLatin1String("name"))
-                a = def->name;
-            else if (attr.endsWith(QLatin1String(".height")) || attr.endsWith(QLatin1String(".color"))) {
-                const qsizetype p = attr.indexOf(QLatin1Char('.'));
-                if (const auto b = bandOf(attr.left(p))) {
-                    const BandSettings &bs = def->band(*b);
-                    a = attr.endsWith(QLatin1String(".height")) ? num(bs.height) : expressible(bs.color);
-                }
-            } else {
-                a = fromMap(def->attributes, attr);
-            }
-            answers << a;
-            continue;
-        }
-        if (t.column < 0 && t.object < 0) {
-            answers << kNoObject;
-            continue;
-        }
-
-        const Column *col = t.column >= 0 ? &def->columns[t.column] : nullptr;
-        const Object *obj = t.object >= 0 ? &def->objects[t.object] : nullptr;
-        QString a = kNoObject;
-        if (col) {
-            const EditStyle &e = col->edit;
-            const bool dddw = e.kind == EditStyle::Kind::DropDownDataView;
-            if (attr == QLatin1String("name"))
-                a = col->name;
-            else if (attr == QLatin1String("id"))
-                a = num(t.column + 1);
-            else if (attr == QLatin1String("coltype"))
-                a = col->typeText.isEmpty() ? kNoValue : col->typeText;
-            else if (attr == QLatin1String("dbname"))
-                a = col->dbName.isEmpty() ? col->name : col->dbName;
-            else if (attr == QLatin1String("type"))
-                a = QStringLiteral("column");
-            else if (attr == QLatin1String("edit.style"))
-                a = e.styleName();
-            else if (attr == QLatin1String("format"))
-                a = col->format.isEmpty() ? QStringLiteral("[general]") : col->format;
-            else if (attr == QLatin1String("values")) {
-                const QString v = e.valuesText();
-                a = v.isEmpty() ? kNoValue : v;
-            } else if (attr == QLatin1String("dddw.name"))
-                a = dddw ? e.childName : kNoValue;
-            else if (attr == QLatin1String("dddw.displaycolumn"))
-                a = dddw ? e.displayColumn : kNoValue;
-            else if (attr == QLatin1String("dddw.datacolumn"))
-                a = dddw ? e.dataColumn : kNoValue;
-            else if (attr == QLatin1String("edit.limit") || attr == QLatin1String("dddw.limit") || attr == QLatin1String("ddlb.limit"))
-                a = num(e.limit);
-            else if (attr == QLatin1String("edit.password"))
-                a = yesNo(e.password);
-            else if (attr == QLatin1String("editmask.mask"))
-                a = e.kind == EditStyle::Kind::EditMask ? e.mask : kNoValue;
-            else if (attr == QLatin1String("initial"))
-                a = col->initial ? *col->initial : kNoValue;
-            else if (attr == QLatin1String("tabsequence"))
-                a = num(col->tabOrder);
-            else if (attr == QLatin1String("validation"))
-                a = col->validation.isEmpty() ? kNoValue : col->validation;
-            else if (attr == QLatin1String("validationmsg"))
-                a = col->validationMessage.isEmpty() ? kNoValue : col->validationMessage;
-            else if (attr == QLatin1String("key"))
-                a = yesNo(d->columnMeta[t.column].key);
-            else if (attr == QLatin1String("update"))
-                a = yesNo(d->columnMeta[t.column].updatable);
-            else if (!obj)
-                a = fromMap(col->attributes, attr);
-        }
-        if (a == kNoObject && obj) {
-            const bool isLine = obj->kind == ObjectKind::Line;
-            if (attr == QLatin1String("name"))
-                a = obj->name;
-            else if (attr == QLatin1String("type"))
-                a = typeName(obj->kind);
-            else if (attr == QLatin1String("band"))
-                a = bandName(obj->band);
-            else if (attr == QLatin1String("x") && !isLine)
-                a = num(obj->x);
-            else if (attr == QLatin1String("y") && !isLine)
-                a = num(obj->y);
-            else if (attr == QLatin1String("width") && !isLine)
-                a = num(obj->width);
-            else if (attr == QLatin1String("height") && !isLine)
-                a = num(obj->height);
-            else if (attr == QLatin1String("x1") && isLine)
-                a = num(obj->x1);
-            else if (attr == QLatin1String("y1") && isLine)
-                a = num(obj->y1);
-            else if (attr == QLatin1String("x2") && isLine)
-                a = num(obj->x2);
-            else if (attr == QLatin1String("y2") && isLine)
-                a = num(obj->y2);
-            else if (attr == QLatin1String("visible"))
-                a = expressible(obj->visible);
-            else if (attr == QLatin1String("color"))
-                a = expressible(obj->color);
-            else if (attr == QLatin1String("background.color"))
-                a = expressible(obj->background);
-            else if (attr == QLatin1String("background.mode"))
-                a = obj->backgroundTransparent ? QStringLiteral("1") : QStringLiteral("0");
-            else if (attr == QLatin1String("alignment"))
-                a = alignmentCode(obj->alignment);
-            else if (attr == QLatin1String("border"))
-                a = borderCode(obj->border);
-            else if (attr == QLatin1String("tag"))
-                a = obj->tag.isEmpty() ? kNoValue : obj->tag;
-            else if (attr == QLatin1String("text") && obj->kind == ObjectKind::Text)
-                a = obj->text;
-            else if (attr == QLatin1String("expression") && obj->kind == ObjectKind::Compute)
-                a = obj->expression;
-            else if (attr == QLatin1String("format") && obj->kind == ObjectKind::Compute)
-                a = obj->format.isEmpty() ? QStringLiteral("[general]") : obj->format;
-            else if (attr == QLatin1String("filename") && obj->kind == ObjectKind::Picture)
-                a = obj->file;
-            else if (attr == QLatin1String("pen.width") && (isLine || obj->kind == ObjectKind::Rectangle))
-                a = num(obj->pen.width);
-            else if (attr == QLatin1String("pen.color") && (isLine || obj->kind == ObjectKind::Rectangle))
-                a = expressible(obj->pen.color);
-            else if (attr == QLatin1String("brush.color") && obj->kind == ObjectKind::Rectangle)
-                a = expressible(obj->brush.color);
-            else if (attr == QLatin1String("font.face"))
-                a = obj->font.face;
-            else if (attr == QLatin1String("font.height"))
-                a = num(-obj->font.points);
-            else if (attr == QLatin1String("font.weight"))
-                a = num(obj->font.weight);
-            else {
-                a = fromMap(obj->attributes, attr);
-                if (a == kNoObject && col)
-                    a = fromMap(col->attributes, attr);
-            }
-        } else if (a == kNoObject && col && !obj) {
-            // A column without an object on screen has no position.
-            static const QStringList geometry = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"),
-                                                 QStringLiteral("height"), QStringLiteral("visible")};
-            if (geometry.contains(attr))
-                a = kNoValue;
-        }
-        answers << a;
-    }
-    return answers.join(QLatin1Char('\n'));
+    if (const Attribute *a = findAttribute(Scope::DataView, attr))
+        return a->read(Reading{s, store, nullptr, nullptr, -1});
+    return attributeFromMap(s.def->attributes, attr);
 }
 
-QString DataStore::modify(const QString &assignments)
+// A column's attributes first, then those of the object that shows it;
+// then what the definition states for the object and the column.
+QString describeTarget(const State &s, const DataStore &store, const Target &t, const QString &attr)
 {
-    if (!d->def)
-        return QStringLiteral("No definition");
+    const Definition &def = *s.def;
+    const Column *col = t.column >= 0 ? &def.columns[static_cast<std::size_t>(t.column)] : nullptr;
+    const Object *obj = t.object >= 0 ? &def.objects[static_cast<std::size_t>(t.object)] : nullptr;
+    const Reading reading{s, store, col, obj, t.column};
+    if (col) {
+        if (const Attribute *a = findAttribute(Scope::Column, attr))
+            return a->read(reading);
+    }
+    if (obj) {
+        if (const Attribute *a = findAttribute(Scope::Object, attr, obj))
+            return a->read(reading);
+        const QString stated = attributeFromMap(obj->attributes, attr);
+        return stated == kNoObject && col ? attributeFromMap(col->attributes, attr) : stated;
+    }
+    const QString stated = attributeFromMap(col->attributes, attr);
+    // A column without an object on screen has no position.
+    static const QStringList geometry = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"),
+                                         QStringLiteral("height"), QStringLiteral("visible")};
+    return stated == kNoObject && geometry.contains(attr) ? kNoValue : stated;
+}
 
-    // Parses the assignments first, so that a syntax error changes nothing.
-    struct Assignment {
-        QString target;
-        QString value;
-    };
-    std::vector<Assignment> list;
-    const QString &s = assignments;
+struct Assignment {
+    QString target;
+    QString value;
+};
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+// A value in quotes from `i` (at the quote): ~t, ~n, ~r and ~x stand for a
+// tab, a newline, a return and x. False when the closing quote is missing.
+bool readQuoted(const QString &s, qsizetype &i, QString &value)
+{
+    const QChar quote = s[i++];
+    while (i < s.size()) {
+        const QChar ch = s[i];
+        if (ch == QLatin1Char('~') && i + 1 < s.size()) {
+            const QChar e = s[i + 1];
+            if (e == QLatin1Char('t'))
+                value += QLatin1Char('\t');
+            else if (e == QLatin1Char('n'))
+                value += QLatin1Char('\n');
+            else if (e == QLatin1Char('r'))
+                value += QLatin1Char('\r');
+            else
+                value += e;
+            i += 2;
+            continue;
+        }
+        ++i;
+        if (ch == quote)
+            return true;
+        value += ch;
+    }
+    return false;
+}
+
+// A value without quotes: up to the next blank outside brackets.
+QString readPlain(const QString &s, qsizetype &i)
+{
+    const qsizetype start = i;
+    int depth = 0;
+    while (i < s.size() && (depth > 0 || !isBlank(s[i]))) {
+        if (s[i] == QLatin1Char('('))
+            ++depth;
+        else if (s[i] == QLatin1Char(')'))
+            depth = std::max(0, depth - 1);
+        ++i;
+    }
+    return s.mid(start, i - start);
+}
+
+// "object.attribute=value ..." as a list; the error of the first one that
+// cannot be read, so that a syntax error changes nothing.
+QString parseAssignments(const QString &s, std::vector<Assignment> &list)
+{
     qsizetype i = 0;
-    const auto isBlank = [](QChar c) {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
-    };
     while (i < s.size()) {
         while (i < s.size() && isBlank(s[i]))
             ++i;
@@ -428,203 +227,102 @@ QString DataStore::modify(const QString &assignments)
         const qsizetype start = i;
         while (i < s.size() && s[i] != QLatin1Char('=') && !isBlank(s[i]))
             ++i;
-        QString target = s.mid(start, i - start);
+        const QString target = s.mid(start, i - start);
         while (i < s.size() && isBlank(s[i]))
             ++i;
         if (i >= s.size() || s[i] != QLatin1Char('=') || target.isEmpty())
-            return QStringLiteral("Incorrect syntax at position %1: expected object.attribute=value").arg(start + 1);
+            return text::modifySyntax(start + 1);
         ++i;
-        while (i < s.size() && (s[i] == QLatin1Char(' ')))
+        while (i < s.size() && s[i] == QLatin1Char(' '))
             ++i;
         QString value;
         if (i < s.size() && (s[i] == QLatin1Char('\'') || s[i] == QLatin1Char('"'))) {
-            const QChar quote = s[i++];
-            bool closed = false;
-            while (i < s.size()) {
-                const QChar ch = s[i];
-                if (ch == QLatin1Char('~') && i + 1 < s.size()) {
-                    const QChar e = s[i + 1];
-                    if (e == QLatin1Char('t')) value += QLatin1Char('\t');
-                    else if (e == QLatin1Char('n')) value += QLatin1Char('\n');
-                    else if (e == QLatin1Char('r')) value += QLatin1Char('\r');
-                    else value += e;
-                    i += 2;
-                    continue;
-                }
-                if (ch == quote) {
-                    closed = true;
-                    ++i;
-                    break;
-                }
-                value += ch;
-                ++i;
-            }
-            if (!closed)
-                return QStringLiteral("Unterminated text in the assignment to %1").arg(target);
+            if (!readQuoted(s, i, value))
+                return text::modifyUnterminated(target);
         } else {
-            const qsizetype vstart = i;
-            int depth = 0;
-            while (i < s.size() && (depth > 0 || !isBlank(s[i]))) {
-                if (s[i] == QLatin1Char('('))
-                    ++depth;
-                else if (s[i] == QLatin1Char(')'))
-                    depth = std::max(0, depth - 1);
-                ++i;
-            }
-            value = s.mid(vstart, i - vstart);
+            value = readPlain(s, i);
         }
         list.push_back({target, value});
     }
+    return QString();
+}
 
-    bool metaChanged = false;
+// The entry that writes `attr` of the target: a column's first, then its
+// object's. Null, with the error, when none can.
+const Attribute *writableAttribute(const Target &t, const Definition &def, const QString &attr,
+                                   const QString &target, QString &error)
+{
+    const Attribute *a = nullptr;
+    if (t.isDataView)
+        a = findAttribute(Scope::DataView, attr);
+    if (!a && t.column >= 0)
+        a = findAttribute(Scope::Column, attr);
+    if (!a && t.object >= 0)
+        a = findAttribute(Scope::Object, attr, &def.objects[static_cast<std::size_t>(t.object)]);
+    if (!a)
+        error = text::modifyUnknownAttribute(target);
+    else if (!a->write)
+        error = text::modifyReadOnly(target);
+    return a && a->write ? a : nullptr;
+}
+
+} // namespace
+
+QString DataStore::describe(const QString &attributes) const
+{
+    QStringList answers;
+    for (const QString &item : splitItems(attributes)) {
+        const qsizetype dot = item.indexOf(QLatin1Char('.'));
+        if (!d->def || dot <= 0) {
+            answers << kNoObject;
+            continue;
+        }
+        const QString attr = item.mid(dot + 1).toLower();
+        const Target t = findTarget(*d->def, item.left(dot));
+        if (t.isDataView)
+            answers << describeDataView(*d, *this, attr);
+        else if (t.column < 0 && t.object < 0)
+            answers << kNoObject;
+        else
+            answers << describeTarget(*d, *this, t, attr);
+    }
+    return answers.join(QLatin1Char('\n'));
+}
+
+QString DataStore::modify(const QString &assignments)
+{
+    if (!d->def)
+        return text::modifyNoDefinition();
+    std::vector<Assignment> list;
+    QString error = parseAssignments(assignments, list);
+    if (!error.isEmpty())
+        return error;
+
+    Writing writing{*d, *this, -1, -1};
     bool anyChange = false;
-    QString error;
     for (const Assignment &as : list) {
         const qsizetype dot = as.target.indexOf(QLatin1Char('.'));
         if (dot <= 0) {
-            error = QStringLiteral("Unknown attribute: %1").arg(as.target);
+            error = text::modifyUnknownAttribute(as.target);
             break;
         }
         const QString objectName = as.target.left(dot);
-        const QString attr = as.target.mid(dot + 1).toLower();
         const Target t = findTarget(*d->def, objectName);
-        const auto number = intOf(as.value);
-        const auto needNumber = [&]() {
-            if (!number)
-                error = QStringLiteral("Bad value for %1: %2").arg(as.target, as.value);
-            return number.has_value();
-        };
-        const auto expressibleValue = [&](Expressible &e) {
-            if (number) {
-                e.value = *number;
-                e.expression.clear();
-            } else {
-                e.expression = as.value;
-            }
-        };
-
-        if (t.isDataView) {
-            if (attr == QLatin1String("readonly")) {
-                d->readOnly = as.value.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
-                d->mutableDefinition().attributes[QStringLiteral("readonly")] = yesNo(d->readOnly);
-            } else if (attr == QLatin1String("table.filter")) {
-                if (setFilter(as.value) != 1)
-                    error = QStringLiteral("Bad filter: %1").arg(as.value);
-            } else if (attr == QLatin1String("table.select")) {
-                d->mutableDefinition().sql = as.value;
-            } else if (attr == QLatin1String("color")) {
-                expressibleValue(d->mutableDefinition().color);
-            } else if (attr == QLatin1String("timer_interval")) {
-                if (needNumber())
-                    d->mutableDefinition().timerInterval = static_cast<int>(*number);
-            } else if (attr.endsWith(QLatin1String(".height")) || attr.endsWith(QLatin1String(".color"))) {
-                const auto b = bandOf(attr.left(attr.indexOf(QLatin1Char('.'))));
-                if (!b) {
-                    error = QStringLiteral("Unknown attribute: %1").arg(as.target);
-                } else if (attr.endsWith(QLatin1String(".height"))) {
-                    if (needNumber())
-                        d->mutableDefinition().bands[static_cast<int>(*b)].height = static_cast<int>(*number);
-                } else {
-                    expressibleValue(d->mutableDefinition().bands[static_cast<int>(*b)].color);
-                }
-            } else {
-                error = QStringLiteral("Unknown attribute: %1").arg(as.target);
-            }
-            if (!error.isEmpty())
-                break;
-            anyChange = true;
-            continue;
-        }
-        if (t.column < 0 && t.object < 0) {
-            error = QStringLiteral("Unknown object: %1").arg(objectName);
+        if (!t.isDataView && t.column < 0 && t.object < 0) {
+            error = text::modifyUnknownObject(objectName);
             break;
         }
-
-        bool done = false;
-        if (t.column >= 0) {
-            done = true;
-            if (attr == QLatin1String("values")) {
-                Column &c = d->mutableDefinition().columns[t.column];
-                c.edit.codeTable = parseCodeTable(as.value);
-            } else if (attr == QLatin1String("format")) {
-                d->mutableDefinition().columns[t.column].format = as.value;
-                metaChanged = true;
-            } else if (attr == QLatin1String("initial")) {
-                d->mutableDefinition().columns[t.column].initial = as.value;
-            } else if (attr == QLatin1String("edit.limit")) {
-                if (needNumber())
-                    d->mutableDefinition().columns[t.column].edit.limit = static_cast<int>(*number);
-            } else if (attr == QLatin1String("tabsequence")) {
-                if (needNumber())
-                    d->mutableDefinition().columns[t.column].tabOrder = static_cast<int>(*number);
-            } else if (attr == QLatin1String("validation")) {
-                d->mutableDefinition().columns[t.column].validation = as.value;
-            } else if (attr == QLatin1String("validationmsg")) {
-                d->mutableDefinition().columns[t.column].validationMessage = as.value;
-            } else {
-                done = false;
-            }
-        }
-        if (!done && t.object >= 0) {
-            done = true;
-            Object &o = d->mutableDefinition().objects[t.object];
-            const bool isLine = o.kind == ObjectKind::Line;
-            int *geometry = nullptr;
-            if (attr == QLatin1String("x")) geometry = isLine ? nullptr : &o.x;
-            else if (attr == QLatin1String("y")) geometry = isLine ? nullptr : &o.y;
-            else if (attr == QLatin1String("width")) geometry = isLine ? nullptr : &o.width;
-            else if (attr == QLatin1String("height")) geometry = isLine ? nullptr : &o.height;
-            else if (attr == QLatin1String("x1")) geometry = isLine ? &o.x1 : nullptr;
-            else if (attr == QLatin1String("y1")) geometry = isLine ? &o.y1 : nullptr;
-            else if (attr == QLatin1String("x2")) geometry = isLine ? &o.x2 : nullptr;
-            else if (attr == QLatin1String("y2")) geometry = isLine ? &o.y2 : nullptr;
-            if (geometry) {
-                if (needNumber()) {
-                    *geometry = static_cast<int>(*number);
-                    // The stored pixel values of a grid no longer hold.
-                    if (attr == QLatin1String("x"))
-                        o.pixelX.reset();
-                    else if (attr == QLatin1String("width"))
-                        o.pixelWidth.reset();
-                }
-            } else if (attr == QLatin1String("visible")) {
-                expressibleValue(o.visible);
-            } else if (attr == QLatin1String("color")) {
-                expressibleValue(o.color);
-            } else if (attr == QLatin1String("background.color")) {
-                expressibleValue(o.background);
-            } else if (attr == QLatin1String("tag")) {
-                o.tag = as.value;
-            } else if (attr == QLatin1String("text") && o.kind == ObjectKind::Text) {
-                o.text = as.value;
-            } else if (attr == QLatin1String("expression") && o.kind == ObjectKind::Compute) {
-                o.expression = as.value;
-                metaChanged = true;
-            } else if (attr == QLatin1String("format") && o.kind == ObjectKind::Compute) {
-                o.format = as.value;
-                metaChanged = true;
-            } else if (attr == QLatin1String("filename") && o.kind == ObjectKind::Picture) {
-                o.file = as.value;
-            } else if (attr == QLatin1String("pen.width") && (isLine || o.kind == ObjectKind::Rectangle)) {
-                if (needNumber())
-                    o.pen.width = static_cast<int>(*number);
-            } else if (attr == QLatin1String("pen.color") && (isLine || o.kind == ObjectKind::Rectangle)) {
-                expressibleValue(o.pen.color);
-            } else if (attr == QLatin1String("brush.color") && o.kind == ObjectKind::Rectangle) {
-                expressibleValue(o.brush.color);
-            } else {
-                done = false;
-            }
-        }
+        const Attribute *a = writableAttribute(t, *d->def, as.target.mid(dot + 1).toLower(), as.target, error);
+        if (!a)
+            break;
+        writing.columnIndex = t.column;
+        writing.objectIndex = t.object;
+        error = a->write(writing, as.value, as.target);
         if (!error.isEmpty())
             break;
-        if (!done) {
-            error = QStringLiteral("Unknown attribute: %1").arg(as.target);
-            break;
-        }
         anyChange = true;
     }
-    if (metaChanged)
+    if (writing.metaChanged)
         d->rebuildMeta();
     if (anyChange)
         emit definitionModified();

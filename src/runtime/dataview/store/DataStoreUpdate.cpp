@@ -44,6 +44,176 @@ struct Plan {
     std::vector<QString> dbNames;
 };
 
+bool hasPendingChanges(const State &s)
+{
+    if (!s.deleted.empty())
+        return true;
+    for (const std::uint32_t slot : s.all)
+        if (s.status[slot] == kDataModified || s.status[slot] == kNewModified)
+            return true;
+    return false;
+}
+
+// What the statements of an update write, or the reason there are none.
+std::optional<Plan> makePlan(const State &s, QString &refusal)
+{
+    const Definition &def = *s.def;
+    const auto refuse = [&](const QString &text) {
+        refusal = text;
+        return std::nullopt;
+    };
+    if (def.update.table.isEmpty())
+        return refuse(text::storeNotUpdatable(def.name));
+    if (!s.transaction || !s.transaction->isConnected())
+        return refuse(text::kNotConnected.toString());
+    Plan plan;
+    plan.table = def.update.table;
+    if (!isPlainIdentifier(plan.table))
+        return refuse(text::storeBadTableName(plan.table));
+    plan.dbNames.resize(def.columns.size());
+    for (int c = 0; c < static_cast<int>(def.columns.size()); ++c) {
+        plan.dbNames[c] = dbColumnName(def.columns[c]);
+        if ((s.columnMeta[c].updatable || s.columnMeta[c].key) && !isPlainIdentifier(plan.dbNames[c]))
+            return refuse(text::storeBadColumnName(plan.dbNames[c]));
+        if (s.columnMeta[c].updatable)
+            plan.updatable.push_back(c);
+    }
+    for (const QString &k : def.update.keyColumns) {
+        const int c = s.columnIndex(ColumnRef(k));
+        if (c < 0)
+            return refuse(text::storeKeyNotInView(k));
+        plan.keys.push_back(c);
+    }
+    if (def.update.keyGenerated && plan.keys.size() == 1)
+        plan.generatedKey = plan.keys.front();
+    if (plan.keys.empty()) {
+        bool needsKey = !s.deleted.empty();
+        for (const std::uint32_t slot : s.all)
+            if (s.status[slot] == kDataModified)
+                needsKey = true;
+        if (needsKey)
+            return refuse(text::storeNoKey(def.name));
+    }
+    return plan;
+}
+
+// One update's statements, in order. Each step answers false when its
+// statement failed; fail() then undoes what the update did to the rows and
+// reports.
+class Writer {
+public:
+    Writer(State &s, const Plan &plan) : m_s(s), m_plan(plan), m_t(*s.transaction) {}
+
+    bool deleteRow(std::uint32_t slot)
+    {
+        QString sql = QStringLiteral("DELETE FROM ") + m_plan.table;
+        QList<Value> params;
+        whereKey(slot, sql, params);
+        return execute(sql, params);
+    }
+
+    bool writeRow(std::uint32_t slot)
+    {
+        switch (m_s.status[slot]) {
+        case kNewModified: return insertRow(slot);
+        case kDataModified: return updateRow(slot);
+        default: return true;
+        }
+    }
+
+    const std::vector<ReadBackKey> &readBack() const { return m_readBack; }
+
+private:
+    bool insertRow(std::uint32_t slot)
+    {
+        QStringList names;
+        QStringList marks;
+        QList<Value> params;
+        for (const int c : m_plan.updatable) {
+            if (c == m_plan.generatedKey)
+                continue;
+            names << m_plan.dbNames[c];
+            marks << QStringLiteral("?");
+            params << m_s.cells[c].get(slot);
+        }
+        const QString sql = names.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_plan.table)
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(m_plan.table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        if (!execute(sql, params))
+            return false;
+        if (m_plan.generatedKey < 0)
+            return true;
+        const auto key = m_t.lastInsertKey();
+        if (!key)
+            return fail(m_t.sqlerrtext().isEmpty() ? text::storeNoGeneratedKey() : m_t.sqlerrtext(), m_t.lastError());
+        m_readBack.push_back({slot, m_plan.generatedKey, m_s.cells[m_plan.generatedKey].get(slot)});
+        m_s.cells[m_plan.generatedKey].set(slot, Value(static_cast<std::int64_t>(*key)));
+        m_s.changed();
+        return true;
+    }
+
+    bool updateRow(std::uint32_t slot)
+    {
+        QStringList sets;
+        QList<Value> params;
+        for (const int c : m_plan.updatable) {
+            if (!m_s.isModified(slot, c))
+                continue;
+            sets << m_plan.dbNames[c] + QStringLiteral(" = ?");
+            params << m_s.cells[c].get(slot);
+        }
+        if (sets.isEmpty())
+            return true;
+        QString sql = QStringLiteral("UPDATE %1 SET %2").arg(m_plan.table, sets.join(QStringLiteral(", ")));
+        whereKey(slot, sql, params);
+        if (!execute(sql, params))
+            return false;
+        // The row is gone (deleted by someone else): the change would be lost silently.
+        if (m_t.sqlnrows() == 0)
+            return fail(text::storeRowGone(), DbError{});
+        return true;
+    }
+
+    // The row by the key columns' values as it was read.
+    void whereKey(std::uint32_t slot, QString &sql, QList<Value> &params) const
+    {
+        QStringList terms;
+        for (const int k : m_plan.keys) {
+            const Value v = m_s.originalValue(slot, k);
+            if (v.isNull()) {
+                terms << m_plan.dbNames[k] + QStringLiteral(" IS NULL");
+            } else {
+                terms << m_plan.dbNames[k] + QStringLiteral(" = ?");
+                params << v;
+            }
+        }
+        sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    }
+
+    bool execute(const QString &sql, const QList<Value> &params)
+    {
+        if (m_t.execute(sql, params) == 0)
+            return true;
+        return fail(m_t.sqlerrtext(), m_t.lastError());
+    }
+
+    bool fail(const QString &text, const DbError &error)
+    {
+        for (auto it = m_readBack.rbegin(); it != m_readBack.rend(); ++it)
+            m_s.cells[it->column].set(it->slot, it->previous);
+        if (!m_readBack.empty())
+            m_s.changed();
+        m_s.report(DataStoreError::Operation::Update, text, error);
+        return false;
+    }
+
+    State &m_s;
+    const Plan &m_plan;
+    Transaction &m_t;
+    std::vector<ReadBackKey> m_readBack;
+};
+
 } // namespace
 
 int DataStore::update(bool resetFlags)
@@ -51,159 +221,32 @@ int DataStore::update(bool resetFlags)
     if (!d->def)
         return -1;
     d->lastError = {};
-
-    bool pending = !d->deleted.empty();
-    for (const std::uint32_t s : d->all)
-        if (d->status[s] == kDataModified || d->status[s] == kNewModified)
-            pending = true;
-    if (!pending) {
+    if (!hasPendingChanges(*d)) {
         if (resetFlags)
             resetUpdate();
         return 1;
     }
-
-    const Definition &def = *d->def;
-    auto refuse = [&](const QString &text) {
-        d->report(DataStoreError::Operation::Update, text);
+    QString refusal;
+    const std::optional<Plan> plan = makePlan(*d, refusal);
+    if (!plan) {
+        d->report(DataStoreError::Operation::Update, refusal);
         return -1;
-    };
-    if (def.update.table.isEmpty())
-        return refuse(QStringLiteral("数据窗口 %1 不能更新数据库").arg(def.name));
-    if (!d->transaction || !d->transaction->isConnected())
-        return refuse(text::kNotConnected.toString());
-
-    Plan plan;
-    plan.table = def.update.table;
-    if (!isPlainIdentifier(plan.table))
-        return refuse(QStringLiteral("更新表名无效：%1").arg(plan.table));
-    plan.dbNames.resize(def.columns.size());
-    for (int c = 0; c < static_cast<int>(def.columns.size()); ++c) {
-        plan.dbNames[c] = dbColumnName(def.columns[c]);
-        if (d->columnMeta[c].updatable || d->columnMeta[c].key) {
-            if (!isPlainIdentifier(plan.dbNames[c]))
-                return refuse(QStringLiteral("列名无效：%1").arg(plan.dbNames[c]));
-        }
-        if (d->columnMeta[c].updatable)
-            plan.updatable.push_back(c);
-    }
-    for (const QString &k : def.update.keyColumns) {
-        const int c = d->columnIndex(ColumnRef(k));
-        if (c < 0)
-            return refuse(QStringLiteral("主键列 %1 不在数据窗口中").arg(k));
-        plan.keys.push_back(c);
-    }
-    if (def.update.keyGenerated && plan.keys.size() == 1)
-        plan.generatedKey = plan.keys.front();
-
-    std::vector<ReadBackKey> readBack;
-    // Undoes what this call did to the rows, reports, and answers -1.
-    auto fail = [&](const QString &text, const DbError &error) {
-        for (auto it = readBack.rbegin(); it != readBack.rend(); ++it)
-            d->cells[it->column].set(it->slot, it->previous);
-        if (!readBack.empty())
-            d->changed();
-        d->report(DataStoreError::Operation::Update, text, error);
-        return -1;
-    };
-    auto whereKey = [&](std::uint32_t slot, QString &sql, QList<Value> &params) {
-        QStringList terms;
-        for (const int k : plan.keys) {
-            const Value v = d->originalValue(slot, k);
-            if (v.isNull()) {
-                terms << plan.dbNames[k] + QStringLiteral(" IS NULL");
-            } else {
-                terms << plan.dbNames[k] + QStringLiteral(" = ?");
-                params << v;
-            }
-        }
-        sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
-    };
-    Transaction &t = *d->transaction;
-
-    if (plan.keys.empty()) {
-        bool needsKey = !d->deleted.empty();
-        for (const std::uint32_t s : d->all)
-            if (d->status[s] == kDataModified)
-                needsKey = true;
-        if (needsKey)
-            return refuse(QStringLiteral("数据窗口 %1 没有主键，不能修改或删除行").arg(def.name));
     }
 
-    for (const std::uint32_t slot : d->deleted) {
-        QString sql = QStringLiteral("DELETE FROM ") + plan.table;
-        QList<Value> params;
-        whereKey(slot, sql, params);
-        if (t.execute(sql, params) != 0)
-            return fail(t.sqlerrtext(), t.lastError());
-    }
+    Writer writer(*d, *plan);
+    for (const std::uint32_t slot : d->deleted)
+        if (!writer.deleteRow(slot))
+            return -1;
+    for (const auto *rows : {&d->primary, &d->filtered})
+        for (const std::uint32_t slot : *rows)
+            if (!writer.writeRow(slot))
+                return -1;
 
-    auto writeRows = [&](const std::vector<std::uint32_t> &rows) -> bool {
-        for (const std::uint32_t slot : rows) {
-            const std::uint8_t st = d->status[slot];
-            if (st == kNewModified) {
-                QStringList names;
-                QStringList marks;
-                QList<Value> params;
-                for (const int c : plan.updatable) {
-                    if (c == plan.generatedKey)
-                        continue;
-                    names << plan.dbNames[c];
-                    marks << QStringLiteral("?");
-                    params << d->cells[c].get(slot);
-                }
-                const QString sql = names.isEmpty()
-                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(plan.table)
-                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(plan.table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-                if (t.execute(sql, params) != 0) {
-                    fail(t.sqlerrtext(), t.lastError());
-                    return false;
-                }
-                if (plan.generatedKey >= 0) {
-                    const auto key = t.lastInsertKey();
-                    if (!key) {
-                        fail(t.sqlerrtext().isEmpty() ? QStringLiteral("读不到新行的主键") : t.sqlerrtext(),
-                             t.lastError());
-                        return false;
-                    }
-                    readBack.push_back({slot, plan.generatedKey, d->cells[plan.generatedKey].get(slot)});
-                    d->cells[plan.generatedKey].set(slot, Value(static_cast<std::int64_t>(*key)));
-                    d->changed();
-                }
-            } else if (st == kDataModified) {
-                QStringList sets;
-                QList<Value> params;
-                for (const int c : plan.updatable) {
-                    if (!d->isModified(slot, c))
-                        continue;
-                    sets << plan.dbNames[c] + QStringLiteral(" = ?");
-                    params << d->cells[c].get(slot);
-                }
-                if (sets.isEmpty())
-                    continue;
-                QString sql = QStringLiteral("UPDATE %1 SET %2").arg(plan.table, sets.join(QStringLiteral(", ")));
-                whereKey(slot, sql, params);
-                if (t.execute(sql, params) != 0) {
-                    fail(t.sqlerrtext(), t.lastError());
-                    return false;
-                }
-                // The row is gone (deleted by someone else): the change would be lost silently.
-                if (t.sqlnrows() == 0) {
-                    fail(QStringLiteral("要修改的行在数据库中已不存在"), DbError{});
-                    return false;
-                }
-            }
-        }
-        return true;
-    };
-    if (!writeRows(d->primary) || !writeRows(d->filtered))
-        return -1;
-
-    if (resetFlags) {
+    const std::vector<ReadBackKey> readBack = writer.readBack();
+    if (resetFlags)
         resetUpdate();
-    } else {
+    else
         d->readBackKeys.insert(d->readBackKeys.end(), readBack.begin(), readBack.end());
-    }
     for (const ReadBackKey &k : readBack) {
         const auto it = std::find(d->primary.begin(), d->primary.end(), k.slot);
         if (it != d->primary.end())

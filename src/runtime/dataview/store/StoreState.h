@@ -34,6 +34,9 @@ struct ComputeMeta {
     int objectIndex = -1;
     Format format;
     mutable std::optional<expr::Expression> compiled; // bound on first use
+    // One sum or count over all rows as a whole: the same on every row, kept
+    // until the rows change (set when compiled).
+    mutable bool wholeAggregate = false;
 };
 
 // A key read back by update(false), with what the cell held before.
@@ -100,18 +103,20 @@ struct State {
     // One row context per nesting depth of computed fields, reused, so that
     // evaluating a field for every row allocates nothing per row.
     mutable std::vector<std::unique_ptr<StoreRowContext>> contextPool;
-    // Computed fields that are one aggregate as a whole ("sum(x for all)")
-    // give the same value on every row: kept until the rows change.
+    // The values of the computed fields that are one aggregate as a whole
+    // ("sum(x for all)"), kept until the rows change.
     struct CachedAggregate {
         std::uint64_t generation = ~0ull;
         Value value;
     };
     mutable std::vector<CachedAggregate> aggregateCache; // per computed field
-    std::vector<bool> wholeAggregate;                    // per computed field
 
     DataStoreError lastError;
 
-    // --- set-up ---
+    // The one handler of every store's reports (DataStore::setErrorHandler).
+    static DataStore::ErrorHandler &errorHandler();
+
+    // Set-up from the definition.
     const Definition *definition() const { return def.get(); }
     Definition &mutableDefinition();
     void rebuildMeta();
@@ -119,7 +124,7 @@ struct State {
     void clearRows();
     void loadStoredRows();
 
-    // --- row slots ---
+    // Row slots and their statuses.
     std::uint32_t newSlot();
     void freeSlot(std::uint32_t slot);
     bool isModified(std::uint32_t slot, int column) const
@@ -138,28 +143,27 @@ struct State {
     Value originalValue(std::uint32_t slot, int column) const;
     void rememberOriginal(std::uint32_t slot, int column);
 
-    // --- addressing ---
+    // Rows and columns by number and name.
     const std::vector<std::uint32_t> &buffer(Buffer b) const;
     std::optional<std::uint32_t> slotOf(long row, Buffer b) const;
     // Column index (0-based) or computed-field id of a reference.
     expr::Binding resolve(const ColumnRef &ref) const;
     int columnIndex(const ColumnRef &ref) const;
 
-    // --- evaluation ---
+    // Expressions, bound by the store's one resolver (`names`).
     expr::Expression compile(const QString &text) const;   // cached, bound
     const expr::Expression *computeExpression(int id) const;
     Value evaluateComputed(int id, std::uint32_t slot, long rowNumber) const;
     Value cellOrComputed(long row, const ColumnRef &ref, Buffer b) const;
 
-    // --- filter ---
+    // The filter.
     void applyFilter();
     void fixCurrentRow();
 
-    // --- look-ups ---
     // First shown row's slot whose column `column` reads as `text`.
     std::optional<std::uint32_t> findText(int column, const QString &text) const;
 
-    // --- reports ---
+    // Reports through the one handler.
     void report(DataStoreError::Operation op, const QString &text, const DbError &dbError = {});
     void changed() { ++generation; }
 };
@@ -204,6 +208,28 @@ private:
     std::uint32_t m_slot = 0;
     long m_row = 0;
     mutable std::vector<Value> m_values;
+};
+
+// An expression's view of no row, for a total shown while no row is: every
+// column and computed field reads null, getrow() is 0, and sums and counts
+// go over the shown rows.
+class NoRowContext final : public expr::RowContext {
+public:
+    explicit NoRowContext(const State &s) : m_s(s) {}
+
+    const Value &value(int) const override
+    {
+        static const Value null;
+        return null;
+    }
+    long rowCount() const override { return static_cast<long>(m_s.primary.size()); }
+    void forEachShownRow(const std::function<void(const expr::RowContext &)> &visit) const override
+    {
+        StoreRowContext(m_s).forEachShownRow(visit);
+    }
+
+private:
+    const State &m_s;
 };
 
 } // namespace vr::store

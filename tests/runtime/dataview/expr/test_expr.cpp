@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/dataview/expr/Expression.h"
+#include "runtime/dataview/expr/Literal.h"
 
 #include "support/TestSupport.h"
 
@@ -100,7 +101,9 @@ private slots:
     void renderedTextParsesToTheSameTree_data();
     void renderedTextParsesToTheSameTree();
     void deepNestingIsRefusedNotCrashed();
-    void reportsWhatItReads();
+    void writtenValuesReadBackExactly_data();
+    void writtenValuesReadBackExactly();
+    void literalReaderStopsAtItsClosingQuote();
 };
 
 void TestExpr::evaluate_data()
@@ -163,6 +166,19 @@ void TestExpr::evaluate_data()
     QTest::newRow("like capitalised keyword") << "(备注 Like '%赠品%')" << 1 << yes();
     QTest::newRow("like percent only on empty") << "备注 like '%'" << 2 << yes();
     QTest::newRow("not like") << "备注 not like '%赠品%'" << 1 << no();
+    // A backslash makes '%', '_' and itself match only themselves.
+    QTest::newRow("like escaped percent matches a percent") << R"('50%' like '50\%')" << 1 << yes();
+    QTest::newRow("like escaped percent is no wildcard") << R"('50 kg' like '50\%')" << 1 << no();
+    QTest::newRow("like escaped underscore matches an underscore") << R"('a_b' like 'a\_b')" << 1 << yes();
+    QTest::newRow("like escaped underscore is no wildcard") << R"('axb' like 'a\_b')" << 1 << no();
+    QTest::newRow("like unescaped underscore is a wildcard") << R"('axb' like 'a_b')" << 1 << yes();
+    QTest::newRow("like escaped percent inside wildcards") << R"('满100%减' like '%100\%%')" << 1 << yes();
+    QTest::newRow("like escaped percent at the end only") << R"('100%x' like '%100\%')" << 1 << no();
+    QTest::newRow("like escaped backslash") << R"('a\b' like 'a\\b')" << 1 << yes();
+    QTest::newRow("like escaped backslash before a wildcard") << R"('a\xyz' like 'a\\%')" << 1 << yes();
+    QTest::newRow("like other backslash is ordinary") << R"('C:\dir' like 'C:\d%')" << 1 << yes();
+    QTest::newRow("like backslash at the end is ordinary") << R"('a\' like 'a\')" << 1 << yes();
+    QTest::newRow("like backtracks past an escape") << R"('x%x%y' like '%x\%y')" << 1 << yes();
 
     // Precedence: not, then and, then or.
     QTest::newRow("and before or") << "1 = 1 or 1 = 2 and 1 = 2" << 1 << yes();
@@ -333,7 +349,8 @@ void TestExpr::sumFollowsShownRows()
     table.shown = {1, 2}; // the first row is held back by a filter
     const Expression e = Expression::compile(QStringLiteral("sum(compute_2 for all)"), table);
     QCOMPARE(e.evaluate(Row(table, 0)), decValue("37.5"));
-    QVERIFY(e.usesAggregate());
+    QVERIFY(e.isWholeAggregate());
+    QVERIFY(!Expression::compile(QStringLiteral("sum(compute_2 for all) + 数量"), table).isWholeAggregate());
     table.shown = {};
     const Expression none = Expression::compile(QStringLiteral("sum(数量 for all)"), table);
     QCOMPARE(none.evaluate(Row(table, 0)), Value(0));
@@ -377,15 +394,51 @@ void TestExpr::deepNestingIsRefusedNotCrashed()
     QVERIFY(Expression::parse(QString(50, QLatin1Char('(')) + QLatin1Char('1') + QString(50, QLatin1Char(')'))).isValid());
 }
 
-void TestExpr::reportsWhatItReads()
+void TestExpr::writtenValuesReadBackExactly_data()
 {
-    const Table table;
-    const Expression e = Expression::compile(QStringLiteral("if(mod(getrow(),2)=1, 数量, compute_2 + 数量) + year(now())"), table);
-    QVERIFY(e.usesRowNumber());
-    QVERIFY(e.usesClock());
-    QVERIFY(!e.usesAggregate());
-    QCOMPARE(e.columns(), std::vector<int>{1});
-    QCOMPARE(e.computedFields(), std::vector<int>{0});
+    QTest::addColumn<QString>("value");
+    QTest::newRow("plain") << "赠品";
+    QTest::newRow("empty") << "";
+    QTest::newRow("single quote") << "it's";
+    QTest::newRow("double quotes") << "say \"hi\"";
+    QTest::newRow("tilde") << "a~b~";
+    QTest::newRow("tab, newline, return") << "a\tb\nc\rd";
+    QTest::newRow("wildcards and backslash") << R"(50%_a\b\%)";
+    QTest::newRow("connector text and brackets") << "a) And (b  Or c";
+}
+
+// A value written as a text literal is the value the parser reads, and the
+// literal reader gives it back whole; written as a like pattern it matches
+// itself and nothing that only a wildcard would.
+void TestExpr::writtenValuesReadBackExactly()
+{
+    QFETCH(QString, value);
+    const QString literal = quoteText(value);
+    const Row row(Table(), 0);
+    QCOMPARE(Expression::parse(literal).evaluate(row), Value(value));
+    const auto read = readTextLiteral(literal, 0);
+    QVERIFY(read);
+    QCOMPARE(read->value, value);
+    QCOMPARE(read->end, literal.size());
+    const QString pattern = quoteText(escapeLike(value));
+    QCOMPARE(Expression::parse(quoteText(value) + QStringLiteral(" like ") + pattern).evaluate(row), yes());
+    QCOMPARE(Expression::parse(quoteText(value + QStringLiteral("x")) + QStringLiteral(" like ") + pattern).evaluate(row),
+             no());
+}
+
+void TestExpr::literalReaderStopsAtItsClosingQuote()
+{
+    const QString text = QStringLiteral("(备注    = 'it''s') And (x = \"a~\"b\")");
+    const auto first = readTextLiteral(text, text.indexOf(QLatin1Char('\'')));
+    QVERIFY(first);
+    QCOMPARE(first->value, QStringLiteral("it's"));
+    QCOMPARE(text.mid(first->end, 6), QStringLiteral(") And "));
+    const auto second = readTextLiteral(text, text.indexOf(QLatin1Char('"')));
+    QVERIFY(second);
+    QCOMPARE(second->value, QStringLiteral("a\"b"));
+    QVERIFY(!readTextLiteral(QStringLiteral("'not closed"), 0));
+    QVERIFY(!readTextLiteral(QStringLiteral("'closed'"), 1 + 7));
+    QVERIFY(!readTextLiteral(QStringLiteral("no quote"), 0));
 }
 
 QTEST_GUILESS_MAIN(TestExpr)

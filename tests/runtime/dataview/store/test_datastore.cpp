@@ -715,6 +715,22 @@ private slots:
         QCOMPARE(ds.getItemNumber(2, "编号"), Decimal::fromInt(3));
     }
 
+    // A total shown while no row is: read with no row, its names bound as
+    // everywhere in the store; sums go over the rows shown.
+    void totalWithoutARow()
+    {
+        DataStore ds(QStringLiteral("dw_sale_list"));
+        QCOMPARE(ds.rowCount(), 0L);
+        QCOMPARE(ds.evaluateWithoutRow(QStringLiteral("sum(compute_2 for all)")), Value(0));
+        QCOMPARE(ds.evaluateWithoutRow(QStringLiteral("getrow()")), Value(0));
+        QVERIFY(ds.evaluateWithoutRow(QStringLiteral("单价")).isNull());
+        QVERIFY(ds.evaluateWithoutRow(QStringLiteral("没有这列 + 1")).isNull());
+        QCOMPARE(ds.insertRow(0), 1L);
+        QCOMPARE(ds.setItem(1, "单价", Value("2")), 1);
+        QCOMPARE(ds.setItem(1, "数量", Value("3")), 1);
+        QCOMPARE(ds.evaluateWithoutRow(QStringLiteral("sum(compute_2 for all)")), Value(dec("6")));
+    }
+
     // --- find -------------------------------------------------------------------
 
     void find_data()
@@ -969,6 +985,87 @@ private slots:
         QCOMPARE(ds.insertRow(0), 1L);
         QCOMPARE(ds.modify(assignments).isEmpty(), applied);
         QCOMPARE(ds.displayText(1, "单价"), shown);
+    }
+
+    // Every attribute modify writes reads back through describe as it was
+    // written: the two go through one table.
+    void writtenAttributesReadBack_data()
+    {
+        QTest::addColumn<QString>("definition");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("answer");
+        const auto row = [](const char *definition, const char *target, const char *value, const char *answer) {
+            QTest::newRow(target) << QString::fromUtf8(definition) << QString::fromUtf8(target)
+                                  << QString::fromUtf8(value) << QString::fromUtf8(answer);
+        };
+        row("dw_sale_list", "dataview.table.select", "'select 1'", "select 1");
+        row("dw_sale_list", "dataview.table.filter", "'数量 > 1'", "数量 > 1");
+        row("dw_sale_list", "dataview.readonly", "yes", "yes");
+        row("dw_sale_list", "dataview.color", "255", "255");
+        row("dw_sale_list", "dataview.timer_interval", "500", "500");
+        row("dw_sale_list", "dataview.detail.height", "99", "99");
+        row("dw_sale_list", "dataview.summary.color", "255", "255");
+        row("dw_sale_list", "单价.format", "'0.000'", "0.000");
+        row("dw_sale_list", "单价.initial", "'5'", "5");
+        row("dw_sale_list", "单价.tabsequence", "7", "7");
+        row("dw_sale_list", "单价.edit.limit", "3", "3");
+        row("dw_sale_list", "单价.ddlb.limit", "4", "4");
+        row("dw_sale_list", "单价.validation", "'单价 > 0'", "单价 > 0");
+        row("dw_sale_list", "单价.validationmsg", "'必须大于零'", "必须大于零");
+        row("dw_sale_list", "单价.values", "'a~tA/'", "a\tA/");
+        row("dw_sale_list", "t_1.text", "'序号'", "序号");
+        row("dw_sale_list", "t_1.x", "10", "10");
+        row("dw_sale_list", "t_1.y", "11", "11");
+        row("dw_sale_list", "t_1.width", "12", "12");
+        row("dw_sale_list", "t_1.height", "13", "13");
+        row("dw_sale_list", "t_1.visible", "0", "0");
+        row("dw_sale_list", "t_1.color", "255", "255");
+        row("dw_sale_list", "t_1.background.color", "255", "255");
+        row("dw_sale_list", "t_1.tag", "'标记'", "标记");
+        row("dw_sale_list", "compute_2.expression", "'单价 * 2'", "单价 * 2");
+        row("dw_sale_list", "compute_2.format", "'0.0'", "0.0");
+        row("d_cm_status_bar", "line_1.x1", "1", "1");
+        row("d_cm_status_bar", "line_1.y1", "2", "2");
+        row("d_cm_status_bar", "line_1.x2", "3", "3");
+        row("d_cm_status_bar", "line_1.y2", "4", "4");
+        row("d_cm_status_bar", "line_1.pen.width", "3", "3");
+        row("d_cm_status_bar", "line_1.pen.color", "255", "255");
+        row("d_cm_status_bar", "p_resize.filename", "'image\\X.GIF'", "image\\X.GIF");
+        row("d_calendar", "r_1.pen.width", "2", "2");
+        row("d_calendar", "r_1.brush.color", "255", "255");
+    }
+    void writtenAttributesReadBack()
+    {
+        QFETCH(QString, definition);
+        QFETCH(QString, target);
+        QFETCH(QString, value);
+        QFETCH(QString, answer);
+        DataStore ds(definition);
+        QCOMPARE(ds.modify(target + QLatin1Char('=') + value), QString());
+        QCOMPARE(ds.describe(target), answer);
+    }
+
+    // What describe reads but modify does not write is refused by name,
+    // and stays as it was.
+    void readOnlyAttributesAreRefused_data()
+    {
+        QTest::addColumn<QString>("target");
+        for (const char *t : {"dataview.column.count", "dataview.processing", "dataview.table.updatetable",
+                              "dataview.name", "单价.name", "单价.coltype", "单价.dbname", "单价.key",
+                              "单价_t.type", "单价_t.band", "单价_t.alignment", "单价_t.border",
+                              "单价_t.font.face", "单价_t.background.mode"})
+            QTest::newRow(t) << QString::fromUtf8(t);
+    }
+    void readOnlyAttributesAreRefused()
+    {
+        QFETCH(QString, target);
+        DataStore ds(QStringLiteral("dw_sale_manage"));
+        const QString before = ds.describe(target);
+        QVERIFY(before != QStringLiteral("!"));
+        const QString error = ds.modify(target + QStringLiteral("=1"));
+        QVERIFY2(error.contains(target) && error.contains(QStringLiteral("只能读")), qPrintable(error));
+        QCOMPARE(ds.describe(target), before);
     }
 
     // The filter dialog's grid: its operator list is replaced for the whole
