@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "trade/TradeListSheet.h"
 
+#include "filter/FilterDialog.h"
 #include "runtime/dataview/control/DataView.h"
 #include "trade/TradeEditor.h"
 
@@ -18,7 +19,8 @@ TradeListSheet::TradeListSheet(const Design &design, QWidget *parent)
 
 void TradeListSheet::query()
 {
-    // TODO filter dialog
+    // The dialog filters the grid itself; the label it hands back is not read.
+    filter::openFilterDialog(dw_1);
 }
 
 void TradeListSheet::openCardOfRow(long row)

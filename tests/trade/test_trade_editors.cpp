@@ -9,9 +9,7 @@
 #include "trade/w_sale_popup.h"
 #include "runtime/ui/GroupBox.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QTest>
 
@@ -395,15 +393,7 @@ void TestTradeEditors::choosingAProductMovesTheCursor()
     QVERIFY(f.isReady());
     seedShop(f);
     TradeEditor *w = openWindow(f, window);
-    QCOMPARE(w->dw_1->setColumn(QStringLiteral("商品名称")), 1);
-    auto *combo = qobject_cast<QComboBox *>(w->dw_1->editor());
-    QVERIFY(combo);
-    combo->setFocus();
-    combo->showPopup();
-    QAbstractItemView *list = combo->view();
-    const int index = combo->findText(QStringLiteral("橡皮"));
-    QVERIFY(index >= 0);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(index, 0)).center());
+    trade::test::pick(w->dw_1, QStringLiteral("商品名称"), QStringLiteral("橡皮"));
     QCOMPARE(w->dw_1->getItemString(1, QStringLiteral("商品名称")), std::optional<QString>(QStringLiteral("P2")));
     QCOMPARE(w->dw_1->getColumnName(), next);
 }

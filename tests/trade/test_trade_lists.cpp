@@ -3,6 +3,7 @@
 // shown, the filter kept across reads until 显示全部, and the card a
 // double-click opens with the row's 编号.
 #include "TradeFixture.h"
+#include "filter/w_filter.h"
 #include "runtime/ui/GroupBox.h"
 #include "trade/w_purchase.h"
 #include "trade/w_purchase_popup.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QTest>
+#include <QTimer>
 
 using trade::TradeEditor;
 using trade::test::Fixture;
@@ -205,25 +207,40 @@ void TestTradeLists::rowsShowNamesAmountsAndTotals()
 void TestTradeLists::filterStaysThroughRefreshAndActivation_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("table");
-    QTest::newRow("w_purchase") << "w_purchase" << "商品名称 = 'P2'" << "进货信息";
-    QTest::newRow("w_sale") << "w_sale" << "商品名称 = 'P2'" << "销售信息";
+    QTest::newRow("w_purchase") << "w_purchase" << "进货信息";
+    QTest::newRow("w_sale") << "w_sale" << "销售信息";
 }
 
+// 查询 opens the filter dialog over the grid; the filter it sets stays in
+// force through 刷新 and every activation, until 显示全部.
 void TestTradeLists::filterStaysThroughRefreshAndActivation()
 {
     QFETCH(QString, window);
-    QFETCH(QString, filter);
     QFETCH(QString, table);
     Fixture f;
     QVERIFY(f.isReady());
     seedTrade(f);
+    vr::MessageBoxScript script;
     forms::ListSheet *w = openList(f, window);
-    QCOMPARE(w->dw_1->setFilter(filter), 1);
-    QCOMPARE(w->dw_1->filter(), 1);
+    QPointer<vr::DataView> filtered;
+    QTimer::singleShot(0, [&filtered] {
+        if (auto *dialog = findOpen<w_filter>()) {
+            filtered = dialog->idw_befilter;
+            trade::test::pick(dialog->dw_filter, QStringLiteral("filter_colname"), QStringLiteral("商品名称"));
+            trade::test::pick(dialog->dw_filter, QStringLiteral("filter_coldata"), QStringLiteral("橡皮"));
+            QTest::mouseClick(dialog->cb_ok, Qt::LeftButton);
+        }
+    });
+    click(w->cb_1);
+    Fixture::settle();
+    QCOMPARE(filtered.data(), w->dw_1);
+    const QString filter = w->dw_1->filterText();
+    QVERIFY2(filter.contains(QStringLiteral("'P2'")), qPrintable(filter));
     const QStringList before = ids(w);
     QVERIFY(!before.isEmpty());
+    QVERIFY(script.asked().isEmpty());
+
     const QString copy = table == QStringLiteral("进货信息")
         ? QStringLiteral("INSERT INTO 进货信息 (商品名称, 数量, 时间, 花销) SELECT 商品名称, 数量, 时间, 花销 FROM 进货信息")
         : QStringLiteral("INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间) "
