@@ -8,10 +8,7 @@
 namespace trade {
 
 TradeListSheet::TradeListSheet(const Design &design, QWidget *parent)
-    : forms::ListSheet({design.name, design.title, design.width, design.dataObject, design.gridWidth,
-                        design.buttonsY, design.queryX, design.refreshX, design.showAllX, design.quitX,
-                        design.groupBox},
-                       parent),
+    : forms::ListSheet(design.sheet, parent),
       m_cardName(QString::fromLatin1(design.cardName)),
       m_newCard(design.newCard)
 {

@@ -18,15 +18,8 @@ class TradeListSheet : public forms::ListSheet {
     Q_OBJECT
 protected:
     struct Design {
-        const char *name;       // the window class name
-        const char *title;
-        int width;              // window width in layout units (height 2248)
-        const char *dataObject; // the grid's definition
-        int gridWidth;          // dw_1 width in layout units (height 1912)
-        int buttonsY;
-        int queryX, refreshX, showAllX, quitX;
-        QRect groupBox;         // gb_1 (1225 x 184)
-        const char *cardName;   // the card's window class
+        forms::ListSheet::Design sheet; // no query bar
+        const char *cardName;           // the card's window class
         std::function<TradeEditor *()> newCard;
     };
     TradeListSheet(const Design &design, QWidget *parent);

@@ -12,6 +12,10 @@
 #include "runtime/value/Decimal.h"
 #include "support/TestSupport.h"
 #include "trade/TradeEditor.h"
+#include "trade/w_purchase_manage.h"
+#include "trade/w_purchase_popup.h"
+#include "trade/w_sale_manage.h"
+#include "trade/w_sale_popup.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -30,6 +34,20 @@ inline void seedShop(Fixture &f)
     QVERIFY(f.db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价) VALUES "
                                      "('铅笔', 'P1', 5, 2.5), ('橡皮', 'P2', 10, 1.2), ('尺子', 'P3', 0, 3), "
                                      "('本子', 'P4', 20, 4)")));
+}
+
+// Opens one of the entry sheets in the frame (w_purchase_manage,
+// w_sale_manage), or one of the cards (w_purchase_popup, w_sale_popup) as a
+// window of its own with the record `id`, as the list does.
+inline TradeEditor *openEditor(Fixture &f, const QString &name, qint64 id = 0)
+{
+    if (name == QStringLiteral("w_purchase_manage"))
+        return f.openSheet<w_purchase_manage>();
+    if (name == QStringLiteral("w_sale_manage"))
+        return f.openSheet<w_sale_manage>();
+    TradeEditor *card = name == QStringLiteral("w_purchase_popup") ? static_cast<TradeEditor *>(new w_purchase_popup)
+                                                                  : new w_sale_popup;
+    return static_cast<TradeEditor *>(vr::openWithParm(card, vr::Parm(static_cast<double>(id))));
 }
 
 // A decimal as the database renders it ("15", "2.5", "-3"), compared by value.

@@ -6,10 +6,6 @@
 #include "calendar/CalendarTestSupport.h"
 #include "runtime/ui/Fonts.h"
 #include "trade/DateEntry.h"
-#include "trade/w_purchase_manage.h"
-#include "trade/w_purchase_popup.h"
-#include "trade/w_sale_manage.h"
-#include "trade/w_sale_popup.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -79,13 +75,7 @@ TradeEditor *openWithRecord(Fixture &f, const QString &window)
     f.db.exec(QStringLiteral("INSERT INTO 进货信息 (商品名称, 数量, 时间, 花销) VALUES ('P1', 10, '2011-03-05', 25)"));
     f.db.exec(QStringLiteral("INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间) "
                              "VALUES ('S1', 'P1', 2, 3, '2011-03-05')"));
-    if (window == QStringLiteral("w_purchase_manage"))
-        return f.openSheet<w_purchase_manage>();
-    if (window == QStringLiteral("w_sale_manage"))
-        return f.openSheet<w_sale_manage>();
-    TradeEditor *card = window == QStringLiteral("w_purchase_popup") ? static_cast<TradeEditor *>(new w_purchase_popup)
-                                                                    : new w_sale_popup;
-    return static_cast<TradeEditor *>(vr::openWithParm(card, vr::Parm(1.0)));
+    return trade::test::openEditor(f, window, 1);
 }
 
 void addWindows()

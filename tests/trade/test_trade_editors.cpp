@@ -3,10 +3,6 @@
 // of the sheet, the tests of 保存 in their order, deleting, the cursor after
 // a product is chosen, through the real windows and a database of their own.
 #include "TradeFixture.h"
-#include "trade/w_purchase_manage.h"
-#include "trade/w_purchase_popup.h"
-#include "trade/w_sale_manage.h"
-#include "trade/w_sale_popup.h"
 #include "runtime/ui/GroupBox.h"
 
 #include <QApplication>
@@ -16,6 +12,7 @@
 using trade::TradeEditor;
 using trade::test::Fixture;
 using trade::test::flagsOf;
+using trade::test::openEditor;
 using trade::test::seedShop;
 using trade::test::stockOf;
 using velmora::test::answerAndClick;
@@ -25,17 +22,6 @@ using velmora::test::dec;
 namespace {
 
 const QString kSaveQuestion = QStringLiteral("您确定要保存当前信息吗?");
-
-TradeEditor *openWindow(Fixture &f, const QString &name, long id = 0)
-{
-    if (name == QStringLiteral("w_purchase_manage"))
-        return f.openSheet<w_purchase_manage>();
-    if (name == QStringLiteral("w_sale_manage"))
-        return f.openSheet<w_sale_manage>();
-    TradeEditor *card = name == QStringLiteral("w_purchase_popup") ? static_cast<TradeEditor *>(new w_purchase_popup)
-                                                                  : new w_sale_popup;
-    return static_cast<TradeEditor *>(vr::openWithParm(card, vr::Parm(static_cast<double>(id))));
-}
 
 // Sets the columns of a row, as the user's picks and typing would.
 void fill(vr::DataView *dw, long row, const QList<std::pair<QString, vr::Value>> &values)
@@ -119,7 +105,7 @@ void TestTradeEditors::controlsAsDesigned()
     seedShop(f);
     const qint64 p = addPurchase(f, QStringLiteral("P1"), QStringLiteral("10"), QStringLiteral("25"));
     const qint64 s = addSale(f, QStringLiteral("S1"), QStringLiteral("P1"), QStringLiteral("3.5"), QStringLiteral("2"));
-    TradeEditor *w = openWindow(f, window, window.startsWith(QStringLiteral("w_purchase")) ? p : s);
+    TradeEditor *w = openEditor(f, window, window.startsWith(QStringLiteral("w_purchase")) ? p : s);
     QVERIFY(w);
     QCOMPARE(w->objectName(), window);
     QCOMPARE(w->title(), title);
@@ -171,7 +157,7 @@ void TestTradeEditors::emptyTableOpensWithOneBlankRow()
     QFETCH(QStringList, zeroes);
     Fixture f;
     QVERIFY(f.isReady());
-    TradeEditor *w = openWindow(f, window);
+    TradeEditor *w = openEditor(f, window);
     QCOMPARE(w->dw_1->rowCount(), 1L);
     QCOMPARE(w->dw_1->getRow(), 1L);
     for (const QString &c : zeroes)
@@ -189,7 +175,7 @@ void TestTradeEditors::storedRowsOpenWithTheFocusOnSave()
     QVERIFY(f.isReady());
     seedShop(f);
     addPurchase(f, QStringLiteral("P1"), QStringLiteral("10"));
-    TradeEditor *w = openWindow(f, QStringLiteral("w_purchase_manage"));
+    TradeEditor *w = openEditor(f, QStringLiteral("w_purchase_manage"));
     QCOMPARE(w->dw_1->rowCount(), 1L);
     QCOMPARE(flagsOf(w), QStringLiteral("1111"));
     QCOMPARE(QApplication::focusWidget(), w->cb_3);
@@ -226,7 +212,7 @@ void TestTradeEditors::purchaseSaveTests()
     seedShop(f);
     vr::MessageBoxScript script;
     script.acknowledgeNotices();
-    TradeEditor *w = openWindow(f, QStringLiteral("w_purchase_manage"));
+    TradeEditor *w = openEditor(f, QStringLiteral("w_purchase_manage"));
     vr::Value chosen;
     if (product != QStringLiteral("-"))
         chosen = vr::Value(product);
@@ -286,7 +272,7 @@ void TestTradeEditors::saleSaveTests()
     seedShop(f);
     vr::MessageBoxScript script;
     script.acknowledgeNotices();
-    TradeEditor *w = openWindow(f, QStringLiteral("w_sale_manage"));
+    TradeEditor *w = openEditor(f, QStringLiteral("w_sale_manage"));
     auto value = [](const QString &text) { return text == QStringLiteral("-") ? vr::Value() : vr::Value(text); };
     auto number = [](const QString &text) {
         return text.isEmpty() ? vr::Value() : vr::Value(dec(text.toStdString()));
@@ -314,7 +300,7 @@ void TestTradeEditors::otherRowsTheSaveWritesAreTestedToo()
     addSale(f, QStringLiteral("S1"), QStringLiteral("P2"), QStringLiteral("2"), QStringLiteral("1"));
     vr::MessageBoxScript script;
     script.acknowledgeNotices();
-    TradeEditor *w = openWindow(f, QStringLiteral("w_sale_manage"));
+    TradeEditor *w = openEditor(f, QStringLiteral("w_sale_manage"));
     fill(w->dw_1, 1, {{QStringLiteral("单价"), vr::Value(dec("0"))}});
     QCOMPARE(w->dw_1->setRow(2), 1);
     fill(w->dw_1, 2, {{QStringLiteral("数量"), vr::Value(dec("4"))}});
@@ -339,7 +325,7 @@ void TestTradeEditors::sheetStates()
     addPurchase(f, QStringLiteral("P1"), QStringLiteral("10"));
     vr::MessageBoxScript script;
     script.acknowledgeNotices();
-    TradeEditor *w = openWindow(f, QStringLiteral("w_purchase_manage"));
+    TradeEditor *w = openEditor(f, QStringLiteral("w_purchase_manage"));
     QCOMPARE(flagsOf(w), QStringLiteral("1111"));
 
     click(w->cb_1);
@@ -369,7 +355,7 @@ void TestTradeEditors::sheetStates()
     QCOMPARE(stockOf(f).value(QStringLiteral("P2")), dec("10"));
 
     // Deleted in the state of the opening: the view stays usable, 保存 does not.
-    TradeEditor *again = openWindow(f, QStringLiteral("w_purchase_manage"));
+    TradeEditor *again = openEditor(f, QStringLiteral("w_purchase_manage"));
     QCOMPARE(flagsOf(again), QStringLiteral("1111"));
     answerAndClick(script, 1, again->cb_2);
     QCOMPARE(script.texts().last(), QStringLiteral("删除成功"));
@@ -392,7 +378,7 @@ void TestTradeEditors::choosingAProductMovesTheCursor()
     Fixture f;
     QVERIFY(f.isReady());
     seedShop(f);
-    TradeEditor *w = openWindow(f, window);
+    TradeEditor *w = openEditor(f, window);
     trade::test::pick(w->dw_1, QStringLiteral("商品名称"), QStringLiteral("橡皮"));
     QCOMPARE(w->dw_1->getItemString(1, QStringLiteral("商品名称")), std::optional<QString>(QStringLiteral("P2")));
     QCOMPARE(w->dw_1->getColumnName(), next);
@@ -412,7 +398,7 @@ void TestTradeEditors::deleteOnEmptyViewAsksNothing()
     QVERIFY(f.isReady());
     vr::MessageBoxScript script;
     script.acknowledgeNotices();
-    QPointer<TradeEditor> card = openWindow(f, window, 42);
+    QPointer<TradeEditor> card = openEditor(f, window, 42);
     QCOMPARE(card->dw_1->rowCount(), 0L);
     click(card->cb_2);
     QCOMPARE(script.texts(), QStringList{QStringLiteral("当前没有可删除的记录")});
@@ -443,7 +429,7 @@ void TestTradeEditors::cardDeleteGivesBackTheStoredQuantityAndCloses()
                                          QStringLiteral("3"));
     vr::MessageBoxScript script;
     script.acknowledgeNotices();
-    QPointer<TradeEditor> card = openWindow(f, window, id);
+    QPointer<TradeEditor> card = openEditor(f, window, id);
     QCOMPARE(card->dw_1->rowCount(), 1L);
     QVERIFY(card->dw_1->isEnabled());
     fill(card->dw_1, 1, {{QStringLiteral("数量"), vr::Value(dec("99"))}, {QStringLiteral("商品名称"), vr::Value("P4")}});
@@ -467,7 +453,7 @@ void TestTradeEditors::quitDropsPendingChanges()
     seedShop(f);
     vr::MessageBoxScript script;
     script.acknowledgeNotices();
-    QPointer<TradeEditor> w = openWindow(f, QStringLiteral("w_sale_manage"));
+    QPointer<TradeEditor> w = openEditor(f, QStringLiteral("w_sale_manage"));
     fill(w->dw_1, 1, {{QStringLiteral("销售人员"), vr::Value("S1")}, {QStringLiteral("商品名称"), vr::Value("P1")},
                       {QStringLiteral("单价"), vr::Value(dec("1"))}, {QStringLiteral("数量"), vr::Value(dec("1"))}});
     click(w->cb_4);
@@ -490,10 +476,10 @@ void TestTradeEditors::screenshot()
     seedShop(f);
     addPurchase(f, QStringLiteral("P2"), QStringLiteral("12"), QStringLiteral("14.4"));
     const qint64 sale = addSale(f, QStringLiteral("S2"), QStringLiteral("P4"), QStringLiteral("6.5"), QStringLiteral("3"));
-    TradeEditor *sheet = openWindow(f, QStringLiteral("w_purchase_manage"));
+    TradeEditor *sheet = openEditor(f, QStringLiteral("w_purchase_manage"));
     QTest::qWait(50);
     QVERIFY(vr::sheetOf(sheet)->grab().save(QDir(out).filePath(QStringLiteral("w_purchase_manage.png"))));
-    TradeEditor *card = openWindow(f, QStringLiteral("w_sale_popup"), sale);
+    TradeEditor *card = openEditor(f, QStringLiteral("w_sale_popup"), sale);
     QTest::qWait(50);
     QVERIFY(card->grab().save(QDir(out).filePath(QStringLiteral("w_sale_popup.png"))));
 }

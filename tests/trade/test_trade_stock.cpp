@@ -4,10 +4,6 @@
 // and a failure at any of its statements leaves the database and the view as
 // they were.
 #include "TradeFixture.h"
-#include "trade/w_purchase_manage.h"
-#include "trade/w_purchase_popup.h"
-#include "trade/w_sale_manage.h"
-#include "trade/w_sale_popup.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -42,12 +38,11 @@ struct Side {
 
     TradeEditor *openSheet(Fixture &f) const
     {
-        return purchase ? static_cast<TradeEditor *>(f.openSheet<w_purchase_manage>()) : f.openSheet<w_sale_manage>();
+        return trade::test::openEditor(f, purchase ? QStringLiteral("w_purchase_manage") : QStringLiteral("w_sale_manage"));
     }
-    TradeEditor *openCard(qint64 id) const
+    TradeEditor *openCard(Fixture &f, qint64 id) const
     {
-        TradeEditor *card = purchase ? static_cast<TradeEditor *>(new w_purchase_popup) : new w_sale_popup;
-        return static_cast<TradeEditor *>(vr::openWithParm(card, vr::Parm(static_cast<double>(id))));
+        return trade::test::openEditor(f, purchase ? QStringLiteral("w_purchase_popup") : QStringLiteral("w_sale_popup"), id);
     }
     QString table() const { return purchase ? QStringLiteral("进货信息") : QStringLiteral("销售信息"); }
     // Fills `row` as a row that passes the tests.
@@ -331,6 +326,18 @@ void TestTradeStock::invariantOverRandomSequences()
         sheets[s] = sides[s].openSheet(f);
         return sheets[s].data();
     };
+    // Presses `button` of `w` with its statement `n` refused: the failure it
+    // reports changes neither the database nor the view.
+    auto failOnce = [&](TradeEditor *w, int n, QAbstractButton *button, const QString &failure) {
+        const QStringList db = databaseRows(f);
+        const QStringList view = viewState(w->dw_1);
+        watch.failAt(n);
+        const QString failed = answerYes(script, button);
+        watch.failAt(0);
+        QCOMPARE(failed, failure);
+        QCOMPARE(databaseRows(f), db);
+        QCOMPARE(viewState(w->dw_1), view);
+    };
     auto storedIds = [&](const Side &side) {
         QList<qint64> ids;
         for (const QStringList &r : f.db.query(QStringLiteral("SELECT 编号 FROM ") + side.table()))
@@ -383,14 +390,7 @@ void TestTradeStock::invariantOverRandomSequences()
             if (rng.bounded(2)) {
                 // First answered No, then failing at one of its statements.
                 answerAndClick(script, 2, w->cb_2);
-                const QStringList db = databaseRows(f);
-                const QStringList view = viewState(w->dw_1);
-                watch.failAt(int(rng.bounded(2)) + 1);
-                const QString failed = answerYes(script, w->cb_2);
-                watch.failAt(0);
-                QCOMPARE(failed, QStringLiteral("删除失败"));
-                QCOMPARE(databaseRows(f), db);
-                QCOMPARE(viewState(w->dw_1), view);
+                failOnce(w, int(rng.bounded(2)) + 1, w->cb_2, QStringLiteral("删除失败"));
             }
             what += QLatin1Char(' ') + answerYes(script, w->cb_2);
             break;
@@ -399,7 +399,7 @@ void TestTradeStock::invariantOverRandomSequences()
             const QList<qint64> ids = storedIds(side);
             if (ids.isEmpty())
                 break;
-            QPointer<TradeEditor> card = side.openCard(ids.at(int(rng.bounded(quint32(ids.size())))));
+            QPointer<TradeEditor> card = side.openCard(f, ids.at(int(rng.bounded(quint32(ids.size())))));
             if (rng.bounded(2))
                 QCOMPARE(card->dw_1->setItem(1, QStringLiteral("商品名称"), product()), 1);
             what += QLatin1Char(' ') + answerYes(script, card->cb_2);
@@ -419,14 +419,7 @@ void TestTradeStock::invariantOverRandomSequences()
             if (w->cb_1->isEnabled())
                 click(w->cb_1);
             side.fill(w->dw_1, w->dw_1->getRow(), product(), quantity());
-            const QStringList db = databaseRows(f);
-            const QStringList view = viewState(w->dw_1);
-            watch.failAt(int(rng.bounded(3)) + 1);
-            const QString failed = answerYes(script, w->cb_3);
-            watch.failAt(0);
-            QCOMPARE(failed, QStringLiteral("保存失败"));
-            QCOMPARE(databaseRows(f), db);
-            QCOMPARE(viewState(w->dw_1), view);
+            failOnce(w, int(rng.bounded(3)) + 1, w->cb_3, QStringLiteral("保存失败"));
             what += QLatin1Char(' ') + answerYes(script, w->cb_3);
             break;
         }
@@ -479,7 +472,7 @@ void TestTradeStock::failureAtEachStatementChangesNothing()
     QAbstractButton *button = nullptr;
     QString success;
     if (action == QStringLiteral("card")) {
-        w = side.openCard(third);
+        w = side.openCard(f, third);
         QCOMPARE(w->dw_1->setItem(1, QStringLiteral("数量"), number("7")), 1);
         button = w->cb_2;
         success = QStringLiteral("删除成功");
