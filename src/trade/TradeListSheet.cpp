@@ -32,7 +32,11 @@ void TradeListSheet::openCardOfRow(long row)
             return;
         }
     }
-    vr::openWithParm(m_newCard(), vr::Parm(static_cast<double>(*ls_id)));
+    // A window of its own that stays over the frame and goes with it.
+    TradeEditor *card = m_newCard();
+    card->setParent(window(), card->windowFlags() | Qt::Window);
+    card->setParentWindow(this);
+    vr::openWithParm(card, vr::Parm(static_cast<double>(*ls_id)));
 }
 
 } // namespace trade

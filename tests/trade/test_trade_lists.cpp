@@ -328,6 +328,14 @@ void TestTradeLists::doubleClickOpensTheCardOfThatRow()
     Fixture::settle();
     QVERIFY(!ids(w).contains(firstId));
     QCOMPARE(ids(w).size(), 2);
+
+    // A card left open goes with the frame.
+    doubleClick(w->dw_1, w->dw_1->objectRect(QStringLiteral("商品名称"), 1).center());
+    QPointer<TradeEditor> left = findOpen<TradeEditor>();
+    QVERIFY(left);
+    f.frame->closeWindow();
+    Fixture::settle();
+    QVERIFY(!left);
 }
 
 // A picture of the sales list with data, when VELMORA_TEST_OUTPUT names a
