@@ -107,7 +107,7 @@ protected:
 
     // The tests of 保存, after the user's Yes; `currentRow` 0 when the view
     // has no current row. True goes on; on a refusal the test has shown
-    // its message (the view and the flags stay as they are).
+    // its message, and nothing is written (the flags stay as they are).
     virtual bool rowsPassTests(long currentRow) = 0;
     // Inside the save's or delete's transaction, before the view's write:
     // what the rows must hold when they are written. False fails the write.
