@@ -14,6 +14,11 @@ namespace vr::text {
 
 // The data view control.
 
+// A typed value the column cannot hold (the typed text is not repeated: it
+// may be a password).
+inline QString refusedValueTitle() { return QStringLiteral("提示"); }
+inline QString refusedValue() { return QStringLiteral("输入的值不正确，请重新输入"); }
+
 // Windows, controls and message boxes.
 
 } // namespace vr::text

@@ -18,6 +18,10 @@ namespace vr {
 
 class DataView;
 class Transaction;
+namespace control {
+class CellEditor;
+class ViewPainter;
+} // namespace control
 
 // The object of a data view that an event names (the system's `dwo`).
 //
@@ -126,7 +130,7 @@ public:
     explicit DataView(QWidget *parent = nullptr);
     ~DataView() override;
 
-    // --- Definition and store ----------------------------------------------
+    // Definition and store.
 
     // Loads the definition stored under `name` into the control's own store
     // (which starts empty: no rows but stored ones, no filter). 1, or -1 when
@@ -138,7 +142,7 @@ public:
     // The definition in force (with every modify applied), or null.
     const Definition *definition() const;
 
-    // --- The store's verbs (see DataStore for each) --------------------------
+    // The store's verbs (see DataStore for each).
 
     void setTransObject(Transaction *transaction);
     // A value being typed is dropped: the rows it belonged to are replaced.
@@ -170,7 +174,7 @@ public:
     QString modify(const QString &assignments);
     DataStore *getChild(const ColumnRef &column) const;
 
-    // --- Current row and column ----------------------------------------------
+    // Current row and column.
 
     // The current row, 0 when none.
     long getRow() const;
@@ -200,7 +204,7 @@ public:
     // The current editor widget (a QLineEdit or a QComboBox), or null.
     QWidget *editor() const;
 
-    // --- Drawing --------------------------------------------------------------
+    // Drawing.
 
     // Off: changes do not repaint (rows, values, modify); on: one repaint
     // showing them all. 1.
@@ -218,7 +222,7 @@ public:
     // display values, password masking. Empty for no such row or object.
     QString shownText(long row, const QString &objectName) const;
 
-    // --- Hit testing and objects ---------------------------------------------
+    // Hit testing and objects.
 
     // The topmost object at a point of the viewport (pixels), and the row it
     // belongs to (0 for header, summary and footer, or off every row).
@@ -229,7 +233,7 @@ public:
     // objects outside the detail band); empty when not on the screen.
     QRect objectRect(const QString &name, long row) const;
 
-    // --- Events ----------------------------------------------------------------
+    // Events.
 
     std::function<long(int xpos, int ypos, long row, const DwObject &dwo)> onClicked;
     std::function<long(int xpos, int ypos, long row, const DwObject &dwo)> onDoubleClicked;
@@ -278,6 +282,8 @@ protected:
 private:
     friend struct DwObject;
     friend class DataViewAccessible;
+    friend class control::CellEditor;
+    friend class control::ViewPainter;
     struct Private;
     std::unique_ptr<Private> d;
     DataStore *m_store = nullptr;
