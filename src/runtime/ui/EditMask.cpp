@@ -460,7 +460,7 @@ void EditMask::wheelEvent(QWheelEvent *event)
 
 void EditMask::focusOutEvent(QFocusEvent *event)
 {
-    if (m_kind == Kind::Decimal && isDirty()) {
+    if (m_kind == Kind::Decimal && isDirty() && leavesEdit(*event)) {
         QLineEdit::setText(shown(QLineEdit::text()));  // keeps the pending change
     }
     SingleLineEdit::focusOutEvent(event);

@@ -85,7 +85,9 @@ private:
 // The value being typed stays in the editor until it is accepted: by
 // acceptText(), by moving to another cell or row (Tab, arrows, a click), by
 // Enter, by a pick from a drop-down list, or when the focus leaves the control
-// (there only when the value is valid; an invalid one waits for acceptText).
+// for another control of its window (there only when the value is valid; an
+// invalid one waits for acceptText). Another window taking the focus (a
+// message box, a response window) leaves it pending.
 // Accepting raises onItemChanged; a value the column cannot hold is refused
 // with a message box and stays in the editor. A text set through the
 // accessibility interface counts as typed.

@@ -148,7 +148,10 @@ bool DataView::eventFilter(QObject *watched, QEvent *e)
         if (to && (to == this || isAncestorOf(to)))
             break;
         d->keysDown.clear();
-        if (d->editor.isDirty() && !d->editor.isReporting())
+        // Another window taking the focus (a message box, a response window)
+        // does not leave the cell: the editor gets the focus back, with what
+        // was typed still pending, as a single-line edit keeps its change.
+        if (f->reason() != Qt::ActiveWindowFocusReason && d->editor.isDirty() && !d->editor.isReporting())
             d->editor.accept(true);
         break;
     }
