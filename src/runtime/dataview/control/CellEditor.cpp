@@ -485,7 +485,9 @@ void CellEditor::rowDeleted(long row)
 
 void CellEditor::itemChanged(long row, int column)
 {
-    if (isOn(row, column) && !m_dirty && !m_loading)
+    // Only code writes into the store: a value written into the cell being
+    // edited wins over what was typed there and not accepted.
+    if (isOn(row, column) && !m_loading)
         load();
 }
 

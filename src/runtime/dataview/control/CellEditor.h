@@ -79,8 +79,9 @@ public:
     // its row, so what is typed stays with its record.
     void rowInserted(long row);
     void rowDeleted(long row);
-    // A value of the store changed; a drop-down child's rows changed; the
-    // definition was modified: an editor with nothing typed shows it.
+    // A value was written into the store: written into the editor's cell,
+    // it replaces what was typed there. A drop-down child's rows changed or
+    // the definition was modified: an editor with nothing typed shows it.
     void itemChanged(long row, int column);
     void childChanged(int column);
     void definitionModified();

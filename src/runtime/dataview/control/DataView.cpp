@@ -257,7 +257,10 @@ int DataView::setRedraw(bool on)
     if (m_redraw == on)
         return 1;
     m_redraw = on;
-    if (on) {
+    if (!on) {
+        d->painter.freeze();
+    } else {
+        d->painter.thaw();
         d->updateScrollBars();
         d->editor.sync();
         if (d->graph && d->redrawPending)

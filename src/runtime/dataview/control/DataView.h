@@ -87,7 +87,11 @@ private:
 // Enter, by a pick from a drop-down list, or when the focus leaves the control
 // for another control of its window (there only when the value is valid; an
 // invalid one waits for acceptText). Another window taking the focus (a
-// message box, a response window) leaves it pending.
+// message box, a response window) leaves it pending. A click on the editor
+// raises onClicked for its cell and accepts nothing: the handler reads the
+// stored value with getItem and the typing with getText. A value written by
+// code into the cell being edited (setItem, also from inside onClicked, as a
+// date picker does) replaces what was typed there.
 // Accepting raises onItemChanged; a value the column cannot hold is refused
 // with a message box and stays in the editor. A text set through the
 // accessibility interface counts as typed.
@@ -208,8 +212,9 @@ public:
 
     // Drawing.
 
-    // Off: changes do not repaint (rows, values, modify); on: one repaint
-    // showing them all. 1.
+    // Off: the view keeps showing what it showed at that moment, whatever
+    // the rows, values, filter or modify do meanwhile (an expose paints the
+    // same picture); on: one repaint showing them all. 1.
     int setRedraw(bool on);
     bool isRedraw() const { return m_redraw; }
     // The scroll bars the window asks for (both off by default).

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 using velmora::test::TestDatabase;
@@ -49,6 +50,21 @@ void typeText(QWidget *w, const QString &text)
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget *w, int &count) : m_count(count) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int &m_count;
+};
 
 QAccessibleInterface *childNamed(QAccessibleInterface *parent, const QString &name)
 {
@@ -677,6 +693,123 @@ private slots:
         dw.setRedraw(true);
         QCoreApplication::processEvents();
         QVERIFY(dw.viewport()->grab(cell).toImage() != blank);
+    }
+
+    // Redraw off freezes what the view shows: an expose after a change of
+    // filter paints the old picture (rows and total); redraw on paints the
+    // new one, once.
+    void redrawOffFreezesThePicture()
+    {
+        seedProducts();
+        DataView dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
+        dw.setTransObject(m_t.get());
+        QCOMPARE(dw.retrieve(), 4L);
+        show(dw, 700, 200);
+        const QImage before = dw.viewport()->grab().toImage();
+        int paints = 0;
+        PaintCounter counter(dw.viewport(), paints);
+
+        dw.setRedraw(false);
+        QCOMPARE(dw.setFilter(QStringLiteral("商品数量 > 5")), 1);
+        QCOMPARE(dw.filter(), 1);
+        QCOMPARE(dw.rowCount(), 2L);
+        dw.viewport()->repaint(); // an expose, say by a dialog moved over it
+        QCOMPARE(dw.viewport()->grab().toImage(), before);
+        dw.verticalScrollBar()->setValue(0);
+        QCOMPARE(dw.viewport()->grab().toImage(), before);
+
+        paints = 0;
+        dw.setRedraw(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(paints, 1);
+        const QImage after = dw.viewport()->grab().toImage();
+        QVERIFY(after != before);
+        // The picture is the filtered view's own.
+        DataView fresh;
+        QCOMPARE(fresh.setDataObject(QStringLiteral("dw_product_list")), 1);
+        fresh.setTransObject(m_t.get());
+        QCOMPARE(fresh.retrieve(), 4L);
+        QCOMPARE(fresh.setFilter(QStringLiteral("商品数量 > 5")), 1);
+        QCOMPARE(fresh.filter(), 1);
+        show(fresh, 700, 200);
+        QCOMPARE(fresh.viewport()->grab().toImage(), after);
+    }
+
+    // A click on the editor accepts nothing: the handler sees the stored
+    // value and the typing as they are. A value written into the cell by
+    // code (a date picked for it) wins over the typing, valid or not, and is
+    // never refused later; a handler that writes nothing leaves the typing.
+    void valueWrittenIntoTheEditedCellWinsOverTyping_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("picks");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("half a date, a date picked") << "2011-0" << true << "2011-05-20";
+        QTest::newRow("a whole date, a date picked") << "2011-04-01" << true << "2011-05-20";
+        QTest::newRow("a whole date, the pick cancelled") << "2011-04-01" << false << "2011-04-01";
+    }
+    void valueWrittenIntoTheEditedCellWinsOverTyping()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, picks);
+        QFETCH(QString, stored);
+        DataView dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_purchase_manage")), 1);
+        QCOMPARE(dw.insertRow(0), 1L);
+        QCOMPARE(dw.setItem(1, QStringLiteral("时间"), Value(QDate(2011, 3, 5))), 1);
+        show(dw, 500, 200);
+        QCOMPARE(dw.setColumn(QStringLiteral("时间")), 1);
+        auto *edit = qobject_cast<QLineEdit *>(dw.editor());
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->selectAll();
+        typeText(edit, typed);
+        QStringList changes;
+        dw.onItemChanged = [&](long, const DwObject &dwo, const QString &data) -> long {
+            changes << dwo.name + QLatin1Char(' ') + data;
+            return 0;
+        };
+        QString seen;
+        dw.onClicked = [&](int, int, long row, const DwObject &dwo) -> long {
+            seen = QStringLiteral("%1 %2 %3 %4")
+                       .arg(row)
+                       .arg(dwo.name, dw.getItemString(row, dwo.name).value_or(QString()), dw.getText());
+            if (picks)
+                dw.setItem(row, dwo.name, Value(QDate(2011, 5, 20)));
+            return 0;
+        };
+        vr::MessageBoxScript script; // any box would be a fault: none is answered
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        QCOMPARE(seen, QStringLiteral("1 时间 2011-03-05 ") + typed);
+        QVERIFY(changes.isEmpty());
+        QCOMPARE(dw.getText(), picks ? stored : typed);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(dw.getColumnName(), QStringLiteral("备注"));
+        QVERIFY2(script.asked().isEmpty(), qPrintable(script.texts().join(QLatin1Char(' '))));
+        QCOMPARE(dw.getItemString(1, QStringLiteral("时间")), std::optional<QString>(stored));
+        QCOMPARE(changes, picks ? QStringList() : QStringList{QStringLiteral("时间 ") + typed});
+    }
+
+    // Code writing the current cell while something is typed there: the
+    // editor shows the written value, and accepting keeps it.
+    void setItemOnTheCurrentCellRefreshesTheEditor()
+    {
+        DataView dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
+        QCOMPARE(dw.insertRow(0), 1L);
+        show(dw, 500, 200);
+        QCOMPARE(dw.setColumn(QStringLiteral("备注")), 1);
+        dw.editor()->setFocus();
+        typeText(dw.editor(), QStringLiteral("手写"));
+        QCOMPARE(dw.setItem(1, QStringLiteral("备注"), Value(QStringLiteral("代码"))), 1);
+        QCOMPARE(dw.getText(), QStringLiteral("代码"));
+        QCOMPARE(dw.acceptText(), 1);
+        QCOMPARE(dw.getItemString(1, QStringLiteral("备注")), std::optional<QString>(QStringLiteral("代码")));
+        // Another cell written by code leaves the typing alone.
+        typeText(dw.editor(), QStringLiteral("加"));
+        QCOMPARE(dw.setItem(1, QStringLiteral("时间"), Value(QDate(2011, 5, 20))), 1);
+        QCOMPARE(dw.getText(), QStringLiteral("代码加"));
     }
 
     // A row inserted above the row being typed in moves it down; what is
