@@ -104,8 +104,10 @@ private:
             return;
         box->setProperty("vr_answered", true);
         if (texts.isEmpty()) {
-            for (QAbstractButton *b : box->buttons())
-                firstButtons << b->text();
+            // As assistive tools read them, in the order shown.
+            const QList<QAbstractButton *> buttons = box->findChildren<QAbstractButton *>();
+            for (QAbstractButton *b : buttons)
+                firstButtons << QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name);
             firstDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
         }
         texts << box->text();
@@ -151,6 +153,9 @@ private slots:
     void modifiedRunsOncePerUserChange();
     void boxAboutAnEditComesOnce_data();
     void boxAboutAnEditComesOnce();
+    void boxButtonsReadInChinese_data();
+    void boxButtonsReadInChinese();
+    void windowsReadAsWindowsByTheirTitles();
     void tabOrderFollowsNumbersAndFirstFocus();
     void windowOpensCentredFixedWithoutBoxes();
     void openWithParmFillsMessage();
@@ -417,6 +422,76 @@ void TestUi::boxAboutAnEditComesOnce()
     QTRY_COMPARE(answerer.count(), 2);
     QTest::qWait(300);
     QCOMPARE(answerer.count(), 2);
+}
+
+void TestUi::boxButtonsReadInChinese_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("defaultName");
+    QTest::newRow("OK") << int(MessageButtons::Ok) << 1 << QStringList{"确定"} << "确定";
+    QTest::newRow("Yes/No, No the default") << int(MessageButtons::YesNo) << 2 << QStringList{"是", "否"} << "否";
+    QTest::newRow("Yes/No/Cancel") << int(MessageButtons::YesNoCancel) << 1 << QStringList{"是", "否", "取消"}
+                                   << "是";
+    QTest::newRow("OK/Cancel") << int(MessageButtons::OkCancel) << 2 << QStringList{"确定", "取消"} << "取消";
+}
+
+// The box's buttons in the system's language, as seen and as read by
+// assistive tools; the default stays where the caller put it.
+void TestUi::boxButtonsReadInChinese()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, defaultButton);
+    QFETCH(QStringList, names);
+    QFETCH(QString, defaultName);
+    openActive();
+    BoxAnswerer answerer(BoxAnswerer::By::Enter);
+    const int answer = messageBox(QStringLiteral("提示"), QStringLiteral("是否删除？"), MessageIcon::Question,
+                                  MessageButtons(buttons), defaultButton);
+    QCOMPARE(answer, defaultButton);
+    QCOMPARE(answerer.count(), 1);
+    QStringList sorted = answerer.firstButtons;
+    sorted.sort();
+    names.sort();
+    QCOMPARE(sorted, names);
+    QCOMPARE(answerer.firstDefault, defaultName);
+}
+
+// Top-level windows read as windows, response windows as dialogs, each named
+// by its title and active while it is the active window.
+void TestUi::windowsReadAsWindowsByTheirTitles()
+{
+    Probe *w = openActive();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    QCOMPARE(iface->role(), QAccessible::Window);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Probe"));
+    QVERIFY(iface->state().active);
+
+    auto *picker = new Window;
+    picker->setTitle(QStringLiteral("选择日期"));
+    picker->setDesignSize(400, 400);
+    QPointer<Window> guard(picker);
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    bool active = false;
+    bool openerActive = true;
+    QTimer::singleShot(0, [&] {
+        if (!guard)
+            return;
+        activate(guard);
+        QAccessibleInterface *p = QAccessible::queryAccessibleInterface(guard.data());
+        role = p->role();
+        name = p->text(QAccessible::Name);
+        active = p->state().active;
+        openerActive = iface->state().active;
+        guard->closeWindow();
+    });
+    openResponse(picker, Parm(), w);
+    QCOMPARE(role, QAccessible::Dialog);
+    QCOMPARE(name, QStringLiteral("选择日期"));
+    QVERIFY(active);
+    QVERIFY(!openerActive);
 }
 
 void TestUi::tabOrderFollowsNumbersAndFirstFocus()

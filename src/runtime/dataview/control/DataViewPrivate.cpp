@@ -76,6 +76,7 @@ void DataView::Private::connectChildren()
 void DataView::Private::onChildChanged(int column)
 {
     editor.childChanged(column);
+    control::notifyValuesChanged(*q);
     requestRepaint();
 }
 
@@ -128,6 +129,7 @@ void DataView::Private::onItemChanged(long row, int column)
     editor.itemChanged(row, column);
     if (graph)
         refreshGraph();
+    control::notifyValuesChanged(*q, row);
     requestRepaint();
 }
 

@@ -651,6 +651,90 @@ private slots:
         QCOMPARE(dw.getItemString(1, QStringLiteral("联系方式")), std::optional<QString>(QStringLiteral("555-0202")));
     }
 
+    // A free form in the viewing state (read only, no editor) still reads
+    // as its record: every field's text, the password mask included; a value
+    // written later reads at once.
+    void freeFormFieldsReadAsTextWithoutAnEditor()
+    {
+        DataView dw;
+        openStaffCard(dw, QStringLiteral("secret"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(dw.modify(QStringLiteral("dataview.readonly=yes")), QString());
+        QVERIFY(!dw.editor());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&dw);
+        const auto read = [&](const char *label) {
+            QAccessibleInterface *field = childNamed(iface, QString::fromUtf8(label));
+            if (!field || !field->textInterface())
+                return QStringLiteral("<no text>");
+            QAccessibleTextInterface *text = field->textInterface();
+            return text->text(0, text->characterCount());
+        };
+        QCOMPARE(read("姓名"), QStringLiteral("张三"));
+        QCOMPARE(read("人员编号"), QStringLiteral("E001"));
+        QCOMPARE(read("登陆密码"), QStringLiteral("*********"));
+        QCOMPARE(read("权限"), QStringLiteral("管理员"));
+        QCOMPARE(read("备注"), QString());
+        QCOMPARE(childNamed(iface, "姓名")->role(), QAccessible::StaticText);
+        QVERIFY(childNamed(iface, "姓名")->state().readOnly);
+        QCOMPARE(dw.setItem(1, QStringLiteral("姓名"), Value(QStringLiteral("李四"))), 1);
+        QCOMPARE(read("姓名"), QStringLiteral("李四"));
+    }
+
+    // The drop-down editor is named after its field, its value the entry
+    // shown; its list is its child.
+    void dropDownEditorIsNamedAfterItsField()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限) VALUES"
+                                          " ('张三', 'E001', 'pw', '销售员')")));
+        DataView dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_employee_search")), 1);
+        dw.setTransObject(m_t.get());
+        QCOMPARE(dw.retrieve(QStringLiteral("E001")), 1L);
+        show(dw, 400, 200);
+        QCOMPARE(dw.setColumn(QStringLiteral("权限")), 1);
+        QVERIFY(qobject_cast<QComboBox *>(dw.editor()));
+        QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(dw.editor());
+        QCOMPARE(editor->role(), QAccessible::ComboBox);
+        QCOMPARE(editor->text(QAccessible::Name), QStringLiteral("权限"));
+        QCOMPARE(editor->text(QAccessible::Value), QStringLiteral("销售员"));
+        QVERIFY(editor->childCount() >= 1);
+        QCOMPARE(editor->child(0)->object(), static_cast<QComboBox *>(dw.editor())->view());
+        QCOMPARE(childNamed(QAccessible::queryAccessibleInterface(&dw), QStringLiteral("权限")), editor);
+    }
+
+    // Fields of records scrolled out of a free form are off screen; those
+    // shown are not.
+    void fieldsScrolledOutAreOffScreen()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限) VALUES"
+                                          " ('张三', 'E001', 'pw', '销售员'), ('李四', 'E002', 'pw', '销售员'),"
+                                          " ('王五', 'E003', 'pw', '库管员')")));
+        DataView dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_employee_manage")), 1);
+        dw.setVScrollBar(true);
+        dw.setTransObject(m_t.get());
+        QCOMPARE(dw.retrieve(), 3L);
+        show(dw, 500, 170);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&dw);
+        const int perRow = iface->childCount() / 3;
+        QVERIFY(perRow > 0);
+        const auto offscreen = [&](long row) {
+            QStringList out;
+            for (int i = 0; i < perRow; ++i) {
+                QAccessibleInterface *field = iface->child(int((row - 1) * perRow + i));
+                if (field->state().offscreen)
+                    out << field->text(QAccessible::Name);
+            }
+            return out;
+        };
+        QCOMPARE(offscreen(1), QStringList());
+        QCOMPARE(offscreen(3).size(), perRow);
+        QCOMPARE(dw.scrollToRow(3), 1);
+        QCOMPARE(offscreen(3), QStringList());
+        QCOMPARE(offscreen(1).size(), perRow);
+    }
+
     // The graph draws one column per row read, with the stored texts;
     // without rows it is empty.
     void graphShowsOneColumnPerRow()
@@ -1075,6 +1159,9 @@ private slots:
         QAccessibleInterface *field = childNamed(QAccessible::queryAccessibleInterface(&dw), QStringLiteral("登陆密码"));
         QVERIFY(field);
         QVERIFY(!field->text(QAccessible::Value).contains(QStringLiteral("secret")));
+        // The editor standing on the field: the mask still reads.
+        QCOMPARE(field->object(), password);
+        QCOMPARE(field->text(QAccessible::Description), QStringLiteral("*********"));
 
         QTest::keyClick(password, Qt::Key_Tab);
         QCOMPARE(dw.getColumnName(), QStringLiteral("权限"));
