@@ -31,7 +31,6 @@ public:
     explicit SingleLineEdit(QWidget *parent = nullptr);
 
     void setPassword(bool on);
-    bool isPassword() const { return echoMode() == QLineEdit::Password; }
     void setBorder(bool sunken);
 
     // Sets the text as code does: no `modified` follows.

@@ -273,14 +273,12 @@ int DataView::setRedraw(bool on)
 
 void DataView::setHScrollBar(bool on)
 {
-    d->hBar = on;
     setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     d->updateScrollBars();
 }
 
 void DataView::setVScrollBar(bool on)
 {
-    d->vBar = on;
     setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     d->updateScrollBars();
 }

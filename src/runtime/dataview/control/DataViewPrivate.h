@@ -117,8 +117,6 @@ struct DataView::Private {
 
     DataViewAccessible *accessible = nullptr; // set by the interface while it lives
 
-    bool hBar = false;
-    bool vBar = false;
     bool redrawPending = false;
 };
 

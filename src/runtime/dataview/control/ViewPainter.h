@@ -38,7 +38,6 @@ public:
 
     void freeze();
     void thaw();
-    bool isFrozen() const { return m_frozen.has_value(); }
 
 private:
     struct ObjectCache {
