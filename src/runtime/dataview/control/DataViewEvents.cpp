@@ -113,48 +113,23 @@ bool DataView::eventFilter(QObject *watched, QEvent *e)
     case QEvent::KeyRelease:
         d->noteKey(static_cast<QKeyEvent *>(e), false);
         return false;
-    case QEvent::MouseButtonPress: {
-        // A click into the editor is a click on its cell.
-        auto *m = static_cast<QMouseEvent *>(e);
-        if (m->button() == Qt::LeftButton && !d->editor.isList(watched)) {
-            const QPoint at = viewport()->mapFromGlobal(m->globalPosition().toPoint());
-            const DwObject dwo = d->makeDwObject(d->objectIndexForColumn(d->editor.column()));
-            triggerClicked(Units::fromPixelsX(at.x() + d->hOffset()), Units::fromPixelsY(at.y()),
-                           d->editor.row(), dwo.name);
-        }
-        break;
-    }
+    case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-        // The first press of a double-click put the editor under the pointer:
-        // the second one still is a double-click on the view's cell.
+        // A click into the editor is a click on its cell. The first press of
+        // a double-click put the editor under the pointer: the second one
+        // still is a double-click on the view's cell.
         auto *m = static_cast<QMouseEvent *>(e);
-        if (m->button() == Qt::LeftButton && !d->editor.isList(watched)) {
-            const QPoint at = viewport()->mapFromGlobal(m->globalPosition().toPoint());
-            const DwObject dwo = d->makeDwObject(d->objectIndexForColumn(d->editor.column()));
-            triggerDoubleClicked(Units::fromPixelsX(at.x() + d->hOffset()), Units::fromPixelsY(at.y()),
-                                 d->editor.row(), dwo.name);
-        }
+        if (m->button() == Qt::LeftButton && !d->editor.isList(watched))
+            d->clickOnEditor(m->globalPosition().toPoint(), e->type() == QEvent::MouseButtonDblClick);
         break;
     }
     case QEvent::FocusIn:
         d->requestRepaint(); // the current row's marker
         break;
-    case QEvent::FocusOut: {
+    case QEvent::FocusOut:
         d->requestRepaint();
-        auto *f = static_cast<QFocusEvent *>(e);
-        if (f->reason() == Qt::PopupFocusReason)
-            break;
-        QWidget *to = QApplication::focusWidget();
-        if (to && (to == this || isAncestorOf(to)))
-            break;
-        d->keysDown.clear();
-        // Another window taking the focus (a message box, a response window)
-        // does not leave the cell: the editor gets the focus back, with what
-        // was typed still pending, as a single-line edit keeps its change.
-        if (f->reason() != Qt::ActiveWindowFocusReason && d->editor.isDirty() && !d->editor.isReporting())
-            d->editor.accept(true);
+        d->editorFocusOut(*static_cast<QFocusEvent *>(e));
         break;
-    }
     default:
         break;
     }
@@ -260,6 +235,31 @@ void DataView::changeEvent(QEvent *e)
         d->editor.sync();
         viewport()->update();
     }
+}
+
+void DataView::Private::clickOnEditor(const QPoint &globalPos, bool doubleClick)
+{
+    // Accepts nothing: what is typed stays (see DataView.h).
+    const QPoint at = q->viewport()->mapFromGlobal(globalPos);
+    const int xpos = Units::fromPixelsX(at.x() + hOffset());
+    const int ypos = Units::fromPixelsY(at.y());
+    const QString object = makeDwObject(objectIndexForColumn(editor.column())).name;
+    if (doubleClick)
+        q->triggerDoubleClicked(xpos, ypos, editor.row(), object);
+    else
+        q->triggerClicked(xpos, ypos, editor.row(), object);
+}
+
+void DataView::Private::editorFocusOut(const QFocusEvent &event)
+{
+    if (event.reason() == Qt::PopupFocusReason || hasFocusWithin())
+        return;
+    keysDown.clear();
+    // Another window taking the focus (a message box, a response window)
+    // does not leave the cell: the editor gets the focus back, with what
+    // was typed still pending, as a single-line edit keeps its change.
+    if (event.reason() != Qt::ActiveWindowFocusReason && editor.isDirty() && !editor.isReporting())
+        editor.accept(true);
 }
 
 } // namespace vr

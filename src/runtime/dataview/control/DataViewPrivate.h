@@ -95,6 +95,9 @@ struct DataView::Private {
     bool moveRow(long row);
     bool handleNavigationKey(QKeyEvent *event);
     bool pressAt(const QPoint &viewportPos, bool doubleClick);
+    // The editor's own events (DataViewEvents.cpp).
+    void clickOnEditor(const QPoint &globalPos, bool doubleClick);
+    void editorFocusOut(const QFocusEvent &event);
     void noteKey(QKeyEvent *event, bool press);
     bool dispatchKey(QKeyEvent *event);  // onKey; true when handled
     QSet<int> keysDown;
