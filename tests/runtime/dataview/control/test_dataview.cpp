@@ -107,12 +107,13 @@ private:
         dw.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dw));
     }
-    // The staff card dw_employee_search on one staff member, 张三 (E001, 管理员).
-    void openStaffCard(DataView &dw, const QString &password)
+    // The staff card dw_employee_search on one staff member, 张三 (E001, of
+    // role 管理员 unless another is given).
+    void openStaffCard(DataView &dw, const QString &password, const QString &role = QStringLiteral("管理员"))
     {
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限) VALUES"
-                                          " ('张三', 'E001', ?, '管理员')"),
-                           {Value(password)}));
+                                          " ('张三', 'E001', ?, ?)"),
+                           {Value(password), Value(role)}));
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_employee_search")), 1);
         dw.setTransObject(m_t.get());
         QCOMPARE(dw.retrieve(QStringLiteral("E001")), 1L);
@@ -685,13 +686,10 @@ private slots:
     // shown; its list is its child.
     void dropDownEditorIsNamedAfterItsField()
     {
-        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限) VALUES"
-                                          " ('张三', 'E001', 'pw', '销售员')")));
         DataView dw;
-        QCOMPARE(dw.setDataObject(QStringLiteral("dw_employee_search")), 1);
-        dw.setTransObject(m_t.get());
-        QCOMPARE(dw.retrieve(QStringLiteral("E001")), 1L);
-        show(dw, 400, 200);
+        openStaffCard(dw, QStringLiteral("pw"), QStringLiteral("销售员"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(dw.setColumn(QStringLiteral("权限")), 1);
         QVERIFY(qobject_cast<QComboBox *>(dw.editor()));
         QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(dw.editor());
