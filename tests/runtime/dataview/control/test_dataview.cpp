@@ -107,6 +107,25 @@ private:
         dw.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dw));
     }
+    // A new row of an entry sheet's view, shown, the editor on `column`
+    // with the focus.
+    void editNewRow(DataView &dw, const QString &definition, const QString &column)
+    {
+        QCOMPARE(dw.setDataObject(definition), 1);
+        QCOMPARE(dw.insertRow(0), 1L);
+        show(dw, 500, 200);
+        QCOMPARE(dw.setColumn(column), 1);
+        QVERIFY(dw.editor());
+        dw.editor()->setFocus();
+    }
+    // The product grid on the seeded products, shown.
+    void openProductGrid(DataView &dw)
+    {
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
+        dw.setTransObject(m_t.get());
+        QCOMPARE(dw.retrieve(), 4L);
+        show(dw, 700, 200);
+    }
     // The staff card dw_employee_search on one staff member, 张三 (E001, of
     // role 管理员 unless another is given).
     void openStaffCard(DataView &dw, const QString &password, const QString &role = QStringLiteral("管理员"))
@@ -784,10 +803,7 @@ private slots:
     {
         seedProducts();
         DataView dw;
-        QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
-        dw.setTransObject(m_t.get());
-        QCOMPARE(dw.retrieve(), 4L);
-        show(dw, 700, 200);
+        openProductGrid(dw);
         const QImage before = dw.viewport()->grab().toImage();
         int paints = 0;
         PaintCounter counter(dw.viewport(), paints);
@@ -809,12 +825,9 @@ private slots:
         QVERIFY(after != before);
         // The picture is the filtered view's own.
         DataView fresh;
-        QCOMPARE(fresh.setDataObject(QStringLiteral("dw_product_list")), 1);
-        fresh.setTransObject(m_t.get());
-        QCOMPARE(fresh.retrieve(), 4L);
+        openProductGrid(fresh);
         QCOMPARE(fresh.setFilter(QStringLiteral("商品数量 > 5")), 1);
         QCOMPARE(fresh.filter(), 1);
-        show(fresh, 700, 200);
         QCOMPARE(fresh.viewport()->grab().toImage(), after);
     }
 
@@ -837,14 +850,10 @@ private slots:
         QFETCH(bool, picks);
         QFETCH(QString, stored);
         DataView dw;
-        QCOMPARE(dw.setDataObject(QStringLiteral("dw_purchase_manage")), 1);
-        QCOMPARE(dw.insertRow(0), 1L);
+        editNewRow(dw, QStringLiteral("dw_purchase_manage"), QStringLiteral("时间"));
         QCOMPARE(dw.setItem(1, QStringLiteral("时间"), Value(QDate(2011, 3, 5))), 1);
-        show(dw, 500, 200);
-        QCOMPARE(dw.setColumn(QStringLiteral("时间")), 1);
         auto *edit = qobject_cast<QLineEdit *>(dw.editor());
         QVERIFY(edit);
-        edit->setFocus();
         edit->selectAll();
         typeText(edit, typed);
         QStringList changes;
@@ -878,11 +887,7 @@ private slots:
     void setItemOnTheCurrentCellRefreshesTheEditor()
     {
         DataView dw;
-        QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
-        QCOMPARE(dw.insertRow(0), 1L);
-        show(dw, 500, 200);
-        QCOMPARE(dw.setColumn(QStringLiteral("备注")), 1);
-        dw.editor()->setFocus();
+        editNewRow(dw, QStringLiteral("dw_sale_manage"), QStringLiteral("备注"));
         typeText(dw.editor(), QStringLiteral("手写"));
         QCOMPARE(dw.setItem(1, QStringLiteral("备注"), Value(QStringLiteral("代码"))), 1);
         QCOMPARE(dw.getText(), QStringLiteral("代码"));
