@@ -90,6 +90,14 @@ class ToolBarAccessible : public QAccessibleWidget {
 public:
     explicit ToolBarAccessible(QToolBar *bar) : QAccessibleWidget(bar, QAccessible::ToolBar) {}
 
+    // Named by its title, as Qt's own tool bar is.
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return widget()->windowTitle();
+        return QAccessibleWidget::text(t);
+    }
+
     QList<QWidget *> shown() const
     {
         QList<QWidget *> out;

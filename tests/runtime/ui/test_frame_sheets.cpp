@@ -218,6 +218,7 @@ private slots:
     void toolBarHoldsNamedButtonsOnly()
     {
         auto *bar = new QToolBar(frame->mainWindow());
+        bar->setWindowTitle(QStringLiteral("工具栏"));
         bar->setMovable(false);
         frame->mainWindow()->addToolBar(bar);
         for (int i = 1; i <= 12; ++i) {
@@ -230,6 +231,7 @@ private slots:
         QCoreApplication::processEvents();
         QAccessibleInterface *tools = QAccessible::queryAccessibleInterface(bar);
         QCOMPARE(tools->role(), QAccessible::ToolBar);
+        QCOMPARE(tools->text(QAccessible::Name), QStringLiteral("工具栏"));
         const auto children = [&] {
             QStringList out;
             for (int i = 0; i < tools->childCount(); ++i) {
