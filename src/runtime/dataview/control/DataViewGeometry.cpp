@@ -5,7 +5,6 @@
 
 #include "runtime/ui/Units.h"
 
-#include <QApplication>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -228,21 +227,6 @@ DwObject DataView::Private::makeDwObject(int index) const
     }
     dwo.m_owner = q;
     return dwo;
-}
-
-void DataView::Private::requestRepaint()
-{
-    if (!q->m_redraw) {
-        redrawPending = true;
-        return;
-    }
-    q->viewport()->update();
-}
-
-bool DataView::Private::hasFocusWithin() const
-{
-    const QWidget *focus = QApplication::focusWidget();
-    return focus && (focus == q || q->isAncestorOf(focus));
 }
 
 } // namespace vr

@@ -5,6 +5,7 @@
 #include "runtime/dataview/control/GraphView.h"
 #include "runtime/ui/Units.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -78,6 +79,21 @@ void DataView::Private::onChildChanged(int column)
     editor.childChanged(column);
     control::notifyValuesChanged(*q);
     requestRepaint();
+}
+
+void DataView::Private::requestRepaint()
+{
+    if (!q->m_redraw) {
+        redrawPending = true;
+        return;
+    }
+    q->viewport()->update();
+}
+
+bool DataView::Private::hasFocusWithin() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == q || q->isAncestorOf(focus));
 }
 
 void DataView::Private::connectStore()

@@ -47,6 +47,9 @@ struct DataView::Private {
     QList<QMetaObject::Connection> childConnections;
     void connectChildren();
     void onChildChanged(int column);
+    bool hasFocusWithin() const;
+    // A repaint, held back while redraw is off.
+    void requestRepaint();
 
     const Definition *def() const { return q->m_store->definition(); }
 
@@ -78,8 +81,6 @@ struct DataView::Private {
     QColor colorOf(const Expressible &e, long row, const QColor &fallback) const;
     DwObject makeDwObject(int objectIndex) const;
 
-    bool hasFocusWithin() const;
-    void requestRepaint();
 
     // The current column and the columns (DataViewInput.cpp).
     int currentColumn = 0;                  // 1-based column number, 0 none
