@@ -571,7 +571,6 @@ private slots:
         });
         const QImage after = list()->viewport()->grab().toImage();
         QCOMPARE(after, before);
-        QEXPECT_FAIL("", "the data view does not yet keep its picture while its redraw is off", Continue);
         QVERIFY(whileOpen == before);
     }
 };

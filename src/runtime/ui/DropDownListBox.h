@@ -33,9 +33,7 @@ public:
     QString text() const;
     void setText(const QString &text);
 
-    void setAllowEdit(bool on) { setEditable(on); }
     void setSorted(bool on) { m_sorted = on; }
-    bool isSorted() const { return m_sorted; }
 
 signals:
     void selectionChanged(int index);

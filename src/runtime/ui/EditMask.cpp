@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/ui/EditMask.h"
+#include "runtime/RuntimeTexts.h"
 
 #include "runtime/value/Format.h"
 
@@ -33,7 +34,7 @@ public:
     SpinButton(EditMask *edit, int direction) : QAbstractButton(edit), m_direction(direction)
     {
         setObjectName(direction > 0 ? QStringLiteral("spin_up") : QStringLiteral("spin_down"));
-        setAccessibleName(direction > 0 ? QStringLiteral("增加") : QStringLiteral("减少"));
+        setAccessibleName(direction > 0 ? text::spinUp() : text::spinDown());
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         connect(this, &QAbstractButton::clicked, edit, [edit, direction] { edit->stepBy(direction); });
@@ -477,7 +478,7 @@ void EditMask::wheelEvent(QWheelEvent *event)
 
 void EditMask::focusOutEvent(QFocusEvent *event)
 {
-    if (m_kind == Kind::Decimal && isDirty()) {
+    if (m_kind == Kind::Decimal && isDirty() && leavesEdit(*event)) {
         QLineEdit::setText(shown(QLineEdit::text()));  // keeps the pending change
     }
     SingleLineEdit::focusOutEvent(event);

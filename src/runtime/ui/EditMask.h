@@ -60,7 +60,6 @@ public:
     Kind kind() const { return m_kind; }
 
     void setSpin(bool on);
-    bool isSpin() const { return m_spin; }
     // Range and increment of a spin edit (whole numbers, as the masks that
     // spin here are years, months and counts).
     void setSpinRange(long long minimum, long long maximum);
@@ -80,9 +79,6 @@ public:
 
     // Steps a spin edit as the user does (Up: +1 step, Down: -1 step).
     void stepBy(int steps);
-    // Whether a step up (down) would change the value now.
-    bool canStepUp() const { return canStep(1); }
-    bool canStepDown() const { return canStep(-1); }
 
     // The spin buttons, nullptr while the edit does not spin. They take no
     // mouse events themselves (the edit does); their click() steps.

@@ -51,11 +51,6 @@ int FrameWindow::workspaceX() const
     return Units::fromPixelsX(m_workspace->mapTo(this, QPoint(0, 0)).x());
 }
 
-int FrameWindow::workspaceY() const
-{
-    return Units::fromPixelsY(m_workspace->mapTo(this, QPoint(0, 0)).y());
-}
-
 int FrameWindow::workspaceWidth() const
 {
     return Units::fromPixelsX(m_workspace->width());

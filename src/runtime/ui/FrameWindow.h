@@ -20,7 +20,8 @@ namespace vr {
 // MDI area `mdiArea()` shows the sheets.
 //
 // Work area: the part of the frame below the menu bar and the tool bars.
-// workspaceX/Y/Width/Height give it in layout units, relative to the frame.
+// workspaceX (its left edge), workspaceWidth and workspaceHeight give it in
+// layout units, relative to the frame.
 // The MDI area fills the work area unless the frame's own code places it
 // (setMdiAutoFill(false), then vr::place(mdiArea(), ...) inside workspace());
 // other controls of the frame (a status bar) are children of workspace().
@@ -55,10 +56,8 @@ public:
     // The MDI area (the system's `mdi_1`).
     QMdiArea *mdiArea() const { return m_mdi; }
     void setMdiAutoFill(bool on);
-    bool mdiAutoFill() const { return m_autoFill; }
 
     int workspaceX() const;
-    int workspaceY() const;
     int workspaceWidth() const;
     int workspaceHeight() const;
 

@@ -47,7 +47,6 @@ public:
     Parm(long long number) : m_v(static_cast<double>(number)) {}
     Parm(QObject *object) : m_v(QPointer<QObject>(object)) {}
 
-    bool isNone() const { return m_v.index() == 0; }
     // Writes the parameter into `m` (see Message).
     void applyTo(Message &m) const;
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/ui/MessageBox.h"
 
+#include "runtime/RuntimeTexts.h"
+#include "runtime/ui/Translations.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,6 +13,30 @@ namespace vr {
 
 namespace {
 MessageBoxScript *g_script = nullptr;
+
+// A button of a box in the system's language. Yes and No keep their keys
+// (Y and N, also with Alt), as the standard buttons have them.
+QAbstractButton *addButton(QMessageBox &box, QMessageBox::StandardButton which)
+{
+    QAbstractButton *b = box.addButton(which);
+    switch (which) {
+    case QMessageBox::Ok: b->setText(text::okButton()); break;
+    case QMessageBox::Cancel: b->setText(text::cancelButton()); break;
+    case QMessageBox::Yes:
+        b->setText(text::yesButton());
+        b->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Y));
+        break;
+    case QMessageBox::No:
+        b->setText(text::noButton());
+        b->setShortcut(QKeySequence(Qt::ALT | Qt::Key_N));
+        break;
+    case QMessageBox::Retry: b->setText(text::retryButton()); break;
+    case QMessageBox::Abort: b->setText(text::abortButton()); break;
+    case QMessageBox::Ignore: b->setText(text::ignoreButton()); break;
+    default: break;
+    }
+    return b;
+}
 
 QList<QMessageBox::StandardButton> standardButtons(MessageButtons buttons)
 {
@@ -50,6 +77,7 @@ int messageBox(const QString &title, const QString &text, MessageIcon icon, Mess
         defaultButton = 1;
     if (g_script)
         return g_script->respond({title, text, icon, buttons, defaultButton, 0});
+    installQtTranslations();
 
     QWidget *parent = QApplication::activeModalWidget();
     if (!parent)
@@ -58,7 +86,7 @@ int messageBox(const QString &title, const QString &text, MessageIcon icon, Mess
     const auto list = standardButtons(buttons);
     QList<QAbstractButton *> made;
     for (auto b : list)
-        made.append(box.addButton(b));
+        made.append(addButton(box, b));
     box.setDefaultButton(static_cast<QPushButton *>(made.at(defaultButton - 1)));
     const int cancel = list.indexOf(QMessageBox::Cancel);
     box.setEscapeButton(made.at(cancel >= 0 ? cancel : count - 1));

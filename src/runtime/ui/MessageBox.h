@@ -57,7 +57,6 @@ public:
     // The texts of the boxes asked so far, in order.
     QStringList texts() const;
     const QStringList &errors() const { return m_errors; }
-    int pendingAnswers() const { return static_cast<int>(m_answers.size()); }
     void clear();
 
     // The installed script, or nullptr.

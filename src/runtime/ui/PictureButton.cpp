@@ -3,7 +3,6 @@
 
 #include "runtime/ui/Pictures.h"
 
-#include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
 
@@ -20,24 +19,10 @@ bool PictureButton::setPictureName(const QString &name)
     return !vr::picture(name).isNull();
 }
 
-bool PictureButton::setDisabledName(const QString &name)
-{
-    m_disabled = name;
-    refresh();
-    return !vr::picture(name).isNull();
-}
-
 void PictureButton::setOriginalSize(bool on)
 {
     m_originalSize = on;
     refresh();
-}
-
-void PictureButton::changeEvent(QEvent *event)
-{
-    CommandButton::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
-        refresh();
 }
 
 void PictureButton::resizeEvent(QResizeEvent *event)
@@ -49,8 +34,7 @@ void PictureButton::resizeEvent(QResizeEvent *event)
 
 void PictureButton::refresh()
 {
-    const QString name = (!isEnabled() && !m_disabled.isEmpty()) ? m_disabled : m_picture;
-    const QPixmap pix = vr::picture(name);
+    const QPixmap pix = vr::picture(m_picture);
     QIcon icon(pix);
     setIcon(icon);
     if (!pix.isNull())

@@ -6,9 +6,8 @@
 namespace vr {
 
 // Picture button (`pb_`): a command button with a picture (by name, see
-// Pictures.h) beside or instead of its text, and another picture while it is
-// disabled. Its accessible name is its text, else the picture's file name
-// without folder and suffix.
+// Pictures.h) beside or instead of its text. Its accessible name is its
+// text, else the picture's file name without folder and suffix.
 class PictureButton : public CommandButton {
     Q_OBJECT
 public:
@@ -16,20 +15,16 @@ public:
 
     bool setPictureName(const QString &name);
     const QString &pictureName() const { return m_picture; }
-    bool setDisabledName(const QString &name);
-    const QString &disabledName() const { return m_disabled; }
     // True (the default): the picture at its own size; false: stretched over
     // the button, 3 pixels clear of each edge. The text stays either way.
     void setOriginalSize(bool on);
 
 protected:
-    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
     QString m_picture;
-    QString m_disabled;
     bool m_originalSize = true;
 };
 

@@ -98,11 +98,6 @@ bool hasStockPicture(const QString &name)
     return stock().contains(name.toLower());
 }
 
-void refreshPictureIndex()
-{
-    index() = Index();
-}
-
 void nameAfterPicture(QWidget *widget, const QString &pictureName)
 {
     const QString current = widget->accessibleName();

@@ -38,7 +38,4 @@ bool hasStockPicture(const QString &name);
 // was given a name of its own, which is kept.
 void nameAfterPicture(QWidget *widget, const QString &pictureName);
 
-// Forgets the resource index, e.g. after resources were registered late.
-void refreshPictureIndex();
-
 } // namespace vr

@@ -10,7 +10,7 @@
 namespace vr {
 
 Sheet::Sheet(Window *window, SheetArrangement arrangement, QWidget *parent)
-    : QMdiSubWindow(parent), m_window(window), m_arrangement(arrangement)
+    : QMdiSubWindow(parent), m_window(window), m_watched(window), m_arrangement(arrangement)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowType(WindowType::Sheet);
@@ -55,7 +55,9 @@ void Sheet::fitToWindow()
 
 bool Sheet::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window.data()) {
+    // Compared by address only: the window sends events here while it is
+    // being destroyed, when it is no Window any more.
+    if (watched == m_watched) {
         switch (event->type()) {
         case QEvent::Resize:
             if (!m_fitting && m_window->size() != size().shrunkBy(contentsMargins()))

@@ -46,6 +46,7 @@ protected:
 
 private:
     QPointer<Window> m_window;
+    const QObject *m_watched; // the window, for its events
     SheetArrangement m_arrangement;
     bool m_fitting = false;
 };

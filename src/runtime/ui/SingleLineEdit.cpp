@@ -49,11 +49,13 @@ void SingleLineEdit::keyPressEvent(QKeyEvent *event)
 void SingleLineEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    // A popup of our own (the context menu) is no loss of focus.
-    if (event->reason() == Qt::PopupFocusReason)
-        return;
-    if (m_dirty)
+    if (m_dirty && leavesEdit(*event))
         fireModified();
+}
+
+bool SingleLineEdit::leavesEdit(const QFocusEvent &event)
+{
+    return event.reason() != Qt::PopupFocusReason && event.reason() != Qt::ActiveWindowFocusReason;
 }
 
 void SingleLineEdit::fireModified()

@@ -10,11 +10,18 @@ namespace vr {
 // Single-line edit (`sle_`).
 //
 // `modified` runs when the user has changed the text and then presses Enter
-// or the edit loses the focus; once per change: Enter or focus loss without a
-// change since the last run does nothing. Only the user's typing counts
-// (QLineEdit::textEdited); setText() by code clears the pending change, as
-// the system's edit does. The pending change is cleared before the handler
-// runs, so the handler may show a message box or move the focus freely.
+// or leaves the edit for another control of its window; once per change:
+// Enter or leaving without a change since the last run does nothing. Only
+// the user's typing counts (QLineEdit::textEdited); setText() by code clears
+// the pending change, as the system's edit does. The pending change is
+// cleared before the handler runs, so the handler may show a message box or
+// move the focus freely.
+//
+// Another window taking the focus (a message box, a response window, another
+// program) and a popup of the edit's own (its context menu) do not leave the
+// edit: it stays its window's focus and gets the focus back, with its change
+// still pending. A handler that shows a message box about the edit's value
+// therefore runs once, not again for the focus the box takes.
 //
 // Defaults as the system's: no length limit, no case conversion, sunken
 // border. Also emits the Qt signal modified().
@@ -24,7 +31,6 @@ public:
     explicit SingleLineEdit(QWidget *parent = nullptr);
 
     void setPassword(bool on);
-    bool isPassword() const { return echoMode() == QLineEdit::Password; }
     void setBorder(bool sunken);
 
     // Sets the text as code does: no `modified` follows.
@@ -38,6 +44,9 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // Whether a focus loss leaves the edit for another control of its window
+    // (see above); false for another window's activation and for a popup.
+    static bool leavesEdit(const QFocusEvent &event);
 
 private:
     void fireModified();

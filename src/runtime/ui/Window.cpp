@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/ui/Window.h"
 
+#include "runtime/ui/Accessibility.h"
 #include "runtime/ui/CommandButton.h"
 #include "runtime/ui/Control.h"
 #include "runtime/ui/GroupBox.h"
+#include "runtime/ui/Translations.h"
 #include "runtime/ui/Units.h"
 
 #include <QApplication>
@@ -31,6 +33,8 @@ const char *kFocusPolicy = "vr_designFocusPolicy";
 
 Window::Window(QWidget *parent) : QWidget(parent)
 {
+    installWindowAccessibility();
+    installQtTranslations();
     registry().insert(this);
     setAttribute(Qt::WA_DeleteOnClose);
 }

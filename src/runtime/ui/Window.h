@@ -64,7 +64,6 @@ public:
     int designWidth() const { return m_designWidth; }
     int designHeight() const { return m_designHeight; }
     void setResizable(bool on) { m_resizable = on; }
-    bool isResizable() const { return m_resizable; }
     void setCentered(bool on) { m_centered = on; }
     bool isCentered() const { return m_centered; }
     void setBoxes(bool minimizeBox, bool maximizeBox, bool controlMenu = true);

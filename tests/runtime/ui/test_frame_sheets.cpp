@@ -4,7 +4,11 @@
 #include "runtime/ui/FrameWindow.h"
 #include "runtime/ui/Units.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QMainWindow>
+#include <QToolBar>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QMdiSubWindow>
@@ -14,6 +18,20 @@
 namespace {
 
 QStringList g_log;
+
+// The windows below `iface` (not `iface` itself), with " active" after the
+// active ones.
+void collectWindows(QAccessibleInterface *iface, QStringList &out)
+{
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *c = iface->child(i);
+        if (!c)
+            continue;
+        if (c->role() == QAccessible::Window || c->role() == QAccessible::Dialog)
+            out << c->text(QAccessible::Name) + (c->state().active ? QStringLiteral(" active") : QString());
+        collectWindows(c, out);
+    }
+}
 
 class LoggingSheet : public vr::Window {
 public:
@@ -161,6 +179,78 @@ private slots:
         QVERIFY(frame->resizedWidth > 0);
         QCOMPARE(frame->workspaceWidth(), frame->resizedWidth);
         QCOMPARE(frame->mdiArea()->size(), frame->workspace()->size());
+    }
+
+    // The frame reads as one window named by its title (no unnamed window
+    // inside it); each sheet as a window named by its title, the active one
+    // active; a sheet's setFocus action brings it to the front.
+    void frameAndSheetsReadAsWindows()
+    {
+        frame->setTitle(QStringLiteral("商店管理"));
+        auto *a = frame->openSheet(new LoggingSheet(QStringLiteral("甲")));
+        auto *b = frame->openSheet(new LoggingSheet(QStringLiteral("乙")));
+        QAccessibleInterface *top = QAccessible::queryAccessibleInterface(frame.data());
+        QCOMPARE(top->role(), QAccessible::Window);
+        QCOMPARE(top->text(QAccessible::Name), QStringLiteral("商店管理"));
+        QVERIFY(top->state().active);
+        QStringList windows;
+        collectWindows(top, windows);
+        windows.sort();
+        QCOMPARE(windows, (QStringList{"乙 active", "甲"}));
+
+        QAccessibleInterface *sheetA = QAccessible::queryAccessibleInterface(a->host());
+        QCOMPARE(sheetA->child(0)->object(), a);
+        QVERIFY(sheetA->actionInterface()->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+        g_log.clear();
+        sheetA->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QCOMPARE(frame->activeSheet(), a);
+        QCOMPARE(frame->getFirstSheet(), a);
+        QCOMPARE(g_log, QStringList({"乙:deactivate", "甲:activate"}));
+        windows.clear();
+        collectWindows(top, windows);
+        windows.sort();
+        QCOMPARE(windows, (QStringList{"乙", "甲 active"}));
+        QVERIFY(!QAccessible::queryAccessibleInterface(b->host())->state().active);
+    }
+
+    // The frame's tool bar lists its buttons by their names; the extension
+    // button (for buttons that do not fit) shows only when needed, named.
+    void toolBarHoldsNamedButtonsOnly()
+    {
+        auto *bar = new QToolBar(frame->mainWindow());
+        bar->setWindowTitle(QStringLiteral("工具栏"));
+        bar->setMovable(false);
+        frame->mainWindow()->addToolBar(bar);
+        for (int i = 1; i <= 12; ++i) {
+            QAction *action = bar->addAction(QStringLiteral("按钮%1").arg(i));
+            QPixmap pix(32, 32);
+            pix.fill(Qt::gray);
+            action->setIcon(QIcon(pix));
+        }
+        frame->resize(900, 700);
+        QCoreApplication::processEvents();
+        QAccessibleInterface *tools = QAccessible::queryAccessibleInterface(bar);
+        QCOMPARE(tools->role(), QAccessible::ToolBar);
+        QCOMPARE(tools->text(QAccessible::Name), QStringLiteral("工具栏"));
+        const auto children = [&] {
+            QStringList out;
+            for (int i = 0; i < tools->childCount(); ++i) {
+                QAccessibleInterface *c = tools->child(i);
+                out << QStringLiteral("%1 %2").arg(c->text(QAccessible::Name)).arg(c->rect().isEmpty() ? "empty" : "");
+            }
+            return out;
+        };
+        QStringList wide = children();
+        QCOMPARE(wide.size(), 12);
+        for (const QString &c : wide)
+            QVERIFY2(c.startsWith(QStringLiteral("按钮")) && !c.endsWith(QStringLiteral("empty")), qPrintable(c));
+
+        frame->resize(200, 700);
+        QCoreApplication::processEvents();
+        QStringList narrow = children();
+        QVERIFY2(narrow.contains(QStringLiteral("更多按钮 ")), qPrintable(narrow.join(QLatin1Char(','))));
+        for (int i = 0; i < tools->childCount(); ++i)
+            QVERIFY(tools->child(i)->role() != QAccessible::CheckBox);
     }
 
     void closingTheFrameClosesItsSheets()

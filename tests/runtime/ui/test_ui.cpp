@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QVBoxLayout>
 #include <QApplication>
 #include <QFontInfo>
@@ -78,6 +79,51 @@ bool activate(QWidget *w)
     return QTest::qWaitForWindowActive(w);
 }
 
+// Answers the message boxes that come up as a user does, by Enter or by a
+// click on the default button, and counts them. Past `limit` boxes it closes
+// them unanswered, so that a box that keeps coming back ends.
+class BoxAnswerer : public QObject {
+public:
+    enum class By { Enter, Click };
+    explicit BoxAnswerer(By by, int limit = 20) : m_by(by), m_limit(limit)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] { answer(); });
+        m_timer.start(10);
+    }
+    int count() const { return int(texts.size()); }
+
+    QStringList texts;
+    QStringList firstButtons;
+    QString firstDefault;
+
+private:
+    void answer()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->property("vr_answered").toBool())
+            return;
+        box->setProperty("vr_answered", true);
+        if (texts.isEmpty()) {
+            // As assistive tools read them, in the order shown.
+            const QList<QAbstractButton *> buttons = box->findChildren<QAbstractButton *>();
+            for (QAbstractButton *b : buttons)
+                firstButtons << QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name);
+            firstDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+        }
+        texts << box->text();
+        if (count() > m_limit)
+            box->done(0);
+        else if (m_by == By::Enter)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            QTest::mouseClick(box->defaultButton(), Qt::LeftButton);
+    }
+
+    By m_by;
+    int m_limit;
+    QTimer m_timer;
+};
+
 Probe *openActive()
 {
     auto *w = new Probe;
@@ -105,6 +151,11 @@ private slots:
     void messageBoxWithoutAnswerIsRecordedNotBlocking();
     void modifiedRunsOncePerUserChange_data();
     void modifiedRunsOncePerUserChange();
+    void boxAboutAnEditComesOnce_data();
+    void boxAboutAnEditComesOnce();
+    void boxButtonsReadInChinese_data();
+    void boxButtonsReadInChinese();
+    void windowsReadAsWindowsByTheirTitles();
     void tabOrderFollowsNumbersAndFirstFocus();
     void windowOpensCentredFixedWithoutBoxes();
     void openWithParmFillsMessage();
@@ -258,6 +309,9 @@ void TestUi::modifiedRunsOncePerUserChange_data()
     QTest::newRow("text set by code") << QStringList{"settext 99", "enter", "tab"} << 0;
     QTest::newRow("code clears a pending change") << QStringList{"type 12", "settext 99", "enter"} << 0;
     QTest::newRow("backspace is a change") << QStringList{"settext 99", "backspace", "enter"} << 1;
+    QTest::newRow("another window takes the focus") << QStringList{"type 12", "other window"} << 0;
+    QTest::newRow("left after another window had the focus")
+        << QStringList{"type 12", "other window", "tab"} << 1;
 }
 
 void TestUi::modifiedRunsOncePerUserChange()
@@ -278,11 +332,166 @@ void TestUi::modifiedRunsOncePerUserChange()
             QTest::keyClick(w->first, Qt::Key_Tab);
             QVERIFY(w->second->hasFocus());
             w->first->setFocus();
-        } else if (step.startsWith(QLatin1String("settext ")))
+        } else if (step.startsWith(QLatin1String("settext "))) {
             w->first->setText(step.mid(8));
+        } else if (step == QLatin1String("other window")) {
+            // As a message box or a response window takes the focus and
+            // gives it back when it goes.
+            QWidget other;
+            other.setFocusPolicy(Qt::StrongFocus);
+            other.show();
+            QVERIFY(activate(&other));
+            QVERIFY(!w->first->hasFocus());
+            other.hide();
+            QVERIFY(activate(w));
+            QVERIFY(w->first->hasFocus());
+        }
     }
     QCOMPARE(w->modifiedRuns, runs);
     QCOMPARE(spy.count(), runs);
+}
+
+void TestUi::boxAboutAnEditComesOnce_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<bool>("byEnter");
+    QTest::addColumn<QString>("box");
+    const QString number = QStringLiteral("数量的查询内容必须是数字");
+    const QString empty = QStringLiteral("请输入查询内容");
+    QTest::newRow("no number, button pressed by an assistive tool, box answered by Enter")
+        << "xyz" << "accessible" << true << number;
+    QTest::newRow("no number, button pressed by an assistive tool, box answered by a click")
+        << "xyz" << "accessible" << false << number;
+    QTest::newRow("emptied, button pressed by an assistive tool, box answered by Enter")
+        << "" << "accessible" << true << empty;
+    QTest::newRow("emptied, button pressed by an assistive tool, box answered by a click")
+        << "" << "accessible" << false << empty;
+    QTest::newRow("no number, Enter in the edit, box answered by Enter") << "xyz" << "enter" << true << number;
+    QTest::newRow("emptied, Enter in the edit, box answered by a click") << "" << "enter" << false << empty;
+}
+
+// A window whose edit runs the button's query when it is changed, and whose
+// query refuses a value with a message box: the box comes once per query,
+// not again for the focus it takes from the edit.
+void TestUi::boxAboutAnEditComesOnce()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, press);
+    QFETCH(bool, byEnter);
+    QFETCH(QString, box);
+    Probe *w = openActive();
+    w->first->on(QStringLiteral("modified"), [w] { w->ok->triggerEvent(QStringLiteral("clicked")); });
+    w->ok->on(QStringLiteral("clicked"), [w] {
+        bool isNumber = false;
+        w->first->text().toInt(&isNumber);
+        if (w->first->text().isEmpty())
+            messageBox(QStringLiteral("提示"), QStringLiteral("请输入查询内容"));
+        else if (!isNumber)
+            messageBox(QStringLiteral("提示"), QStringLiteral("数量的查询内容必须是数字"));
+    });
+    const auto type = [&] {
+        w->first->selectAll();
+        QTest::keyClicks(w->first, typed.isEmpty() ? QStringLiteral("1") : typed);
+        if (typed.isEmpty())
+            QTest::keyClick(w->first, Qt::Key_Backspace);
+    };
+    QVERIFY(w->first->hasFocus());
+    type();
+    BoxAnswerer answerer(byEnter ? BoxAnswerer::By::Enter : BoxAnswerer::By::Click);
+    const auto query = [&] {
+        if (press == QLatin1String("accessible"))
+            QAccessible::queryAccessibleInterface(w->ok)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+        else
+            QTest::keyClick(w->first, Qt::Key_Return);
+    };
+    query();
+    QTRY_COMPARE(answerer.count(), 1);
+    QTest::qWait(300);
+    QCOMPARE(answerer.texts, QStringList{box});
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    // The window active again, the edit has the focus back: no new query.
+    QVERIFY(activate(w));
+    QVERIFY(w->first->hasFocus());
+    QCOMPARE(w->first->text(), typed);
+    // Asked again, the query says it once more: one box per query.
+    if (press == QLatin1String("enter"))
+        type();
+    query();
+    QTRY_COMPARE(answerer.count(), 2);
+    QTest::qWait(300);
+    QCOMPARE(answerer.count(), 2);
+}
+
+void TestUi::boxButtonsReadInChinese_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("defaultName");
+    QTest::newRow("OK") << int(MessageButtons::Ok) << 1 << QStringList{"确定"} << "确定";
+    QTest::newRow("Yes/No, No the default") << int(MessageButtons::YesNo) << 2 << QStringList{"是", "否"} << "否";
+    QTest::newRow("Yes/No/Cancel") << int(MessageButtons::YesNoCancel) << 1 << QStringList{"是", "否", "取消"}
+                                   << "是";
+    QTest::newRow("OK/Cancel") << int(MessageButtons::OkCancel) << 2 << QStringList{"确定", "取消"} << "取消";
+}
+
+// The box's buttons in the system's language, as seen and as read by
+// assistive tools; the default stays where the caller put it.
+void TestUi::boxButtonsReadInChinese()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, defaultButton);
+    QFETCH(QStringList, names);
+    QFETCH(QString, defaultName);
+    openActive();
+    BoxAnswerer answerer(BoxAnswerer::By::Enter);
+    const int answer = messageBox(QStringLiteral("提示"), QStringLiteral("是否删除？"), MessageIcon::Question,
+                                  MessageButtons(buttons), defaultButton);
+    QCOMPARE(answer, defaultButton);
+    QCOMPARE(answerer.count(), 1);
+    QStringList sorted = answerer.firstButtons;
+    sorted.sort();
+    names.sort();
+    QCOMPARE(sorted, names);
+    QCOMPARE(answerer.firstDefault, defaultName);
+}
+
+// Top-level windows read as windows, response windows as dialogs, each named
+// by its title and active while it is the active window.
+void TestUi::windowsReadAsWindowsByTheirTitles()
+{
+    Probe *w = openActive();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    QCOMPARE(iface->role(), QAccessible::Window);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Probe"));
+    QVERIFY(iface->state().active);
+
+    auto *picker = new Window;
+    picker->setTitle(QStringLiteral("选择日期"));
+    picker->setDesignSize(400, 400);
+    QPointer<Window> guard(picker);
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    bool active = false;
+    bool openerActive = true;
+    QTimer::singleShot(0, [&] {
+        if (!guard)
+            return;
+        activate(guard);
+        QAccessibleInterface *p = QAccessible::queryAccessibleInterface(guard.data());
+        role = p->role();
+        name = p->text(QAccessible::Name);
+        active = p->state().active;
+        openerActive = iface->state().active;
+        guard->closeWindow();
+    });
+    openResponse(picker, Parm(), w);
+    QCOMPARE(role, QAccessible::Dialog);
+    QCOMPARE(name, QStringLiteral("选择日期"));
+    QVERIFY(active);
+    QVERIFY(!openerActive);
 }
 
 void TestUi::tabOrderFollowsNumbersAndFirstFocus()

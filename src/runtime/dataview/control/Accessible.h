@@ -20,10 +20,14 @@ namespace vr::control {
 // are its fields row by row, each named by its label (the text "<column>_t",
 // or the text ending in a colon left of it on the same line, without the
 // colon) with the shown text as its value; texts that label nothing are
-// children of their own. The current cell's editor is an editable text named
-// like its field: in a free form it stands in its field's place, in a grid it
-// follows the cells. A graph is a chart named by its title whose value lists
-// the categories and values shown.
+// children of their own. Cells and fields also read as text (the text
+// interface), the password mask included, so that a record can be read where
+// no editor stands (a view that is read only, a disabled one); a field or
+// cell outside the part of the view shown (scrolled out) is off screen. The
+// current cell's editor is an editable text, or a combo box, named like its
+// field: in a free form it stands in its field's place, in a grid it follows
+// the cells. A graph is a chart named by its title whose value lists the
+// categories and values shown.
 void installAccessibility();
 
 // The label (free form) or header text (grid) of a field, without a trailing
@@ -38,6 +42,11 @@ std::vector<int> formFields(const DataView &dw);
 // Drops the cached cell and field interfaces and tells clients the content
 // changed (rows read, filtered, inserted or deleted; the definition modified).
 void notifyRowsReset(DataView &dw);
+
+// Tells clients the new text of each cell and field they have read whose
+// shown text changed: in `row` (a value written there) and outside the rows
+// (totals), or everywhere for row 0 (a drop-down's list read again).
+void notifyValuesChanged(DataView &dw, long row = 0);
 
 // Cuts the control's interface loose from it; the control's destructor calls it.
 void detachAccessibility(DataView &dw);

@@ -18,6 +18,10 @@ namespace vr {
 
 class DataView;
 class Transaction;
+namespace control {
+class CellEditor;
+class ViewPainter;
+} // namespace control
 
 // The object of a data view that an event names (the system's `dwo`).
 //
@@ -81,7 +85,13 @@ private:
 // The value being typed stays in the editor until it is accepted: by
 // acceptText(), by moving to another cell or row (Tab, arrows, a click), by
 // Enter, by a pick from a drop-down list, or when the focus leaves the control
-// (there only when the value is valid; an invalid one waits for acceptText).
+// for another control of its window (there only when the value is valid; an
+// invalid one waits for acceptText). Another window taking the focus (a
+// message box, a response window) leaves it pending. A click on the editor
+// raises onClicked for its cell and accepts nothing: the handler reads the
+// stored value with getItem and the typing with getText. A value written by
+// code into the cell being edited (setItem, also from inside onClicked, as a
+// date picker does) replaces what was typed there.
 // Accepting raises onItemChanged; a value the column cannot hold is refused
 // with a message box and stays in the editor. A text set through the
 // accessibility interface counts as typed.
@@ -126,7 +136,7 @@ public:
     explicit DataView(QWidget *parent = nullptr);
     ~DataView() override;
 
-    // --- Definition and store ----------------------------------------------
+    // Definition and store.
 
     // Loads the definition stored under `name` into the control's own store
     // (which starts empty: no rows but stored ones, no filter). 1, or -1 when
@@ -138,7 +148,7 @@ public:
     // The definition in force (with every modify applied), or null.
     const Definition *definition() const;
 
-    // --- The store's verbs (see DataStore for each) --------------------------
+    // The store's verbs (see DataStore for each).
 
     void setTransObject(Transaction *transaction);
     // A value being typed is dropped: the rows it belonged to are replaced.
@@ -170,7 +180,7 @@ public:
     QString modify(const QString &assignments);
     DataStore *getChild(const ColumnRef &column) const;
 
-    // --- Current row and column ----------------------------------------------
+    // Current row and column.
 
     // The current row, 0 when none.
     long getRow() const;
@@ -200,10 +210,11 @@ public:
     // The current editor widget (a QLineEdit or a QComboBox), or null.
     QWidget *editor() const;
 
-    // --- Drawing --------------------------------------------------------------
+    // Drawing.
 
-    // Off: changes do not repaint (rows, values, modify); on: one repaint
-    // showing them all. 1.
+    // Off: the view keeps showing what it showed at that moment, whatever
+    // the rows, values, filter or modify do meanwhile (an expose paints the
+    // same picture); on: one repaint showing them all. 1.
     int setRedraw(bool on);
     bool isRedraw() const { return m_redraw; }
     // The scroll bars the window asks for (both off by default).
@@ -218,7 +229,7 @@ public:
     // display values, password masking. Empty for no such row or object.
     QString shownText(long row, const QString &objectName) const;
 
-    // --- Hit testing and objects ---------------------------------------------
+    // Hit testing and objects.
 
     // The topmost object at a point of the viewport (pixels), and the row it
     // belongs to (0 for header, summary and footer, or off every row).
@@ -229,7 +240,7 @@ public:
     // objects outside the detail band); empty when not on the screen.
     QRect objectRect(const QString &name, long row) const;
 
-    // --- Events ----------------------------------------------------------------
+    // Events.
 
     std::function<long(int xpos, int ypos, long row, const DwObject &dwo)> onClicked;
     std::function<long(int xpos, int ypos, long row, const DwObject &dwo)> onDoubleClicked;
@@ -278,6 +289,8 @@ protected:
 private:
     friend struct DwObject;
     friend class DataViewAccessible;
+    friend class control::CellEditor;
+    friend class control::ViewPainter;
     struct Private;
     std::unique_ptr<Private> d;
     DataStore *m_store = nullptr;

@@ -2,20 +2,16 @@
 // Inside of the data view control, shared by its source files only.
 #pragma once
 
+#include "runtime/dataview/control/CellEditor.h"
 #include "runtime/dataview/control/DataView.h"
+#include "runtime/dataview/control/ViewPainter.h"
 
 #include <QColor>
 #include <QFont>
-#include <QHash>
-#include <QPixmap>
 #include <QRect>
-#include <optional>
 #include <vector>
 
-class QPainter;
 class QTimer;
-class QLineEdit;
-class QComboBox;
 
 namespace vr::control {
 
@@ -28,6 +24,8 @@ QColor toQColor(qint64 value);
 // A font of the definition as a QFont (face substitutions of the UI runtime).
 QFont toQFont(const Font &font);
 
+Qt::Alignment toQtAlignment(Alignment a);
+
 } // namespace vr::control
 
 namespace vr {
@@ -38,14 +36,10 @@ struct DataView::Private {
     explicit Private(DataView *owner) : q(owner) {}
 
     DataView *q;
+    control::CellEditor editor{*this};
+    control::ViewPainter painter{*this};
 
-    // --- Definition-derived caches (rebuilt on load and on modify) -----------
-    struct ObjectCache {
-        QFont font;
-        bool fontReady = false;
-    };
-    std::vector<ObjectCache> objectCache;
-    QHash<QString, QPixmap> pictures;
+    // What the definition gives, rebuilt on load and on modify.
     std::vector<int> tabColumns;   // column numbers (1-based) in tab order
     int contentWidth = 0;          // pixels
     void rebuildCaches();
@@ -53,10 +47,13 @@ struct DataView::Private {
     QList<QMetaObject::Connection> childConnections;
     void connectChildren();
     void onChildChanged(int column);
+    bool hasFocusWithin() const;
+    // A repaint, held back while redraw is off.
+    void requestRepaint();
 
     const Definition *def() const { return q->m_store->definition(); }
 
-    // --- Geometry (viewport pixels) -----------------------------------------
+    // Geometry, in viewport pixels (DataViewGeometry.cpp).
     int headerHeight() const;
     int detailHeight() const;
     int summaryHeight() const;
@@ -84,67 +81,24 @@ struct DataView::Private {
     QColor colorOf(const Expressible &e, long row, const QColor &fallback) const;
     DwObject makeDwObject(int objectIndex) const;
 
-    // --- Painting --------------------------------------------------------------
-    void paint(QPainter &p, const QRect &exposed);
-    void paintBand(QPainter &p, Band band, long row, int top);
-    // The frame round a grid's current row while the view has the focus.
-    void paintCurrentRowMarker(QPainter &p);
-    bool hasFocusWithin() const;
-    void paintObject(QPainter &p, int index, const Object &o, long row, int top, const QRect &bandRect);
-    QString shownText(const Object &o, long row) const;
-    Value evaluateWithoutRows(const Object &o) const;
-    QPixmap pictureFor(const QString &file);
-    void requestRepaint();
 
-    // --- Current cell and editor -------------------------------------------
+    // The current column and the columns (DataViewInput.cpp).
     int currentColumn = 0;                  // 1-based column number, 0 none
-    QWidget *editor = nullptr;
-    QLineEdit *line = nullptr;
-    QComboBox *combo = nullptr;
-    EditStyle::Kind editorKind = EditStyle::Kind::Edit;
-    bool editorPassword = false;
-    long editorRow = 0;
-    int editorColumn = 0;
-    bool editorDirty = false;
-    bool loadingEditor = false;
-    bool accepting = false;
-    bool syncing = false;
-
-    struct Pending {
-        long row = 0;
-        int column = 0;
-        Value value;
-        QString data;
-        bool stored = false;
-    };
-    std::optional<Pending> pending;         // the change onItemChanged reports
-
     const Column *columnByNumber(int number) const;
     const Object *columnObjectFor(int number) const;
     int objectIndexForColumn(int number) const;
     bool isEditable(int columnNumber) const;
-    void syncEditor();
-    void destroyEditor();
-    void createEditor(int columnNumber);
-    void loadEditor();
-    void placeEditor();
-    // Reads the editor: the value to store and the text the event reports.
-    // Nothing when the text is not a value of the column.
-    std::optional<std::pair<Value, QString>> readEditor() const;
-    int accept(bool quiet);
-    bool leaveCell(); // accepts; false when the value was refused
-    void focusEditor();
+
+    // Keys and clicks (DataViewInput.cpp).
     int nextTabColumn(int from, bool forward) const;
     bool moveTab(bool forward);
     bool focusOutOfView(bool forward);
     bool moveRow(long row);
     bool handleNavigationKey(QKeyEvent *event);
-
-    // --- Events ----------------------------------------------------------------
-    long lastReportedRow = 0;
-    int rowFocusReports = 0;
-    void checkRowFocus(bool force = false);
     bool pressAt(const QPoint &viewportPos, bool doubleClick);
+    // The editor's own events (DataViewEvents.cpp).
+    void clickOnEditor(const QPoint &globalPos, bool doubleClick);
+    void editorFocusOut(const QFocusEvent &event);
     void noteKey(QKeyEvent *event, bool press);
     bool dispatchKey(QKeyEvent *event);  // onKey; true when handled
     QSet<int> keysDown;
@@ -152,14 +106,14 @@ struct DataView::Private {
     int lastKey = 0;
     bool lastWasRelease = false;
 
-    // --- Store signals ---------------------------------------------------------
+    // The store's signals.
     void connectStore();
     void onRowsReset();
     void onRowsChanged();
     void onItemChanged(long row, int column);
     void onDefinitionModified();
 
-    // --- Graph and timer --------------------------------------------------------
+    // Graph and timer.
     control::GraphView *graph = nullptr;
     QTimer *timer = nullptr;
     void syncPresentation();
@@ -167,8 +121,6 @@ struct DataView::Private {
 
     DataViewAccessible *accessible = nullptr; // set by the interface while it lives
 
-    bool hBar = false;
-    bool vBar = false;
     bool redrawPending = false;
 };
 

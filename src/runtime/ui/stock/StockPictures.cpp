@@ -193,14 +193,6 @@ QPixmap render(void (*draw)(QPainter &))
 
 } // namespace
 
-QStringList stockPictureNames()
-{
-    QStringList names;
-    for (const Entry &e : kEntries)
-        names << QString::fromLatin1(e.name);
-    return names;
-}
-
 void registerStockPictures()
 {
     for (const Entry &e : kEntries) {

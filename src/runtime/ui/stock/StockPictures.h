@@ -17,7 +17,4 @@ namespace vr {
 // already registered by someone else are left as they are.
 void registerStockPictures();
 
-// The names registerStockPictures() supplies, in the order above.
-QStringList stockPictureNames();
-
 } // namespace vr

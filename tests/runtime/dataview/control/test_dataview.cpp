@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 using velmora::test::TestDatabase;
@@ -49,6 +50,21 @@ void typeText(QWidget *w, const QString &text)
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget *w, int &count) : m_count(count) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int &m_count;
+};
 
 QAccessibleInterface *childNamed(QAccessibleInterface *parent, const QString &name)
 {
@@ -91,12 +107,32 @@ private:
         dw.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dw));
     }
-    // The staff card dw_employee_search on one staff member, 张三 (E001, 管理员).
-    void openStaffCard(DataView &dw, const QString &password)
+    // A new row of an entry sheet's view, shown, the editor on `column`
+    // with the focus.
+    void editNewRow(DataView &dw, const QString &definition, const QString &column)
+    {
+        QCOMPARE(dw.setDataObject(definition), 1);
+        QCOMPARE(dw.insertRow(0), 1L);
+        show(dw, 500, 200);
+        QCOMPARE(dw.setColumn(column), 1);
+        QVERIFY(dw.editor());
+        dw.editor()->setFocus();
+    }
+    // The product grid on the seeded products, shown.
+    void openProductGrid(DataView &dw)
+    {
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_product_list")), 1);
+        dw.setTransObject(m_t.get());
+        QCOMPARE(dw.retrieve(), 4L);
+        show(dw, 700, 200);
+    }
+    // The staff card dw_employee_search on one staff member, 张三 (E001, of
+    // role 管理员 unless another is given).
+    void openStaffCard(DataView &dw, const QString &password, const QString &role = QStringLiteral("管理员"))
     {
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限) VALUES"
-                                          " ('张三', 'E001', ?, '管理员')"),
-                           {Value(password)}));
+                                          " ('张三', 'E001', ?, ?)"),
+                           {Value(password), Value(role)}));
         QCOMPARE(dw.setDataObject(QStringLiteral("dw_employee_search")), 1);
         dw.setTransObject(m_t.get());
         QCOMPARE(dw.retrieve(QStringLiteral("E001")), 1L);
@@ -635,6 +671,87 @@ private slots:
         QCOMPARE(dw.getItemString(1, QStringLiteral("联系方式")), std::optional<QString>(QStringLiteral("555-0202")));
     }
 
+    // A free form in the viewing state (read only, no editor) still reads
+    // as its record: every field's text, the password mask included; a value
+    // written later reads at once.
+    void freeFormFieldsReadAsTextWithoutAnEditor()
+    {
+        DataView dw;
+        openStaffCard(dw, QStringLiteral("secret"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(dw.modify(QStringLiteral("dataview.readonly=yes")), QString());
+        QVERIFY(!dw.editor());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&dw);
+        const auto read = [&](const char *label) {
+            QAccessibleInterface *field = childNamed(iface, QString::fromUtf8(label));
+            if (!field || !field->textInterface())
+                return QStringLiteral("<no text>");
+            QAccessibleTextInterface *text = field->textInterface();
+            return text->text(0, text->characterCount());
+        };
+        QCOMPARE(read("姓名"), QStringLiteral("张三"));
+        QCOMPARE(read("人员编号"), QStringLiteral("E001"));
+        QCOMPARE(read("登陆密码"), QStringLiteral("*********"));
+        QCOMPARE(read("权限"), QStringLiteral("管理员"));
+        QCOMPARE(read("备注"), QString());
+        QCOMPARE(childNamed(iface, "姓名")->role(), QAccessible::StaticText);
+        QVERIFY(childNamed(iface, "姓名")->state().readOnly);
+        QCOMPARE(dw.setItem(1, QStringLiteral("姓名"), Value(QStringLiteral("李四"))), 1);
+        QCOMPARE(read("姓名"), QStringLiteral("李四"));
+    }
+
+    // The drop-down editor is named after its field, its value the entry
+    // shown; its list is its child.
+    void dropDownEditorIsNamedAfterItsField()
+    {
+        DataView dw;
+        openStaffCard(dw, QStringLiteral("pw"), QStringLiteral("销售员"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(dw.setColumn(QStringLiteral("权限")), 1);
+        QVERIFY(qobject_cast<QComboBox *>(dw.editor()));
+        QAccessibleInterface *editor = QAccessible::queryAccessibleInterface(dw.editor());
+        QCOMPARE(editor->role(), QAccessible::ComboBox);
+        QCOMPARE(editor->text(QAccessible::Name), QStringLiteral("权限"));
+        QCOMPARE(editor->text(QAccessible::Value), QStringLiteral("销售员"));
+        QVERIFY(editor->childCount() >= 1);
+        QCOMPARE(editor->child(0)->object(), static_cast<QComboBox *>(dw.editor())->view());
+        QCOMPARE(childNamed(QAccessible::queryAccessibleInterface(&dw), QStringLiteral("权限")), editor);
+    }
+
+    // Fields of records scrolled out of a free form are off screen; those
+    // shown are not.
+    void fieldsScrolledOutAreOffScreen()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限) VALUES"
+                                          " ('张三', 'E001', 'pw', '销售员'), ('李四', 'E002', 'pw', '销售员'),"
+                                          " ('王五', 'E003', 'pw', '库管员')")));
+        DataView dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_employee_manage")), 1);
+        dw.setVScrollBar(true);
+        dw.setTransObject(m_t.get());
+        QCOMPARE(dw.retrieve(), 3L);
+        show(dw, 500, 170);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&dw);
+        const int perRow = iface->childCount() / 3;
+        QVERIFY(perRow > 0);
+        const auto offscreen = [&](long row) {
+            QStringList out;
+            for (int i = 0; i < perRow; ++i) {
+                QAccessibleInterface *field = iface->child(int((row - 1) * perRow + i));
+                if (field->state().offscreen)
+                    out << field->text(QAccessible::Name);
+            }
+            return out;
+        };
+        QCOMPARE(offscreen(1), QStringList());
+        QCOMPARE(offscreen(3).size(), perRow);
+        QCOMPARE(dw.scrollToRow(3), 1);
+        QCOMPARE(offscreen(3), QStringList());
+        QCOMPARE(offscreen(1).size(), perRow);
+    }
+
     // The graph draws one column per row read, with the stored texts;
     // without rows it is empty.
     void graphShowsOneColumnPerRow()
@@ -677,6 +794,109 @@ private slots:
         dw.setRedraw(true);
         QCoreApplication::processEvents();
         QVERIFY(dw.viewport()->grab(cell).toImage() != blank);
+    }
+
+    // Redraw off freezes what the view shows: an expose after a change of
+    // filter paints the old picture (rows and total); redraw on paints the
+    // new one, once.
+    void redrawOffFreezesThePicture()
+    {
+        seedProducts();
+        DataView dw;
+        openProductGrid(dw);
+        const QImage before = dw.viewport()->grab().toImage();
+        int paints = 0;
+        PaintCounter counter(dw.viewport(), paints);
+
+        dw.setRedraw(false);
+        QCOMPARE(dw.setFilter(QStringLiteral("商品数量 > 5")), 1);
+        QCOMPARE(dw.filter(), 1);
+        QCOMPARE(dw.rowCount(), 2L);
+        dw.viewport()->repaint(); // an expose, say by a dialog moved over it
+        QCOMPARE(dw.viewport()->grab().toImage(), before);
+        dw.verticalScrollBar()->setValue(0);
+        QCOMPARE(dw.viewport()->grab().toImage(), before);
+
+        paints = 0;
+        dw.setRedraw(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(paints, 1);
+        const QImage after = dw.viewport()->grab().toImage();
+        QVERIFY(after != before);
+        // The picture is the filtered view's own.
+        DataView fresh;
+        openProductGrid(fresh);
+        QCOMPARE(fresh.setFilter(QStringLiteral("商品数量 > 5")), 1);
+        QCOMPARE(fresh.filter(), 1);
+        QCOMPARE(fresh.viewport()->grab().toImage(), after);
+    }
+
+    // A click on the editor accepts nothing: the handler sees the stored
+    // value and the typing as they are. A value written into the cell by
+    // code (a date picked for it) wins over the typing, valid or not, and is
+    // never refused later; a handler that writes nothing leaves the typing.
+    void valueWrittenIntoTheEditedCellWinsOverTyping_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("picks");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("half a date, a date picked") << "2011-0" << true << "2011-05-20";
+        QTest::newRow("a whole date, a date picked") << "2011-04-01" << true << "2011-05-20";
+        QTest::newRow("a whole date, the pick cancelled") << "2011-04-01" << false << "2011-04-01";
+    }
+    void valueWrittenIntoTheEditedCellWinsOverTyping()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, picks);
+        QFETCH(QString, stored);
+        DataView dw;
+        editNewRow(dw, QStringLiteral("dw_purchase_manage"), QStringLiteral("时间"));
+        QCOMPARE(dw.setItem(1, QStringLiteral("时间"), Value(QDate(2011, 3, 5))), 1);
+        auto *edit = qobject_cast<QLineEdit *>(dw.editor());
+        QVERIFY(edit);
+        edit->selectAll();
+        typeText(edit, typed);
+        QStringList changes;
+        dw.onItemChanged = [&](long, const DwObject &dwo, const QString &data) -> long {
+            changes << dwo.name + QLatin1Char(' ') + data;
+            return 0;
+        };
+        QString seen;
+        dw.onClicked = [&](int, int, long row, const DwObject &dwo) -> long {
+            seen = QStringLiteral("%1 %2 %3 %4")
+                       .arg(row)
+                       .arg(dwo.name, dw.getItemString(row, dwo.name).value_or(QString()), dw.getText());
+            if (picks)
+                dw.setItem(row, dwo.name, Value(QDate(2011, 5, 20)));
+            return 0;
+        };
+        vr::MessageBoxScript script; // any box would be a fault: none is answered
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        QCOMPARE(seen, QStringLiteral("1 时间 2011-03-05 ") + typed);
+        QVERIFY(changes.isEmpty());
+        QCOMPARE(dw.getText(), picks ? stored : typed);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(dw.getColumnName(), QStringLiteral("备注"));
+        QVERIFY2(script.asked().isEmpty(), qPrintable(script.texts().join(QLatin1Char(' '))));
+        QCOMPARE(dw.getItemString(1, QStringLiteral("时间")), std::optional<QString>(stored));
+        QCOMPARE(changes, picks ? QStringList() : QStringList{QStringLiteral("时间 ") + typed});
+    }
+
+    // Code writing the current cell while something is typed there: the
+    // editor shows the written value, and accepting keeps it.
+    void setItemOnTheCurrentCellRefreshesTheEditor()
+    {
+        DataView dw;
+        editNewRow(dw, QStringLiteral("dw_sale_manage"), QStringLiteral("备注"));
+        typeText(dw.editor(), QStringLiteral("手写"));
+        QCOMPARE(dw.setItem(1, QStringLiteral("备注"), Value(QStringLiteral("代码"))), 1);
+        QCOMPARE(dw.getText(), QStringLiteral("代码"));
+        QCOMPARE(dw.acceptText(), 1);
+        QCOMPARE(dw.getItemString(1, QStringLiteral("备注")), std::optional<QString>(QStringLiteral("代码")));
+        // Another cell written by code leaves the typing alone.
+        typeText(dw.editor(), QStringLiteral("加"));
+        QCOMPARE(dw.setItem(1, QStringLiteral("时间"), Value(QDate(2011, 5, 20))), 1);
+        QCOMPARE(dw.getText(), QStringLiteral("代码加"));
     }
 
     // A row inserted above the row being typed in moves it down; what is
@@ -942,6 +1162,9 @@ private slots:
         QAccessibleInterface *field = childNamed(QAccessible::queryAccessibleInterface(&dw), QStringLiteral("登陆密码"));
         QVERIFY(field);
         QVERIFY(!field->text(QAccessible::Value).contains(QStringLiteral("secret")));
+        // The editor standing on the field: the mask still reads.
+        QCOMPARE(field->object(), password);
+        QCOMPARE(field->text(QAccessible::Description), QStringLiteral("*********"));
 
         QTest::keyClick(password, Qt::Key_Tab);
         QCOMPARE(dw.getColumnName(), QStringLiteral("权限"));
