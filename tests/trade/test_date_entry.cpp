@@ -273,9 +273,6 @@ void TestDateEntry::pickedDateWinsOverTyping()
     QCoreApplication::processEvents();
     QVERIFY(seen.opened);
     QCOMPARE(seen.at, std::optional<QDate>(kStored));
-    QEXPECT_FAIL("", "the data view's editor keeps the typing over a value written into its cell (being mended in "
-                     "the data view control)",
-                 Abort);
     QCOMPARE(w->dw_1->acceptText(), 1);
     QCOMPARE(w->dw_1->getItemDate(1, QStringLiteral("时间")), std::optional<QDate>(QDate(2011, 3, 20)));
     QCOMPARE(edit->text(), QStringLiteral("2011-03-20"));
