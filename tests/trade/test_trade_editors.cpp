@@ -5,6 +5,7 @@
 #include "TradeFixture.h"
 #include "runtime/ui/GroupBox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QTest>
@@ -58,6 +59,7 @@ private slots:
     void emptyTableOpensWithOneBlankRow_data();
     void emptyTableOpensWithOneBlankRow();
     void storedRowsOpenWithTheFocusOnSave();
+    void accessibleByTexts();
     void purchaseSaveTests_data();
     void purchaseSaveTests();
     void saleSaveTests_data();
@@ -179,6 +181,35 @@ void TestTradeEditors::storedRowsOpenWithTheFocusOnSave()
     QCOMPARE(w->dw_1->rowCount(), 1L);
     QCOMPARE(flagsOf(w), QStringLiteral("1111"));
     QCOMPARE(QApplication::focusWidget(), w->cb_3);
+}
+
+// Buttons by their texts, the view's fields by their labels with the values
+// a user sees (names in place of codes).
+void TestTradeEditors::accessibleByTexts()
+{
+    Fixture f;
+    QVERIFY(f.isReady());
+    seedShop(f);
+    const qint64 id = addSale(f, QStringLiteral("S2"), QStringLiteral("P4"), QStringLiteral("6.5"), QStringLiteral("3"));
+    TradeEditor *w = openEditor(f, QStringLiteral("w_sale_popup"), id);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(iface);
+    QStringList buttons;
+    QAccessibleInterface *form = nullptr;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *c = iface->child(i);
+        if (c->role() == QAccessible::Button)
+            buttons << c->text(QAccessible::Name);
+        else if (c->object() == w->dw_1)
+            form = c;
+    }
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"删除", "退出"}));
+    QVERIFY(form);
+    QStringList fields;
+    for (int i = 0; i < form->childCount(); ++i)
+        fields << form->child(i)->text(QAccessible::Name) + QLatin1Char('=') + form->child(i)->text(QAccessible::Value);
+    QCOMPARE(fields, (QStringList{"销售人员=李四", "商品名称=本子", "单价=6.50", "数量=3.00", "时间=2011-03-05", "备注="}));
 }
 
 // The purchase's tests run after the question, quantity before product; a
