@@ -103,7 +103,8 @@ bool applyStockMoves(vr::Transaction &t, const QList<StockMove> &moves, bool pro
     return true;
 }
 
-bool setCosts(vr::DataStore &ds, vr::Transaction &t, const TradeTable &table, QList<CostChange> *changed)
+bool setCosts(vr::DataStore &ds, vr::Transaction &t, const TradeTable &table, bool productMustExist,
+              QList<CostChange> *changed)
 {
     if (table.costColumn.isEmpty())
         return true;
@@ -119,11 +120,11 @@ bool setCosts(vr::DataStore &ds, vr::Transaction &t, const TradeTable &table, QL
         auto price = prices.constFind(code);
         if (price == prices.constEnd()) {
             QList<vr::Value> into;
-            if (t.selectInto(QStringLiteral("SELECT 商品进货价 FROM 库存信息 WHERE 商品编码 = ?"), {vr::Value(code)},
-                             &into, {vr::ColumnSpec::decimal(2)})
-                != 0)
+            const int rc = t.selectInto(QStringLiteral("SELECT 商品进货价 FROM 库存信息 WHERE 商品编码 = ?"),
+                                        {vr::Value(code)}, &into, {vr::ColumnSpec::decimal(2)});
+            if (rc != 0 && (rc != 100 || productMustExist))
                 return false;
-            price = prices.insert(code, into.value(0));
+            price = prices.insert(code, rc == 0 ? into.value(0) : vr::Value());
         }
         const auto q = quantity.toDecimal();
         const auto p = price->toDecimal();

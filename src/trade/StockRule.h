@@ -48,15 +48,17 @@ bool applyStockMoves(vr::Transaction &t, const QList<StockMove> &moves, bool pro
 // The cost of a purchase: for every shown row the next write sends new, or
 // changed in its quantity or product, `table.costColumn` becomes its
 // quantity times its product's 商品进货价 as stored now (empty when either is
-// empty). Other rows keep their cost. Answers false when a product cannot
-// be read (the database failed, or no product has the code); `changed`
-// receives each row whose cost was written with the value it had, for
-// restoreCosts after a failed write. Nothing for a table without a cost.
+// empty). Other rows keep their cost. Answers false when the database fails
+// to read a price, and, with `productMustExist`, when no product has the
+// row's code (without it such a row's cost is empty); `changed` receives
+// each row whose cost was written with the value it had, for restoreCosts
+// after a failed write. Nothing for a table without a cost.
 struct CostChange {
     long row;
     vr::Value previous;
 };
-bool setCosts(vr::DataStore &ds, vr::Transaction &t, const TradeTable &table, QList<CostChange> *changed);
+bool setCosts(vr::DataStore &ds, vr::Transaction &t, const TradeTable &table, bool productMustExist,
+              QList<CostChange> *changed);
 void restoreCosts(vr::DataStore &ds, const TradeTable &table, const QList<CostChange> &changed);
 
 } // namespace trade

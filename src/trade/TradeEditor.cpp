@@ -89,10 +89,10 @@ bool TradeEditor::rowsPassTests(long ll_cur_row)
     return true;
 }
 
-bool TradeEditor::prepareWrite(Action)
+bool TradeEditor::prepareWrite(Action action)
 {
     m_costsSet.clear();
-    return setCosts(*dw_1->store(), *sqlca, m_table, &m_costsSet);
+    return setCosts(*dw_1->store(), *sqlca, m_table, action == Action::Save, &m_costsSet);
 }
 
 bool TradeEditor::afterWrite(Action action)

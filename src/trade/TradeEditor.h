@@ -21,12 +21,12 @@ namespace trade {
 // 保存 tests the current row, then every other row it writes (new ones and
 // changed ones), each with the table's tests in their order; a refused
 // other row becomes the current row. Both 保存 and 删除 write the view and
-// move the stock in one transaction (the stock rule of StockRule.h): on
-// 保存 a move that finds no product fails the save, on 删除 it moves
-// nothing and the delete goes on. A purchase's cost is set in the same
-// write. Any failure rolls everything back: the view keeps its rows pending
-// exactly as they were (the costs set for the write are put back too), and
-// the next 保存 writes them again.
+// move the stock in one transaction (the stock rule of StockRule.h), and a
+// purchase's cost is set in the same write: on 保存 a product that no row of
+// 库存信息 has fails the save, on 删除 it is left out (no move, no cost) and
+// the delete goes on. Any failure rolls everything back: the view keeps its
+// rows pending exactly as they were (the costs set for the write are put
+// back too), and the next 保存 writes them again.
 //
 // Choosing a product moves the cursor on (the table's columnAfterProduct); a
 // click on a date column asks for a date (DateEntry.h).

@@ -253,6 +253,22 @@ void TestTradeStock::aProductNoLongerThere()
     QCOMPARE(answerYes(script, w->cb_2), QStringLiteral("删除成功"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT group_concat(商品名称) FROM ") + side.table()), QStringLiteral("P2"));
     QCOMPARE(stockOf(f), (QMap<QString, vr::Decimal>{{"P1", dec("5")}, {"P2", dec("10")}, {"P4", dec("20")}}));
+
+    // Written with a delete, a change of a row of a product no longer there
+    // is left out too: no move, and no cost.
+    side.add(f, QStringLiteral("P1"), "1");
+    f.db.exec(QStringLiteral("UPDATE ") + side.table() + QStringLiteral(" SET 商品名称 = 'P3' WHERE 商品名称 = 'P2'"));
+    w->closeWindow();
+    w = side.openSheet(f);
+    QCOMPARE(w->dw_1->setItem(1, QStringLiteral("数量"), number("4")), 1);
+    QCOMPARE(w->dw_1->setRow(2), 1);
+    QCOMPARE(answerYes(script, w->cb_2), QStringLiteral("删除成功"));
+    QCOMPARE(f.db.query(QStringLiteral("SELECT 商品名称, 数量 FROM ") + side.table()),
+             QList<QStringList>({{QStringLiteral("P3"), QStringLiteral("4")}}));
+    QCOMPARE(stockOf(f), (QMap<QString, vr::Decimal>{{"P1", side.moved("5", "-1")}, {"P2", dec("10")},
+                                                       {"P4", dec("20")}}));
+    if (purchase)
+        QVERIFY(f.db.scalar(QStringLiteral("SELECT 花销 FROM 进货信息")).isNull());
 }
 
 // The stock moves relatively: what another seat changed after this sheet
