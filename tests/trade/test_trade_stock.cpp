@@ -59,8 +59,8 @@ struct Side {
     {
         if (purchase)
             f.db.exec(QStringLiteral("INSERT INTO 进货信息 (商品名称, 数量, 时间, 花销) "
-                                     "SELECT ?1, ?2, '2011-03-05', ?2 * 商品进货价 FROM 库存信息 WHERE 商品编码 = ?1"),
-                      {vr::Value(product), number(quantity)});
+                                     "SELECT ?, ?, '2011-03-05', ? * 商品进货价 FROM 库存信息 WHERE 商品编码 = ?"),
+                      {vr::Value(product), number(quantity), number(quantity), vr::Value(product)});
         else
             f.db.exec(QStringLiteral("INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间) "
                                      "VALUES ('S1', ?, 2.5, ?, '2011-03-05')"),
