@@ -9,7 +9,6 @@
 #include "TestDatabase.h"
 #include "globals/globals.h"
 #include "runtime/dataview/control/DataView.h"
-#include "runtime/db/DataSource.h"
 #include "runtime/db/Transaction.h"
 #include "runtime/ui/CommandButton.h"
 #include "runtime/ui/Events.h"
@@ -27,23 +26,15 @@ namespace records::test {
 
 class Fixture {
 public:
-    // `deferredCheck`: the connection enforces foreign keys, and the table
-    // 保存检查 holds a deferred one, so that a test can make a COMMIT fail.
+    // `deferredCheck`: the COMMIT that inserts or deletes a staff member
+    // whose 备注 is "提交失败" fails, so that a test can make a save fail
+    // after its writes succeeded.
     explicit Fixture(bool deferredCheck = false)
     {
         if (!db.isValid())
             return;
-        if (deferredCheck) {
-            vr::DataSource extra;
-            extra.add(QStringLiteral("Appdata"), QStringLiteral("FKSupport"), QStringLiteral("1"));
-            extra.write();
-            db.exec(QStringLiteral(
-                "CREATE TABLE 保存检查 (人员 integer REFERENCES 人员信息(编号) DEFERRABLE INITIALLY DEFERRED);"
-                "CREATE TRIGGER 提交时失败 AFTER INSERT ON 人员信息 WHEN NEW.备注 = '提交失败' "
-                "BEGIN INSERT INTO 保存检查 VALUES (-1); END;"
-                "CREATE TRIGGER 删除提交时失败 AFTER DELETE ON 人员信息 WHEN OLD.备注 = '提交失败' "
-                "BEGIN INSERT INTO 保存检查 VALUES (-1); END;"));
-        }
+        if (deferredCheck)
+            db.failCommitFor(QStringLiteral("人员信息"), QStringLiteral("备注"), QStringLiteral("提交失败"));
         transaction = db.connect(false);
         sqlca = transaction.get();
         previousHandler = vr::DataStore::setErrorHandler(

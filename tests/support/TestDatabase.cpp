@@ -16,6 +16,9 @@ namespace {
 
 Backend g_defaultBackend = Backend::SQLite;
 
+// The application name of the fixture's own PostgreSQL session.
+const char kFixtureSession[] = "velmora-fixture";
+
 bool bindAll(sqlite3_stmt *stmt, const QList<vr::Value> &params)
 {
     int i = 1;
@@ -191,7 +194,11 @@ bool TestDatabase::pgSession()
         return true;
     const PgCluster &cluster = PgCluster::instance();
     auto session = std::make_unique<PgSession>();
-    if (!session->connect(cluster.conninfo(m_databaseName), cluster.password())) {
+    // Named, so that a fault injected for the program's connections
+    // spares the fixture's own statements (as on SQLite, whose direct
+    // connection does not enforce foreign keys).
+    if (!session->connect(cluster.conninfo(m_databaseName), cluster.password())
+        || !session->exec(QStringLiteral("SET application_name = '%1'").arg(QLatin1String(kFixtureSession)))) {
         m_sqlError = session->error();
         return false;
     }
@@ -351,11 +358,12 @@ bool TestDatabase::failCommitFor(const QString &table, const QString &column, co
     }
     return exec(checkTable
                 + QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                 "IF current_setting('application_name') = '%6' THEN RETURN NULL; END IF; "
                                  "IF TG_OP = 'INSERT' THEN IF NEW.%3 = '%4' THEN INSERT INTO %5 VALUES (-1); END IF; "
                                  "ELSIF OLD.%3 = '%4' THEN INSERT INTO %5 VALUES (-1); END IF; "
                                  "RETURN NULL; END $$;"
                                  "CREATE TRIGGER %1 AFTER INSERT OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %1();")
-                      .arg(fails, table, column, v, check));
+                      .arg(fails, table, column, v, check, QLatin1String(kFixtureSession)));
 }
 
 std::unique_ptr<vr::Transaction> TestDatabase::connect(bool autoCommit)

@@ -114,7 +114,8 @@ public:
     // The COMMIT of a transaction that inserted or deleted a row of `table`
     // whose `column` holds `value` fails (the write itself succeeds): such a
     // row adds one that breaks a deferred foreign key. On SQLite the data
-    // source enforces foreign keys from then on (FKSupport=1).
+    // source enforces foreign keys from then on (FKSupport=1). The
+    // fixture's own statements are spared.
     bool failCommitFor(const QString &table, const QString &column, const QString &value);
 
     // A Transaction connected through the data source (automatic commit as given),
