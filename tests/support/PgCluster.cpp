@@ -18,6 +18,7 @@
 #include <odbcinst.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,8 +136,25 @@ PgCluster &PgCluster::instance()
     return cluster;
 }
 
+// Where the server's folder goes: the temporary folder, unless the
+// server's account could not reach into it (a folder on the way not open
+// to others, as /root is), then /tmp.
+static QString serverFolderBase()
+{
+    const QString temp = QDir::tempPath();
+    if (geteuid() != 0)
+        return temp;
+    for (QString dir = QFileInfo(temp).canonicalFilePath(); !dir.isEmpty() && dir != QLatin1String("/");
+         dir = QFileInfo(dir).path()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(dir).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            return QStringLiteral("/tmp");
+    }
+    return temp;
+}
+
 PgCluster::PgCluster()
-    : m_dir(QDir::tempPath() + QStringLiteral("/velmora-pg-XXXXXX"))
+    : m_dir(serverFolderBase() + QStringLiteral("/velmora-pg-XXXXXX"))
 {
     start();
 }
