@@ -59,6 +59,28 @@ QList<QPair<QString, QString>> iniEntries(const QString &path)
     return out;
 }
 
+// Points ODBCINI at `path` while it lives.
+class OdbcIniOverride {
+public:
+    explicit OdbcIniOverride(const QString &path)
+        : m_saved(qgetenv("ODBCINI"))
+    {
+        qputenv("ODBCINI", QFile::encodeName(path));
+    }
+    ~OdbcIniOverride()
+    {
+        if (m_saved.isEmpty())
+            qunsetenv("ODBCINI");
+        else
+            qputenv("ODBCINI", m_saved);
+    }
+    OdbcIniOverride(const OdbcIniOverride &) = delete;
+    OdbcIniOverride &operator=(const OdbcIniOverride &) = delete;
+
+private:
+    QByteArray m_saved;
+};
+
 // The staff members A001 张三 (管理员) and A002 李四 (销售员).
 void addTwoStaff(TestDatabase &db)
 {
@@ -986,8 +1008,7 @@ void TestDb::dataSourceWrittenInOrderAndOverwritten()
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("odbc.ini"));
-    const QByteArray saved = qgetenv("ODBCINI");
-    qputenv("ODBCINI", QFile::encodeName(ini));
+    const OdbcIniOverride odbcIni(ini);
     const QString cwd = QStringLiteral("/home/shop");
     vr::DataSource source;
     source.add(QStringLiteral("ODBC Data Sources"), QStringLiteral("Appdata"), QStringLiteral("Appdata"))
@@ -1020,11 +1041,6 @@ void TestDb::dataSourceWrittenInOrderAndOverwritten()
     QTest::qWait(1100); // unixODBC notices a changed file by its modification time (seconds)
     QCOMPARE(source.write(), QList<bool>(7, true));
     QCOMPARE(iniEntries(ini), expected);
-
-    if (saved.isEmpty())
-        qunsetenv("ODBCINI");
-    else
-        qputenv("ODBCINI", saved);
 }
 
 void TestDb::dataSourceFileIsPrivate()
@@ -1068,8 +1084,7 @@ void TestDb::credentialsUnderTheDriversKeys()
     QCOMPARE(int(vr::DataSource::productOfDriver(driver)), product);
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("odbc.ini"));
-    const QByteArray saved = qgetenv("ODBCINI");
-    qputenv("ODBCINI", QFile::encodeName(ini));
+    const OdbcIniOverride odbcIni(ini);
     vr::DataSource source;
     source.addSource(QStringLiteral("Shop"), driver)
         .addCredentials(QStringLiteral("Shop"), vr::DataSource::productOfDriver(driver), QStringLiteral("shop"),
@@ -1079,10 +1094,6 @@ void TestDb::credentialsUnderTheDriversKeys()
     QVERIFY(entries.contains(qMakePair(QStringLiteral("Shop/") + userKey, QStringLiteral("shop"))));
     QVERIFY(entries.contains(qMakePair(QStringLiteral("Shop/") + passwordKey, QStringLiteral("s3;cret"))));
     QCOMPARE(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
-    if (saved.isEmpty())
-        qunsetenv("ODBCINI");
-    else
-        qputenv("ODBCINI", saved);
 }
 
 void TestDb::postgreSqlReadsOnlyItsOwnCredentialKeys()
