@@ -259,7 +259,7 @@ void TestStartup::postgreSqlDriverGetsItsOwnKeys()
         {"start", cwd + "/dbeng8.exe -Q"},
         {"DatabaseFile", cwd + "/appdata.db"},
         {"Debug", "no"},
-        {"ConnSettings", "SET lock_timeout = 5000; SET TIME ZONE '" + vr::DataSource::sessionTimeZone() + "'"},
+        {"ConnSettings", "SET lock_timeout = 5000; SET TIME ZONE " + vr::DataSource::sessionTimeZone()},
         {"Database", "shop"},  // the settings' own values, in their file's order
         {"Servername", "db.example"},
     };

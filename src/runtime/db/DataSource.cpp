@@ -84,11 +84,8 @@ DataSource &DataSource::addCredentials(const QString &name, SqlDialect::Product 
 
 DataSource &DataSource::addPostgreSqlSession(const QString &name)
 {
-    QString zone = sessionTimeZone();
-    if (!zone.startsWith(QLatin1String("INTERVAL")))
-        zone = QStringLiteral("'%1'").arg(zone);
     return add(name, QStringLiteral("ConnSettings"),
-               QStringLiteral("SET lock_timeout = %1; SET TIME ZONE %2").arg(kLockTimeoutMs).arg(zone));
+               QStringLiteral("SET lock_timeout = %1; SET TIME ZONE %2").arg(kLockTimeoutMs).arg(sessionTimeZone()));
 }
 
 QString DataSource::sessionTimeZone()
@@ -98,10 +95,10 @@ QString DataSource::sessionTimeZone()
     const QString id = QString::fromUtf8(QTimeZone::systemTimeZoneId());
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_+/-]*$"));
     if (plainName.match(id).hasMatch() && id != QLatin1String("localtime"))
-        return id;
+        return u'\'' + id + u'\'';
     const int offset = QDateTime::currentDateTime().offsetFromUtc() / 60;
     return QStringLiteral("INTERVAL '%1%2:%3' HOUR TO MINUTE")
-        .arg(offset < 0 ? u'-' : u'+')
+        .arg(QChar(offset < 0 ? u'-' : u'+'))
         .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
         .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
 }

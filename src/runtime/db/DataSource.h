@@ -70,9 +70,9 @@ public:
     // odbcinst.ini ("PostgreSQL Unicode") is looked up there first.
     static SqlDialect::Product productOfDriver(const QString &driver);
 
-    // This machine's time zone as a PostgreSQL session takes it: its name
-    // ("Asia/Shanghai"), or, for a zone without a usable name, its current
-    // offset from UTC ("INTERVAL '+08:00' HOUR TO MINUTE").
+    // This machine's time zone as PostgreSQL's SET TIME ZONE takes it: its
+    // name ("'Asia/Shanghai'"), or, for a zone without a usable name, its
+    // current offset from UTC ("INTERVAL '+08:00' HOUR TO MINUTE").
     static QString sessionTimeZone();
 
 private:

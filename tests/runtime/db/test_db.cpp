@@ -155,6 +155,7 @@ private slots:
     void decimalArithmeticInSqlStaysExact();
     void datesAreStoredAsIsoText();
     void defaultDateIsToday();
+    void defaultDateIsTheSeatsLocalDate_data();
     void defaultDateIsTheSeatsLocalDate();
     void nullsBindAndReadBack();
     void executeReportsRowsAffected();
@@ -664,16 +665,34 @@ void TestDb::defaultDateIsToday()
     QVERIFY(into.at(2).isNull());
 }
 
-void TestDb::defaultDateIsTheSeatsLocalDate()
+void TestDb::defaultDateIsTheSeatsLocalDate_data()
 {
     // A seat whose local date is not the date in UTC (the test server's
     // time zone): ahead of UTC late in the UTC day, behind it early.
+    QTest::addColumn<QByteArray>("lateZone");
+    QTest::addColumn<QByteArray>("earlyZone");
+    QTest::addColumn<QString>("lateSession");  // the zones as the session is given them
+    QTest::addColumn<QString>("earlySession");
+    QTest::newRow("a zone by its name") << QByteArray("Pacific/Kiritimati") << QByteArray("Etc/GMT+12")
+                                        << "'Pacific/Kiritimati'" << "'Etc/GMT+12'";
+    QTest::newRow("a zone without a name: its offset") << QByteArray("<+14>-14") << QByteArray("<-12>+12")
+                                                       << "INTERVAL '+14:00' HOUR TO MINUTE"
+                                                       << "INTERVAL '-12:00' HOUR TO MINUTE";
+}
+
+void TestDb::defaultDateIsTheSeatsLocalDate()
+{
+    QFETCH(QByteArray, lateZone);
+    QFETCH(QByteArray, earlyZone);
+    QFETCH(QString, lateSession);
+    QFETCH(QString, earlySession);
     const QByteArray savedTz = qgetenv("TZ");
     const bool hadTz = qEnvironmentVariableIsSet("TZ");
-    const int utcHour = QDateTime::currentDateTimeUtc().time().hour();
-    qputenv("TZ", utcHour >= 12 ? "Pacific/Kiritimati" : "Etc/GMT+12");
+    const bool late = QDateTime::currentDateTimeUtc().time().hour() >= 12;
+    qputenv("TZ", late ? lateZone : earlyZone);
     tzset();
     const QDate local = QDate::currentDate();
+    const QString session = vr::DataSource::sessionTimeZone();
     TestDatabase db;  // its data source written with the seat's time zone
     QVERIFY2(db.isValid(), qPrintable(db.errorText()));
     auto sqlca = db.connect();
@@ -689,6 +708,7 @@ void TestDb::defaultDateIsTheSeatsLocalDate()
     tzset();
     QVERIFY(local != QDateTime::currentDateTimeUtc().date());
     QCOMPARE(into.first(), Value(local));
+    QCOMPARE(session, late ? lateSession : earlySession);
 }
 
 void TestDb::nullsBindAndReadBack()
