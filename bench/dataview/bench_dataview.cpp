@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The data store on 200 000 sales rows: retrieve (with the memory it keeps
-// per row), a two-condition filter beside SQLite evaluating the same WHERE,
-// and the write of 1 000 changed rows. The bare ODBC fetch and Qt's QODBC
-// fetch of the same rows are in bench_db.
+// per row) on SQLite and on PostgreSQL, each beside the bare ODBC fetch of
+// the same rows through the same driver, and a retrieve of 50 000 products;
+// on SQLite also a two-condition filter beside SQLite evaluating the same
+// WHERE, and the write of 1 000 changed rows. Qt's QODBC fetch of the same
+// rows is in bench_db.
 #include "SalesBenchDatabase.h"
 
 #include "runtime/db/Transaction.h"
@@ -12,29 +14,43 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <memory>
+
+using velmora::bench::Backend;
 
 namespace {
 
 constexpr int kRows = 200000;
+constexpr int kProducts = 50000;
 
 // The filter both sides evaluate: a text equality and a number comparison.
 const char *kFilter = "销售人员 = 'S7' and 数量 > 5";
 
-velmora::bench::SalesBenchDatabase &sharedDatabase()
+velmora::bench::SalesBenchDatabase *database(Backend backend)
 {
-    static velmora::bench::SalesBenchDatabase db(kRows);
-    return db;
+    return velmora::bench::BenchDatabases::instance(kRows).get(backend);
 }
 
-std::unique_ptr<vr::Transaction> connectSqlca()
+std::unique_ptr<vr::Transaction> connectSqlca(Backend backend = Backend::SQLite)
 {
-    if (!sharedDatabase().isValid())
+    velmora::bench::SalesBenchDatabase *db = database(backend);
+    if (!db)
         return nullptr;
     auto t = std::make_unique<vr::Transaction>();
-    t->dbParm = QStringLiteral("ConnectString='DSN=Appdata'");
+    t->dbParm = db->database().connectParm();
     if (t->connect() != 0)
         return nullptr;
+    return t;
+}
+
+// The back end's connection, or null with the benchmark skipped and why.
+std::unique_ptr<vr::Transaction> connectOrSkip(benchmark::State &state, Backend backend)
+{
+    auto t = connectSqlca(backend);
+    if (!t)
+        state.SkipWithError(qPrintable(QStringLiteral("no database: ")
+                                       + velmora::bench::BenchDatabases::instance(kRows).reason(backend)));
     return t;
 }
 
@@ -61,14 +77,17 @@ std::size_t heapInUse()
     return mi.uordblks + mi.hblkhd;
 }
 
-void BM_DataStoreRetrieve(benchmark::State &state)
+// The retrieve of `definition`; `products` rows in 库存信息 meanwhile.
+void retrieve(benchmark::State &state, Backend backend, const char *definition, int products)
 {
-    auto sqlca = connectSqlca();
-    if (!sqlca) {
-        state.SkipWithError("no database");
+    auto sqlca = connectOrSkip(state, backend);
+    if (!sqlca)
+        return;
+    if (!database(backend)->setProducts(products)) {
+        state.SkipWithError("cannot seed the products");
         return;
     }
-    vr::DataStore ds(QStringLiteral("dw_sale_list"));
+    vr::DataStore ds(QString::fromUtf8(definition));
     ds.setTransObject(sqlca.get());
     long rows = 0;
     double bytesPerRow = 0;
@@ -86,17 +105,39 @@ void BM_DataStoreRetrieve(benchmark::State &state)
     state.counters["heap_bytes_per_row"] = bytesPerRow;
     state.counters["store_bytes_per_row"] =
         rows > 0 ? static_cast<double>(ds.memoryUsage()) / static_cast<double>(rows) : 0;
+    database(backend)->setProducts(0);
+}
+
+void BM_DataStoreRetrieve(benchmark::State &state, Backend backend)
+{
+    retrieve(state, backend, "dw_sale_list", 0);
+}
+
+void BM_DataStoreRetrieveProducts(benchmark::State &state, Backend backend)
+{
+    retrieve(state, backend, "dw_product_list", kProducts);
+}
+
+// The floor: the same select through the bare ODBC API and the same driver.
+void BM_BareBoundFetch(benchmark::State &state, Backend backend)
+{
+    if (!connectOrSkip(state, backend))
+        return;
+    velmora::bench::BareFetch fetch(vr::Transaction::connectStringOf(database(backend)->database().connectParm()));
+    std::int64_t rows = 0;
+    for (auto _ : state)
+        rows = fetch.run();
+    benchmark::DoNotOptimize(fetch.checksum());
+    state.counters["rows"] = static_cast<double>(rows);
 }
 
 // The floor under the retrieve, in this process: the same select through the
 // database layer's cursor, fetched block by block without reading a cell.
-void BM_CursorFetchOnly(benchmark::State &state)
+void BM_CursorFetchOnly(benchmark::State &state, Backend backend)
 {
-    auto sqlca = connectSqlca();
-    if (!sqlca) {
-        state.SkipWithError("no database");
+    auto sqlca = connectOrSkip(state, backend);
+    if (!sqlca)
         return;
-    }
     const QList<vr::ColumnSpec> types{vr::ColumnSpec::longInt(), vr::ColumnSpec::text(), vr::ColumnSpec::text(),
                                       vr::ColumnSpec::decimal(2), vr::ColumnSpec::decimal(2), vr::ColumnSpec::date(),
                                       vr::ColumnSpec::text()};
@@ -130,12 +171,12 @@ void BM_DataStoreFilter(benchmark::State &state)
 // SQLite scanning the same table with the same condition.
 void BM_SqliteWhere(benchmark::State &state)
 {
-    if (!sharedDatabase().isValid()) {
+    if (!database(Backend::SQLite)) {
         state.SkipWithError("no database");
         return;
     }
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(sharedDatabase().database().databasePath().toUtf8().constData(), &db,
+    if (sqlite3_open_v2(database(Backend::SQLite)->database().databasePath().toUtf8().constData(), &db,
                         SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         state.SkipWithError("sqlite open failed");
         return;
@@ -192,11 +233,26 @@ void BM_DataStoreUpdate1000(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_CursorFetchOnly)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_DataStoreRetrieve)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(BM_BareBoundFetch, sqlite, Backend::SQLite)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(BM_CursorFetchOnly, sqlite, Backend::SQLite)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(BM_DataStoreRetrieve, sqlite, Backend::SQLite)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(BM_DataStoreRetrieveProducts, sqlite, Backend::SQLite)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_BareBoundFetch, postgresql, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(BM_CursorFetchOnly, postgresql, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(BM_DataStoreRetrieve, postgresql, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(BM_DataStoreRetrieveProducts, postgresql, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_DataStoreFilter)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SqliteWhere)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_DataStoreTotal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataStoreUpdate1000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    velmora::bench::BenchDatabases &dbs = velmora::bench::BenchDatabases::instance(kRows);
+    if (!dbs.get(Backend::PostgreSQL))
+        std::fprintf(stderr, "PostgreSQL skipped: %s\n", qPrintable(dbs.reason(Backend::PostgreSQL)));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Full fetch of 200 000 sales rows × 7 columns: the bare ODBC bound-column
-// fetch in 500-row blocks, the database layer's cursor (block access and
-// Values), and Qt's QODBC driver on the same data source. Compare ratios:
+// The database layer on SQLite and on PostgreSQL, side by side in one run:
+// connect; a full fetch of 200 000 sales rows × 7 columns through the bare
+// ODBC bound-column fetch in 500-row blocks, the layer's cursor (block
+// access and Values) and Qt's QODBC driver on the same data source; one
+// sale saved with its stock move. Compare ratios within one back end:
 //   bench_db --benchmark_min_time=2 --benchmark_repetitions=3
 #include "SalesBenchDatabase.h"
 
@@ -13,20 +15,24 @@
 #include <QVariant>
 
 #include <benchmark/benchmark.h>
-#include <sql.h>
-#include <sqlext.h>
 
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+using velmora::bench::Backend;
+
 namespace {
 
 constexpr int kRows = 200000;
 
-velmora::bench::SalesBenchDatabase &sharedDatabase()
+// The back end's database, or null with the benchmark skipped and why.
+velmora::bench::SalesBenchDatabase *database(benchmark::State &state, Backend backend)
 {
-    static velmora::bench::SalesBenchDatabase db(kRows);
+    velmora::bench::BenchDatabases &dbs = velmora::bench::BenchDatabases::instance(kRows);
+    velmora::bench::SalesBenchDatabase *db = dbs.get(backend);
+    if (!db)
+        state.SkipWithError(qPrintable(QStringLiteral("no database: ") + dbs.reason(backend)));
     return db;
 }
 
@@ -39,75 +45,85 @@ const QList<vr::ColumnSpec> &salesTypes()
     return types;
 }
 
-void BM_BareBoundFetch(benchmark::State &state)
+void BM_BareBoundFetch(benchmark::State &state, Backend backend)
 {
-    if (!sharedDatabase().isValid()) {
-        state.SkipWithError("no database");
+    velmora::bench::SalesBenchDatabase *db = database(state, backend);
+    if (!db)
         return;
-    }
-    SQLHENV env;
-    SQLHDBC dbc;
-    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, (SQLCHAR *)"DSN=Appdata", SQL_NTS, nullptr, 0, nullptr,
-                                        SQL_DRIVER_NOPROMPT))) {
+    velmora::bench::BareFetch fetch(vr::Transaction::connectStringOf(db->database().connectParm()));
+    if (!fetch.isConnected()) {
         state.SkipWithError("connect failed");
         return;
     }
-    constexpr SQLULEN block = 500;
-    const SQLSMALLINT cTypes[7] = {SQL_C_SBIGINT, SQL_C_CHAR, SQL_C_CHAR, SQL_C_CHAR, SQL_C_CHAR, SQL_C_CHAR, SQL_C_CHAR};
-    const SQLLEN widths[7] = {8, 151, 151, 48, 48, 40, 151};
-    std::vector<char> data[7];
-    std::vector<SQLLEN> ind[7];
-    for (int c = 0; c < 7; ++c) {
-        data[c].resize(static_cast<std::size_t>(widths[c]) * block);
-        ind[c].resize(block);
-    }
     std::int64_t rows = 0;
-    for (auto _ : state) {
-        SQLHSTMT stmt;
-        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
-        SQLULEN fetched = 0;
-        SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(block), 0);
-        SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
-        SQLExecDirect(stmt, (SQLCHAR *)velmora::bench::salesSelect(), SQL_NTS);
-        for (int c = 0; c < 7; ++c)
-            SQLBindCol(stmt, static_cast<SQLUSMALLINT>(c + 1), cTypes[c], data[c].data(), widths[c], ind[c].data());
-        std::size_t checksum = 0;
-        rows = 0;
-        while (SQL_SUCCEEDED(SQLFetchScroll(stmt, SQL_FETCH_NEXT, 0))) {
-            rows += static_cast<std::int64_t>(fetched);
-            for (SQLULEN r = 0; r < fetched; ++r)
-                checksum += static_cast<std::size_t>(ind[1][r] + ind[6][r]);
-        }
-        benchmark::DoNotOptimize(checksum);
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-    }
+    for (auto _ : state)
+        rows = fetch.run();
+    benchmark::DoNotOptimize(fetch.checksum());
     state.counters["rows"] = static_cast<double>(rows);
-    SQLDisconnect(dbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-    SQLFreeHandle(SQL_HANDLE_ENV, env);
 }
 
-std::unique_ptr<vr::Transaction> connectSqlca()
+std::unique_ptr<vr::Transaction> connectSqlca(velmora::bench::SalesBenchDatabase &db)
 {
     auto t = std::make_unique<vr::Transaction>();
-    t->dbParm = QStringLiteral("ConnectString='DSN=Appdata'");
+    t->dbParm = db.database().connectParm();
     if (t->connect() != 0)
         return nullptr;
     return t;
 }
 
-// What a data store's retrieve does: every cell read into its own type,
-// without a Value per cell.
-void BM_CursorBlockFetch(benchmark::State &state)
+// A connection made and ended, as the program's start makes it.
+void BM_Connect(benchmark::State &state, Backend backend)
 {
-    if (!sharedDatabase().isValid()) {
-        state.SkipWithError("no database");
+    velmora::bench::SalesBenchDatabase *db = database(state, backend);
+    if (!db)
+        return;
+    for (auto _ : state) {
+        vr::Transaction t;
+        t.dbParm = db->database().connectParm();
+        if (t.connect() != 0) {
+            state.SkipWithError("connect failed");
+            return;
+        }
+        t.disconnect();
+    }
+}
+
+// One sale saved with its stock move, as the sale window saves it: the
+// sale inserted, the stock taken by a relative UPDATE, one COMMIT.
+void BM_SaleWithStockMove(benchmark::State &state, Backend backend)
+{
+    velmora::bench::SalesBenchDatabase *db = database(state, backend);
+    if (!db)
+        return;
+    auto sqlca = connectSqlca(*db);
+    if (!sqlca || !db->database().exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量) "
+                                                      "VALUES ('可乐', 'PSALE', 1000000)"))) {
+        state.SkipWithError("no product to sell");
         return;
     }
-    auto sqlca = connectSqlca();
+    const QString sale = QStringLiteral("INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间, 备注) VALUES (?, ?, ?, ?, ?, ?)");
+    const QString stock = QStringLiteral("UPDATE 库存信息 SET 商品数量 = 商品数量 - ? WHERE 商品编码 = ?");
+    const vr::Decimal quantity(150, 2);
+    for (auto _ : state) {
+        if (sqlca->execute(sale, {QStringLiteral("S1"), QStringLiteral("PSALE"), vr::Decimal(350, 2), quantity,
+                                  QDate(2011, 3, 5), QStringLiteral("bench sale")}) != 0
+            || sqlca->execute(stock, {quantity, QStringLiteral("PSALE")}) != 0 || sqlca->commit() != 0) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+    // The table as the other benchmarks expect it.
+    db->database().exec(QStringLiteral("DELETE FROM 销售信息 WHERE 备注 = 'bench sale'; DELETE FROM 库存信息"));
+}
+
+// What a data store's retrieve does: every cell read into its own type,
+// without a Value per cell.
+void BM_CursorBlockFetch(benchmark::State &state, Backend backend)
+{
+    velmora::bench::SalesBenchDatabase *db = database(state, backend);
+    if (!db)
+        return;
+    auto sqlca = connectSqlca(*db);
     if (!sqlca) {
         state.SkipWithError("connect failed");
         return;
@@ -137,13 +153,12 @@ void BM_CursorBlockFetch(benchmark::State &state)
 }
 
 // Row by row, a Value per cell (texts become QStrings).
-void BM_CursorValueFetch(benchmark::State &state)
+void BM_CursorValueFetch(benchmark::State &state, Backend backend)
 {
-    if (!sharedDatabase().isValid()) {
-        state.SkipWithError("no database");
+    velmora::bench::SalesBenchDatabase *db = database(state, backend);
+    if (!db)
         return;
-    }
-    auto sqlca = connectSqlca();
+    auto sqlca = connectSqlca(*db);
     if (!sqlca) {
         state.SkipWithError("connect failed");
         return;
@@ -163,16 +178,15 @@ void BM_CursorValueFetch(benchmark::State &state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-void BM_QodbcFetch(benchmark::State &state)
+void BM_QodbcFetch(benchmark::State &state, Backend backend)
 {
-    if (!sharedDatabase().isValid()) {
-        state.SkipWithError("no database");
+    velmora::bench::SalesBenchDatabase *sales = database(state, backend);
+    if (!sales)
         return;
-    }
     {
         // QODBC prepends "DSN=" itself to a plain name, so it gets the name only.
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bench"));
-        db.setDatabaseName(QStringLiteral("Appdata"));
+        db.setDatabaseName(sales->database().dataSource());
         if (!db.open()) {
             state.SkipWithError("QODBC open failed");
             return;
@@ -198,24 +212,39 @@ void BM_QodbcFetch(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_BareBoundFetch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CursorBlockFetch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CursorValueFetch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QodbcFetch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Connect, sqlite, Backend::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Connect, postgresql, Backend::PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareBoundFetch, sqlite, Backend::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareBoundFetch, postgresql, Backend::PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CursorBlockFetch, sqlite, Backend::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CursorBlockFetch, postgresql, Backend::PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CursorValueFetch, sqlite, Backend::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CursorValueFetch, postgresql, Backend::PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QodbcFetch, sqlite, Backend::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QodbcFetch, postgresql, Backend::PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaleWithStockMove, sqlite, Backend::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaleWithStockMove, postgresql, Backend::PostgreSQL)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (!sharedDatabase().isValid()) {
-        std::fprintf(stderr, "cannot seed the benchmark database: %s\n", qPrintable(sharedDatabase().errorText()));
+    velmora::bench::BenchDatabases &dbs = velmora::bench::BenchDatabases::instance(kRows);
+    if (!dbs.get(Backend::SQLite)) {
+        std::fprintf(stderr, "cannot seed the benchmark database: %s\n", qPrintable(dbs.reason(Backend::SQLite)));
         return 1;
     }
-    // One read first, so that the first benchmark does not pay for a cold
-    // page cache.
-    if (auto sqlca = connectSqlca()) {
-        vr::Cursor c = sqlca->open(QString::fromUtf8(velmora::bench::salesSelect()), {}, salesTypes());
-        while (c.fetchBlock()) {
+    if (!dbs.get(Backend::PostgreSQL))
+        std::fprintf(stderr, "PostgreSQL skipped: %s\n", qPrintable(dbs.reason(Backend::PostgreSQL)));
+    // One read of each first, so that the first benchmark does not pay for
+    // a cold page cache.
+    for (Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
+        if (velmora::bench::SalesBenchDatabase *db = dbs.get(backend)) {
+            if (auto sqlca = connectSqlca(*db)) {
+                vr::Cursor c = sqlca->open(QString::fromUtf8(velmora::bench::salesSelect()), {}, salesTypes());
+                while (c.fetchBlock()) {
+                }
+            }
         }
     }
     benchmark::RunSpecifiedBenchmarks();

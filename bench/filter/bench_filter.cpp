@@ -35,7 +35,7 @@ const char *kWhere = "销售人员 = 'S7' AND 时间 >= '2011-01-01' AND 数量 
 // The sales of SalesBenchDatabase with a remark of its own in every row, and
 // the 30 sellers and 200 products their codes name.
 struct FilterBenchDatabase {
-    velmora::bench::SalesBenchDatabase sales{kRows};
+    velmora::bench::SalesBenchDatabase sales{velmora::test::Backend::SQLite, kRows};
     bool seeded = sales.isValid()
                && sales.database().exec(QStringLiteral(
                    "UPDATE 销售信息 SET 备注 = '备注' || 编号 || '号';"

@@ -43,15 +43,19 @@ vr::DataSource menu::dataSourceFor(const QString &li_path)
     const QString li_driver = settings.driver;
     const QString dsn = QString::fromLatin1(kDataSourceName);
 
+    const vr::SqlDialect::Product product = vr::DataSource::productOfDriver(li_driver);
+
     vr::DataSource ds;
     ds.addSource(dsn, li_driver);
-    ds.add(dsn, QStringLiteral("Uid"), settings.user);
-    ds.add(dsn, QStringLiteral("PWD"), settings.password);
+    // The user and password under the keys the driver reads.
+    ds.addCredentials(dsn, product, settings.user, settings.password);
     ds.add(dsn, QStringLiteral("start"), li_begin);
     ds.add(dsn, QStringLiteral("DatabaseFile"), li_db);
     ds.add(dsn, QStringLiteral("Debug"), QStringLiteral("no"));
-    // What the SQLite driver needs to open the file.
-    ds.addSqliteDatabase(dsn, li_db);
+    if (product == vr::SqlDialect::Product::PostgreSQL)
+        ds.addPostgreSqlSession(dsn);  // bounded lock waits, the seat's time zone
+    else
+        ds.addSqliteDatabase(dsn, li_db);  // what the SQLite driver needs to open the file
     for (const auto &[key, value] : settings.extraValues)
         ds.add(dsn, key, value);
     return ds;

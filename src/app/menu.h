@@ -32,7 +32,10 @@ public:
     void close();
 
     // The data source values open() writes, in order, for the current
-    // directory `li_path` (also what a test compares against).
+    // directory `li_path` (also what a test compares against): the driver,
+    // the credentials under the keys that driver reads, start, DatabaseFile
+    // and Debug, then the SQLite driver's values for appdata.db, or for the
+    // PostgreSQL driver its session settings; last the settings' own values.
     static vr::DataSource dataSourceFor(const QString &li_path);
 
     static constexpr const char *kDataSourceName = "Appdata";

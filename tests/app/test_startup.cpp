@@ -34,6 +34,7 @@ private slots:
     void connectionFailureShowsOnlyTheMessage();
     void dataSourceWrittenInOrderAtEveryStart();
     void handChangedValueIsOverwritten();
+    void postgreSqlDriverGetsItsOwnKeys();
     void settingsSupplyUserPasswordDriverAndExtraValues();
     void settingsFromTheUsersAndTheProgramsFile_data();
     void settingsFromTheUsersAndTheProgramsFile();
@@ -236,6 +237,36 @@ void TestStartup::handChangedValueIsOverwritten()
     QVERIFY(values.contains(qMakePair(QStringLiteral("Uid"), QStringLiteral("dba"))));
     QVERIFY(values.contains(qMakePair(QStringLiteral("Debug"), QStringLiteral("no"))));
     app.close();
+}
+
+void TestStartup::postgreSqlDriverGetsItsOwnKeys()
+{
+    auto db = prepare();
+    QVERIFY(db);
+    {
+        QSettings s(db->dir() + QStringLiteral("/velmora.conf"), QSettings::IniFormat);
+        s.setValue(QStringLiteral("database/user"), QStringLiteral("shop"));
+        s.setValue(QStringLiteral("database/password"), QStringLiteral("s3cret"));
+        s.setValue(QStringLiteral("database/driver"), QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so"));
+        s.setValue(QStringLiteral("datasource/Servername"), QStringLiteral("db.example"));
+        s.setValue(QStringLiteral("datasource/Database"), QStringLiteral("shop"));
+    }
+    QVERIFY(QFile::remove(db->odbcIniPath()));
+    const QString cwd = QDir::currentPath();
+    QVERIFY(!menu::dataSourceFor(cwd).write().contains(false));
+    // No SQLite values, the credentials under psqlODBC's keys.
+    const QList<QPair<QString, QString>> expected = {
+        {"Driver", "/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so"},
+        {"Username", "shop"},
+        {"Password", "s3cret"},
+        {"start", cwd + "/dbeng8.exe -Q"},
+        {"DatabaseFile", cwd + "/appdata.db"},
+        {"Debug", "no"},
+        {"ConnSettings", "SET lock_timeout = 5000; SET TIME ZONE " + vr::DataSource::sessionTimeZone()},
+        {"Database", "shop"},  // the settings' own values, in their file's order
+        {"Servername", "db.example"},
+    };
+    QCOMPARE(iniSection(db->odbcIniPath(), QStringLiteral("Appdata")), expected);
 }
 
 void TestStartup::settingsSupplyUserPasswordDriverAndExtraValues()

@@ -11,7 +11,6 @@
 #include "globals/globals.h"
 #include "records/RecordListSheet.h"
 #include "runtime/dataview/control/DataView.h"
-#include "runtime/db/DataSource.h"
 #include "runtime/db/Transaction.h"
 #include "runtime/ui/CommandButton.h"
 #include "runtime/ui/DropDownListBox.h"
@@ -31,14 +30,18 @@ namespace records::test {
 
 class Fixture {
 public:
-    // `deferredCheck`: the connection enforces foreign keys, and the table
-    // 保存检查 holds a deferred one, so that a test can make a COMMIT fail.
+    // `deferredCheck`: the COMMIT that inserts or deletes a staff member
+    // whose 备注 is "提交失败" fails, so that a test can make a save fail
+    // after its writes succeeded.
     explicit Fixture(bool deferredCheck = false)
     {
         if (!db.isValid())
             return;
-        if (deferredCheck && !addDeferredCheck())
-            return;
+        if (deferredCheck) {
+            m_checkAdded = db.failCommitFor(QStringLiteral("人员信息"), QStringLiteral("备注"), QStringLiteral("提交失败"));
+            if (!m_checkAdded)
+                return;
+        }
         transaction = db.connect(false);
         sqlca = transaction.get();
         previousHandler = vr::DataStore::setErrorHandler(
@@ -98,21 +101,6 @@ public:
     vr::DataStore::ErrorHandler previousHandler;
 
 private:
-    bool addDeferredCheck()
-    {
-        vr::DataSource extra;
-        extra.add(QStringLiteral("Appdata"), QStringLiteral("FKSupport"), QStringLiteral("1"));
-        const QList<bool> written = extra.write();
-        m_checkAdded = !written.contains(false)
-                       && db.exec(QStringLiteral(
-                "CREATE TABLE 保存检查 (人员 integer REFERENCES 人员信息(编号) DEFERRABLE INITIALLY DEFERRED);"
-                "CREATE TRIGGER 提交时失败 AFTER INSERT ON 人员信息 WHEN NEW.备注 = '提交失败' "
-                "BEGIN INSERT INTO 保存检查 VALUES (-1); END;"
-                "CREATE TRIGGER 删除提交时失败 AFTER DELETE ON 人员信息 WHEN OLD.备注 = '提交失败' "
-                "BEGIN INSERT INTO 保存检查 VALUES (-1); END;"));
-        return m_checkAdded;
-    }
-
     bool m_checkAdded = true;
     bool m_frameActive = false;
 };

@@ -70,10 +70,14 @@ QString staffCount(Fixture &f)
 
 } // namespace
 
+// Every test runs once on SQLite and once on PostgreSQL.
 class TestRecordEditors : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { velmora::test::addBackendRows(); }
+    void init() { VELMORA_BACKEND_ROW(); }
+
     void controlsAsDesigned_data();
     void controlsAsDesigned();
     void accessibleByTexts();
@@ -94,6 +98,7 @@ private slots:
     void cardSaveSucceedsAndCloses();
     void refusedWriteRollsBackAndKeepsEverythingPending();
     void failedCommitIsAFailure();
+    void saveBlockedByAnotherSeatFailsAfterTheLockTimeout();
     void typedPasswordIsStoredAsHashAndNeverShown();
     void passwordTypedIntoAnotherRowIsStoredAsHashByADelete();
     void saveWithoutCurrentRowWritesPendingChanges();
@@ -478,7 +483,7 @@ void TestRecordEditors::newRowWithAStoredKeyIsRefusedInEveryState()
     QCOMPARE(script.texts(), QStringList({kSaveQuestion, QStringLiteral("商品编码重复")}));
     QVERIFY(f.reports.isEmpty());
     QCOMPARE(stateOf(w), state);
-    QCOMPARE(f.db.scalar(QStringLiteral("SELECT group_concat(商品名称) FROM 库存信息")), QStringLiteral("铅笔"));
+    QCOMPARE(f.db.joined(QStringLiteral("SELECT 商品名称 FROM 库存信息")), QStringLiteral("铅笔"));
 
     // With another key the same row is saved.
     type(w->dw_1, QStringLiteral("商品编码"), QStringLiteral("P02"));
@@ -566,6 +571,39 @@ void TestRecordEditors::failedCommitIsAFailure()
     answerAndClick(script, 1, w->cb_4);
     QCOMPARE(script.texts().last(), QStringLiteral("保存成功"));
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT 备注 FROM 人员信息 WHERE 人员编号 = 'E100'")), QStringLiteral("好了"));
+}
+
+// Another seat holds the row in its open transaction: the save waits no
+// longer than the lock timeout, fails, and keeps its changes for later.
+void TestRecordEditors::saveBlockedByAnotherSeatFailsAfterTheLockTimeout()
+{
+    Fixture f;
+    QVERIFY(f.isReady());
+    f.db.addStaff(QStringLiteral("E001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
+    vr::MessageBoxScript script;
+    script.acknowledgeNotices();
+    auto *w = f.openSheet<w_employee_manage>();
+    click(w->cb_3);
+    type(w->dw_1, QStringLiteral("备注"), QStringLiteral("改过"));
+    auto otherSeat = f.db.connect();
+    QVERIFY(otherSeat);
+    QCOMPARE(otherSeat->execute(QStringLiteral("UPDATE 人员信息 SET 联系方式 = ? WHERE 人员编号 = ?"),
+                                {QStringLiteral("555"), QStringLiteral("E001")}), 0);
+    script.answer(1);
+    click(w->cb_4);
+    QCOMPARE(script.texts(), QStringList({kSaveQuestion, QStringLiteral("保存失败")}));
+    QCOMPARE(f.reports.size(), 1);
+    QCOMPARE(stateOf(w), QStringLiteral("Editing"));
+    QCOMPARE(w->dw_1->store()->modifiedCount(), 1L);
+    QCOMPARE(w->dw_1->getItemString(1, QStringLiteral("备注")), std::optional<QString>(QStringLiteral("改过")));
+
+    // Once the other seat is done, the same changes are saved.
+    QCOMPARE(otherSeat->commit(), 0);
+    script.answer(1);
+    click(w->cb_4);
+    QCOMPARE(script.texts().last(), QStringLiteral("保存成功"));
+    QCOMPARE(f.db.query(QStringLiteral("SELECT 联系方式, 备注 FROM 人员信息")),
+             QList<QStringList>({{QStringLiteral("555"), QStringLiteral("改过")}}));
 }
 
 void TestRecordEditors::typedPasswordIsStoredAsHashAndNeverShown()
@@ -685,7 +723,7 @@ void TestRecordEditors::cardDeleteSucceedsAndCloses()
     QCOMPARE(script.texts().last(), QStringLiteral("删除成功"));
     Fixture::settle();
     QVERIFY(!card);
-    QCOMPARE(f.db.scalar(QStringLiteral("SELECT group_concat(人员编号) FROM 人员信息")), QStringLiteral("E001"));
+    QCOMPARE(f.db.joined(QStringLiteral("SELECT 人员编号 FROM 人员信息")), QStringLiteral("E001"));
 }
 
 void TestRecordEditors::sheetDeleteSucceedsAndStaysOpen()
@@ -703,7 +741,7 @@ void TestRecordEditors::sheetDeleteSucceedsAndStaysOpen()
     QVERIFY(w);
     QCOMPARE(stateOf(w), QStringLiteral("Editing"));
     QCOMPARE(column(w->dw_1, QStringLiteral("商品编码")), QStringList{QStringLiteral("P02")});
-    QCOMPARE(f.db.scalar(QStringLiteral("SELECT group_concat(商品编码) FROM 库存信息")), QStringLiteral("P02"));
+    QCOMPARE(f.db.joined(QStringLiteral("SELECT 商品编码 FROM 库存信息")), QStringLiteral("P02"));
 }
 
 void TestRecordEditors::failedDeleteLeavesTheRowAsItWas_data()
@@ -728,7 +766,7 @@ void TestRecordEditors::failedDeleteLeavesTheRowAsItWas()
                       QString(), QStringLiteral("提交失败"));
     } else {
         f.db.addStaff(QStringLiteral("E001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
-        f.db.exec(QStringLiteral("CREATE TRIGGER 不许删除 BEFORE DELETE ON 人员信息 BEGIN SELECT RAISE(ABORT, 'locked'); END;"));
+        QVERIFY(f.db.refuse(QStringLiteral("人员信息"), QStringLiteral("DELETE")));
     }
     vr::MessageBoxScript script;
     script.acknowledgeNotices();
@@ -751,7 +789,7 @@ void TestRecordEditors::failedDeleteLeavesTheRowAsItWas()
     QCOMPARE(staffCount(f), QStringLiteral("1"));
 
     // A later, unrelated save sends no deletion.
-    f.db.exec(QStringLiteral("DROP TRIGGER IF EXISTS 不许删除"));
+    QVERIFY(f.db.allow(QStringLiteral("人员信息"), QStringLiteral("DELETE")));
     click(w->cb_3);
     type(w->dw_1, QStringLiteral("备注"), QStringLiteral("还在"));
     answerAndClick(script, 1, w->cb_4);
@@ -788,8 +826,8 @@ void TestRecordEditors::failedDeleteInEachState()
     Fixture f;
     QVERIFY(f.isReady());
     f.db.addStaff(QStringLiteral("E001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
-    f.db.exec(QStringLiteral("CREATE TRIGGER 不许删除 BEFORE DELETE ON 人员信息 BEGIN SELECT RAISE(ABORT, 'locked'); END;"
-                             "CREATE TRIGGER 不许修改 BEFORE UPDATE ON 人员信息 BEGIN SELECT RAISE(ABORT, 'locked'); END;"));
+    QVERIFY(f.db.refuse(QStringLiteral("人员信息"), QStringLiteral("DELETE")));
+    QVERIFY(f.db.refuse(QStringLiteral("人员信息"), QStringLiteral("UPDATE")));
     vr::MessageBoxScript script;
     script.acknowledgeNotices();
     QPointer<RecordEditor> w;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "CreateDatabase.h"
+#include "PgSession.h"
 
 #include "runtime/security/PasswordHash.h"
 #include "runtime/value/Decimal.h"
@@ -24,15 +25,27 @@ namespace {
 
 using vr::Decimal;
 
-struct Db {
-    sqlite3 *db = nullptr;
+// Where the new database's rows go: one statement at a time, values
+// bound in order (a QString as text, a Decimal as its exact digits, a null
+// QString as null).
+class Db {
+public:
+    virtual ~Db() = default;
+    // Runs several statements, without values.
+    virtual bool exec(const QString &sql) = 0;
+    virtual bool run(const char *sql, const QList<QVariant> &values) = 0;
     QString error;
-    ~Db() { if (db) sqlite3_close(db); }
+};
 
-    bool exec(const QByteArray &sql)
+class SqliteDb : public Db {
+public:
+    sqlite3 *db = nullptr;
+    ~SqliteDb() override { if (db) sqlite3_close(db); }
+
+    bool exec(const QString &sql) override
     {
         char *message = nullptr;
-        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
             error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
             sqlite3_free(message);
             return false;
@@ -40,13 +53,11 @@ struct Db {
         return true;
     }
 
-    // Runs one statement with its values bound in order: a QString as
-    // text, a Decimal as its exact digits (stored with the column's numeric
-    // affinity), a null QString as null.
-    bool run(const char *sql, const QList<QVariant> &values);
+    // A decimal's digits are stored with the column's numeric affinity.
+    bool run(const char *sql, const QList<QVariant> &values) override;
 };
 
-bool Db::run(const char *sql, const QList<QVariant> &values)
+bool SqliteDb::run(const char *sql, const QList<QVariant> &values)
 {
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
@@ -71,6 +82,28 @@ bool Db::run(const char *sql, const QList<QVariant> &values)
     }
     return true;
 }
+
+class PostgreSqlDb : public Db {
+public:
+    PgSession session;
+
+    bool exec(const QString &sql) override { return check(session.exec(sql)); }
+    bool run(const char *sql, const QList<QVariant> &values) override
+    {
+        QList<QByteArray> texts;
+        for (const QVariant &v : values)
+            texts << (v.isNull() ? QByteArray() : v.toString().toUtf8());
+        return check(session.exec(QString::fromUtf8(sql), texts));
+    }
+
+private:
+    bool check(bool ok)
+    {
+        if (!ok)
+            error = session.error();
+        return ok;
+    }
+};
 
 QVariant dec(const Decimal &d)
 {
@@ -231,13 +264,49 @@ bool addDemo(Db &db, const DatabaseOptions &o)
 
 } // namespace
 
-QString schemaSql()
+QString schemaSql(vr::SqlDialect::Product product)
 {
-    QFile f(QStringLiteral(":/sql/schema.sql"));
+    QFile f(product == vr::SqlDialect::Product::PostgreSQL ? QStringLiteral(":/sql/schema-postgresql.sql")
+                                                           : QStringLiteral(":/sql/schema-sqlite.sql"));
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(f.readAll());
 }
+
+namespace {
+
+// What both products check before anything is touched.
+QString refusedOptions(const DatabaseOptions &options)
+{
+    if (options.adminNumber.isEmpty() && options.demo)
+        return QStringLiteral("demo data needs an administrator");
+    // The login removes blanks from both ends of what is typed, so such a
+    // password could never be entered.
+    if (!options.adminNumber.isEmpty() && vr::trimBlanks(options.adminPassword) != options.adminPassword)
+        return QStringLiteral("the password must not begin or end with a blank");
+    return QString();
+}
+
+// The schema, the administrator and the demo rows, then COMMIT, inside the
+// transaction the caller began. The empty text on success.
+QString fill(Db &db, const QString &schema, const DatabaseOptions &options)
+{
+    bool ok = db.exec(schema);
+    if (ok && !options.adminNumber.isEmpty()) {
+        const QString hash = vr::hashPassword(options.adminPassword);
+        ok = !hash.isEmpty();
+        if (!ok)
+            db.error = QStringLiteral("cannot hash the password");
+        ok = ok && addStaff(db, options.adminName, options.adminNumber, hash, QStringLiteral("管理员"), QString());
+    }
+    ok = ok && (!options.demo || addDemo(db, options));
+    ok = ok && db.exec(QStringLiteral("COMMIT"));
+    if (ok)
+        return QString();
+    return db.error.isEmpty() ? QStringLiteral("cannot write the database") : db.error;
+}
+
+} // namespace
 
 QString createDatabase(const QString &path, const DatabaseOptions &options)
 {
@@ -245,15 +314,11 @@ QString createDatabase(const QString &path, const DatabaseOptions &options)
         return QStringLiteral("no database file given");
     if (QFileInfo::exists(path))
         return QStringLiteral("%1 already exists; it is not overwritten").arg(path);
-    const QString schema = schemaSql();
+    const QString schema = schemaSql(vr::SqlDialect::Product::SQLite);
     if (schema.isEmpty())
         return QStringLiteral("the schema is missing from the program");
-    if (options.adminNumber.isEmpty() && options.demo)
-        return QStringLiteral("demo data needs an administrator");
-    // The login removes blanks from both ends of what is typed, so such a
-    // password could never be entered.
-    if (!options.adminNumber.isEmpty() && vr::trimBlanks(options.adminPassword) != options.adminPassword)
-        return QStringLiteral("the password must not begin or end with a blank");
+    if (const QString refused = refusedOptions(options); !refused.isEmpty())
+        return refused;
 
     // Claim the name first, so that a file appearing meanwhile is not overwritten.
     const QByteArray native = QFile::encodeName(path);
@@ -264,29 +329,52 @@ QString createDatabase(const QString &path, const DatabaseOptions &options)
 
     QString error;
     {
-        Db db;
-        if (sqlite3_open_v2(native.constData(), &db.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        SqliteDb db;
+        if (sqlite3_open_v2(native.constData(), &db.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             error = QString::fromUtf8(db.db ? sqlite3_errmsg(db.db) : "cannot open the database");
-        } else if (!db.exec("BEGIN") || !db.exec(schema.toUtf8())) {
+        else if (!db.exec(QStringLiteral("BEGIN")))
             error = db.error;
-        } else {
-            bool ok = true;
-            if (!options.adminNumber.isEmpty()) {
-                const QString hash = vr::hashPassword(options.adminPassword);
-                ok = !hash.isEmpty();
-                if (!ok)
-                    db.error = QStringLiteral("cannot hash the password");
-                ok = ok && addStaff(db, options.adminName, options.adminNumber, hash,
-                                    QStringLiteral("管理员"), QString());
-            }
-            ok = ok && (!options.demo || addDemo(db, options));
-            ok = ok && db.exec("COMMIT");
-            if (!ok)
-                error = db.error.isEmpty() ? QStringLiteral("cannot write the database") : db.error;
-        }
+        else
+            error = fill(db, schema, options);
     }
     if (!error.isEmpty())
         QFile::remove(path);
+    return error;
+}
+
+QString createPostgreSqlDatabase(const QString &conninfo, const DatabaseOptions &options,
+                                 const std::function<QString()> &askPassword)
+{
+    const QString schema = schemaSql(vr::SqlDialect::Product::PostgreSQL);
+    if (schema.isEmpty())
+        return QStringLiteral("the schema is missing from the program");
+    if (const QString refused = refusedOptions(options); !refused.isEmpty())
+        return refused;
+
+    PostgreSqlDb db;
+    if (!db.session.connect(conninfo)) {
+        const QString password = db.session.neededPassword() && askPassword ? askPassword() : QString();
+        if (password.isEmpty() || !db.session.connect(conninfo, password))
+            return QStringLiteral("cannot connect: %1").arg(db.session.error());
+    }
+    QList<QStringList> rows;
+    if (!db.session.exec(QStringLiteral("SHOW server_encoding"), {}, &rows) || rows.isEmpty())
+        return db.session.error();
+    if (rows.first().first() != QLatin1String("UTF8"))
+        return QStringLiteral("the database's encoding is %1; the shop needs UTF8 (createdb -E UTF8 -T template0)")
+            .arg(rows.first().first());
+    // Everything in one transaction: a failure leaves the database as it was.
+    if (!db.exec(QStringLiteral("BEGIN")))
+        return db.error;
+    if (!db.session.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                        "WHERE table_schema = current_schema() AND table_name IN (?, ?, ?, ?)"),
+                         {"人员信息", "库存信息", "进货信息", "销售信息"}, &rows))
+        return db.session.error();
+    if (rows.first().first() != QLatin1String("0"))
+        return QStringLiteral("the database already holds the shop's tables; it is not changed");
+    const QString error = fill(db, schema, options);
+    if (!error.isEmpty())
+        db.session.exec(QStringLiteral("ROLLBACK"));
     return error;
 }
 

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "runtime/db/SqlDialect.h"
+
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace velmora {
 
@@ -19,8 +22,10 @@ struct DatabaseOptions {
     QDate today = QDate::currentDate();
 };
 
-// The schema of the shop's database (the resource :/sql/schema.sql).
-QString schemaSql();
+// The schema of the shop's database on `product` (the resources
+// :/sql/schema-sqlite.sql and :/sql/schema-postgresql.sql): the same tables,
+// columns, keys and unique indexes on both.
+QString schemaSql(vr::SqlDialect::Product product = vr::SqlDialect::Product::SQLite);
 
 // Creates the SQLite database file `path` from the schema, with what
 // `options` asks for, in one transaction. Refuses a path that exists (the
@@ -28,5 +33,16 @@ QString schemaSql();
 // went wrong; a half-made file is removed. A password that begins or ends
 // with a blank is refused: the login trims blanks from what is typed.
 QString createDatabase(const QString &path, const DatabaseOptions &options = {});
+
+// Creates the shop in the existing PostgreSQL database that the libpq
+// connection string `conninfo` names ("host=db.example dbname=shop
+// user=shop"), with what `options` asks for, in one transaction. The
+// password comes from the string, PGPASSWORD or ~/.pgpass; when the server
+// asks for one that none gave, `askPassword` (if any) is asked once.
+// Refuses a database that already holds any of the shop's tables (nothing
+// is changed) and one whose encoding is not UTF8. Answers the empty text on
+// success, else what went wrong.
+QString createPostgreSqlDatabase(const QString &conninfo, const DatabaseOptions &options = {},
+                                 const std::function<QString()> &askPassword = {});
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// velmora-mkdb: creates the shop's database file with one administrator.
+// velmora-mkdb: creates the shop's database, an SQLite file or the tables
+// in a PostgreSQL database, with one administrator.
 #include "CreateDatabase.h"
 
 #include <QCommandLineParser>
@@ -51,10 +52,17 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Creates the shop's SQLite database file with one administrator.\n"
+        "Creates the shop's SQLite database file, or the shop's tables in an existing, empty\n"
+        "PostgreSQL database (--postgresql), with one administrator.\n"
         "Without --password the password is asked on the terminal (not echoed)."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("the database file to create, e.g. appdata.db"));
+    const QCommandLineOption postgresql(
+        QStringLiteral("postgresql"),
+        QStringLiteral("instead of a file: the PostgreSQL database to create the shop in, as libpq connection "
+                       "values, e.g. \"host=db.example port=5432 dbname=shop user=shop\" (the database "
+                       "password from PGPASSWORD or ~/.pgpass, else asked on the terminal)"),
+        QStringLiteral("CONNECTION"));
     const QCommandLineOption admin(QStringLiteral("admin"), QStringLiteral("the administrator's staff number"),
                                    QStringLiteral("NUMBER"));
     const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("the administrator's name"),
@@ -65,12 +73,14 @@ int main(int argc, char *argv[])
                                       QStringLiteral("PASSWORD"));
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("add demo staff, products, purchases and sales"));
-    parser.addOptions({admin, name, password, demo});
+    parser.addOptions({admin, name, password, demo, postgresql});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
-    if (args.size() != 1 || !parser.isSet(admin) || !parser.isSet(name)) {
-        err << "usage: velmora-mkdb PATH --admin NUMBER --name NAME [--password PASSWORD] [--demo]\n";
+    const bool server = parser.isSet(postgresql);
+    if (args.size() != (server ? 0 : 1) || !parser.isSet(admin) || !parser.isSet(name)) {
+        err << "usage: velmora-mkdb PATH --admin NUMBER --name NAME [--password PASSWORD] [--demo]\n"
+               "       velmora-mkdb --postgresql CONNECTION --admin NUMBER --name NAME [--password PASSWORD] [--demo]\n";
         return 2;
     }
     velmora::DatabaseOptions options;
@@ -95,11 +105,16 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    const QString error = velmora::createDatabase(args.first(), options);
+    const auto askPassword = [] {
+        return isatty(STDIN_FILENO) ? readSecret("Database password: ") : QString();
+    };
+    const QString error = server ? velmora::createPostgreSqlDatabase(parser.value(postgresql), options, askPassword)
+                                 : velmora::createDatabase(args.first(), options);
     if (!error.isEmpty()) {
         err << "velmora-mkdb: " << error << "\n";
         return 1;
     }
-    QTextStream(stdout) << "created " << args.first() << (options.demo ? " with demo data" : "") << "\n";
+    QTextStream(stdout) << "created " << (server ? QStringLiteral("the shop in the PostgreSQL database") : args.first())
+                        << (options.demo ? " with demo data" : "") << "\n";
     return 0;
 }

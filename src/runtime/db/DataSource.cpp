@@ -3,7 +3,12 @@
 #include "runtime/db/OdbcInternal.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <odbcinst.h>
@@ -66,7 +71,54 @@ DataSource &DataSource::addSqliteDatabase(const QString &name, const QString &da
     return add(name, QStringLiteral("Database"), databaseFile)
         .add(name, QStringLiteral("NoCreat"), QStringLiteral("1"))
         .add(name, QStringLiteral("JournalMode"), QStringLiteral("WAL"))
-        .add(name, QStringLiteral("Timeout"), QStringLiteral("5000"));
+        .add(name, QStringLiteral("Timeout"), QString::number(kLockTimeoutMs));
+}
+
+DataSource &DataSource::addCredentials(const QString &name, SqlDialect::Product product, const QString &user,
+                                       const QString &password)
+{
+    const bool postgres = product == SqlDialect::Product::PostgreSQL;
+    return add(name, postgres ? QStringLiteral("Username") : QStringLiteral("Uid"), user)
+        .add(name, postgres ? QStringLiteral("Password") : QStringLiteral("PWD"), password);
+}
+
+DataSource &DataSource::addPostgreSqlSession(const QString &name)
+{
+    return add(name, QStringLiteral("ConnSettings"),
+               QStringLiteral("SET lock_timeout = %1; SET TIME ZONE %2").arg(kLockTimeoutMs).arg(sessionTimeZone()));
+}
+
+QString DataSource::sessionTimeZone()
+{
+    // A name goes into the session's SQL: only the characters zone names
+    // are made of.
+    const QString id = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_+/-]*$"));
+    if (plainName.match(id).hasMatch() && id != QLatin1String("localtime"))
+        return u'\'' + id + u'\'';
+    const int offset = QDateTime::currentDateTime().offsetFromUtc() / 60;
+    return QStringLiteral("INTERVAL '%1%2:%3' HOUR TO MINUTE")
+        .arg(QChar(offset < 0 ? u'-' : u'+'))
+        .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+        .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
+}
+
+SqlDialect::Product DataSource::productOfDriver(const QString &driver)
+{
+    QString library = driver.trimmed();
+    if (!library.contains(u'/')) {
+        // A registered driver's name; a name that is not registered answers nothing.
+        char buf[1024] = {};
+        const QByteArray section = library.toUtf8();
+        if (SQLGetPrivateProfileString(section.constData(), "Driver", "", buf, sizeof buf, "ODBCINST.INI") > 0 && buf[0])
+            library = QString::fromLocal8Bit(buf);
+    }
+    const QString file = QFileInfo(library).fileName();
+    if (file.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
+        return SqlDialect::Product::SQLite;
+    if (file.startsWith(QLatin1String("psqlodbc"), Qt::CaseInsensitive))
+        return SqlDialect::Product::PostgreSQL;
+    return SqlDialect::Product::Generic;
 }
 
 QString DataSource::userFilePath()

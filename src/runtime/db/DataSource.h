@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "runtime/db/SqlDialect.h"
+
 #include <QList>
 #include <QString>
 
@@ -14,9 +16,16 @@ namespace vr {
 //
 // The caller decides the values and their order; a data source for the
 // SQLite driver is typically
-//   addSource("Appdata", driver) ... addSqliteDatabase("Appdata", "/dir/appdata.db").
+//   addSource("Appdata", driver) ... addSqliteDatabase("Appdata", "/dir/appdata.db"),
+// one for PostgreSQL
+//   addSource("Appdata", driver).addCredentials("Appdata", Product::PostgreSQL, user, password)
+//   ... (Servername, Port, Database) ... addPostgreSqlSession("Appdata").
 class DataSource {
 public:
+    // How long a statement waits for a lock another connection holds
+    // before it fails, on every database product.
+    static constexpr int kLockTimeoutMs = 5000;
+
     DataSource &add(const QString &section, const QString &key, const QString &value);
 
     // Lists `name` under "ODBC Data Sources" and names its driver library:
@@ -28,6 +37,18 @@ public:
     // and "Timeout=5000" (another program's open read or brief write lock
     // does not make a write here fail at once).
     DataSource &addSqliteDatabase(const QString &name, const QString &databaseFile);
+    // The database user and password under the keys the product's driver
+    // reads from a data source: psqlODBC "Username" and "Password" (it
+    // ignores "Uid" and "PWD" there); any other driver the ODBC names "Uid"
+    // and "PWD" (the SQLite driver reads none).
+    DataSource &addCredentials(const QString &name, SqlDialect::Product product, const QString &user,
+                               const QString &password);
+    // What psqlODBC runs at the start of every session ("ConnSettings"):
+    // lock_timeout kLockTimeoutMs, so that a statement blocked by another
+    // session's lock fails instead of waiting without limit, and the time
+    // zone of this machine (sessionTimeZone()), so that CURRENT_DATE is the
+    // seat's local date as SQLite's date('now', 'localtime') is.
+    DataSource &addPostgreSqlSession(const QString &name);
 
     // Performs the writes in their order, then restricts the file to its
     // owner (mode 0600), since it may hold a password. One flag per write:
@@ -42,6 +63,17 @@ public:
     // The installed SQLite ODBC driver library: the Debian path when it
     // exists, else what odbcinst.ini gives for "SQLite3", else the Debian path.
     static QString defaultSqliteDriver();
+
+    // The database product a driver library serves, told from its file
+    // name: "...sqlite..." SQLite, "psqlodbc..." PostgreSQL, anything else
+    // Generic. A driver given by the name it is registered under in
+    // odbcinst.ini ("PostgreSQL Unicode") is looked up there first.
+    static SqlDialect::Product productOfDriver(const QString &driver);
+
+    // This machine's time zone as PostgreSQL's SET TIME ZONE takes it: its
+    // name ("'Asia/Shanghai'"), or, for a zone without a usable name, its
+    // current offset from UTC ("INTERVAL '+08:00' HOUR TO MINUTE").
+    static QString sessionTimeZone();
 
 private:
     struct Write {

@@ -8,6 +8,7 @@
 #include "runtime/security/PasswordHash.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTest>
@@ -17,7 +18,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <thread>
+#include <time.h>
 
+using velmora::test::Backend;
 using velmora::test::TestDatabase;
 using vr::ColumnSpec;
 using vr::Decimal;
@@ -55,6 +58,28 @@ QList<QPair<QString, QString>> iniEntries(const QString &path)
     }
     return out;
 }
+
+// Points ODBCINI at `path` while it lives.
+class OdbcIniOverride {
+public:
+    explicit OdbcIniOverride(const QString &path)
+        : m_saved(qgetenv("ODBCINI"))
+    {
+        qputenv("ODBCINI", QFile::encodeName(path));
+    }
+    ~OdbcIniOverride()
+    {
+        if (m_saved.isEmpty())
+            qunsetenv("ODBCINI");
+        else
+            qputenv("ODBCINI", m_saved);
+    }
+    OdbcIniOverride(const OdbcIniOverride &) = delete;
+    OdbcIniOverride &operator=(const OdbcIniOverride &) = delete;
+
+private:
+    QByteArray m_saved;
+};
 
 // The staff members A001 张三 (管理员) and A002 李四 (销售员).
 void addTwoStaff(TestDatabase &db)
@@ -99,9 +124,14 @@ private:
 
 } // namespace
 
+// Every test runs once on SQLite and once on PostgreSQL; SQLite's own
+// behaviour (its file, its journal, its typing) is tested on SQLite only.
 class TestDb : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { velmora::test::addBackendRows(); }
+    void init() { VELMORA_BACKEND_ROW(); }
+
     void connectStringOfConnectionParameters_data();
     void connectStringOfConnectionParameters();
     void connectsThroughTheDataSource();
@@ -126,20 +156,26 @@ private slots:
     void decimalArithmeticInSqlStaysExact();
     void datesAreStoredAsIsoText();
     void defaultDateIsToday();
+    void defaultDateIsTheSeatsLocalDate_data();
+    void defaultDateIsTheSeatsLocalDate();
     void nullsBindAndReadBack();
     void executeReportsRowsAffected();
     void generatedKeyIsReadBack();
     void yearMonthEscapesAreRewritten_data();
     void yearMonthEscapesAreRewritten();
-    void yearMonthEscapesRunOnSqlite();
+    void yearMonthEscapesRun();
     void cursorFetchesInBlocks();
     void cursorReadsLongTextsInFull();
     void cursorTypesFromTheDriver();
     void secondConnectionWritesDuringAnOpenRead();
     void readerSeesOtherCommitsAndCanWrite();
     void writeWaitsForABrieflyHeldLock();
+    void lockWaitEndsAfterTheTimeout();
     void dataSourceWrittenInOrderAndOverwritten();
     void dataSourceFileIsPrivate();
+    void credentialsUnderTheDriversKeys_data();
+    void credentialsUnderTheDriversKeys();
+    void postgreSqlReadsOnlyItsOwnCredentialKeys();
 };
 
 void TestDb::connectStringOfConnectionParameters_data()
@@ -170,10 +206,11 @@ void TestDb::connectsThroughTheDataSource()
     Transaction sqlca;
     sqlca.dbms = QStringLiteral("ODBC");
     sqlca.autoCommit = false;
-    sqlca.dbParm = QStringLiteral("ConnectString='DSN=Appdata'");
+    sqlca.dbParm = db.connectParm();
     QCOMPARE(sqlca.connect(), 0);
     QVERIFY(sqlca.isConnected());
-    QCOMPARE(sqlca.dialect().product(), vr::SqlDialect::Product::SQLite);
+    QCOMPARE(sqlca.dialect().product(),
+             db.isSqlite() ? vr::SqlDialect::Product::SQLite : vr::SqlDialect::Product::PostgreSQL);
     QCOMPARE(sqlca.connect(), -1); // already connected
     QCOMPARE(sqlca.disconnect(), 0);
     QVERIFY(!sqlca.isConnected());
@@ -181,6 +218,7 @@ void TestDb::connectsThroughTheDataSource()
 
 void TestDb::connectFailsForAMissingFileAndCreatesNothing()
 {
+    VELMORA_SQLITE_ONLY();
     TestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.errorText()));
     const QString missing = db.dir() + QStringLiteral("/missing.db");
@@ -253,10 +291,15 @@ void TestDb::errorKeepsTheProgramsMessageApart_data()
     QTest::addColumn<QString>("sqlState");
     QTest::addColumn<int>("nativeCode");
     QTest::addColumn<QString>("driverText");
+    QTest::addColumn<QString>("pgSqlState");  // on PostgreSQL, whose native codes mean nothing here
+    QTest::addColumn<QString>("pgDriverText");
     QTest::newRow("the driver's failure") << "select 姓名 from no_such_table" << true << "" << "HY000" << 1
-                                          << "no such table: no_such_table";
-    QTest::newRow("more than one row") << "select 姓名 from 人员信息" << true << "查询返回了不止一行" << "" << 0 << "";
-    QTest::newRow("not connected") << "select 姓名 from 人员信息" << false << "没有连接到数据库" << "" << 0 << "";
+                                          << "no such table: no_such_table" << "42P01"
+                                          << "relation \"no_such_table\" does not exist";
+    QTest::newRow("more than one row") << "select 姓名 from 人员信息" << true << "查询返回了不止一行" << "" << 0 << ""
+                                       << "" << "";
+    QTest::newRow("not connected") << "select 姓名 from 人员信息" << false << "没有连接到数据库" << "" << 0 << ""
+                                   << "" << "";
 }
 
 void TestDb::errorKeepsTheProgramsMessageApart()
@@ -269,6 +312,12 @@ void TestDb::errorKeepsTheProgramsMessageApart()
     QFETCH(QString, driverText);
     TestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    if (!db.isSqlite()) {
+        QFETCH(QString, pgSqlState);
+        QFETCH(QString, pgDriverText);
+        sqlState = pgSqlState;
+        driverText = pgDriverText;
+    }
     addTwoStaff(db);
     std::unique_ptr<Transaction> sqlca = connected ? db.connect() : std::make_unique<Transaction>();
     QVERIFY(sqlca);
@@ -277,7 +326,8 @@ void TestDb::errorKeepsTheProgramsMessageApart()
     const vr::DbError &e = sqlca->lastError();
     QCOMPARE(e.message, message);
     QCOMPARE(e.sqlState(), sqlState);
-    QCOMPARE(e.nativeCode(), nativeCode);
+    if (db.isSqlite())
+        QCOMPARE(e.nativeCode(), nativeCode);
     QCOMPARE(e.statement, sql);
     if (driverText.isEmpty()) {
         QVERIFY(e.diagnostics.isEmpty());  // nothing made up in the driver's name
@@ -294,16 +344,19 @@ void TestDb::failureIsLoggedWithoutBoundValues_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("logged");  // what the warning must carry besides the statement
+    QTest::addColumn<QString>("pgLogged");  // the same from PostgreSQL
     QTest::newRow("insert refused by a unique key")
-        << "insert into 人员信息 (人员编号, 登陆密码, 备注) values (?, ?, ?)" << "execute" << "UNIQUE constraint failed";
+        << "insert into 人员信息 (人员编号, 登陆密码, 备注) values (?, ?, ?)" << "execute" << "UNIQUE constraint failed"
+        << "duplicate key value violates unique constraint";
     QTest::newRow("update of a missing table")
-        << "update no_such_table set 登陆密码 = ?, 备注 = ? where 人员编号 = ?" << "execute" << "no such table";
+        << "update no_such_table set 登陆密码 = ?, 备注 = ? where 人员编号 = ?" << "execute" << "no such table"
+        << "relation \"no_such_table\" does not exist";
     QTest::newRow("select of more than one row")
         << "select 姓名 from 人员信息 where 人员编号 >= ? and 登陆密码 <> ? and coalesce(备注, '') <> ?" << "select"
-        << "查询返回了不止一行";
+        << "查询返回了不止一行" << "查询返回了不止一行";
     QTest::newRow("cursor on a missing column")
         << "select no_such_column from 人员信息 where 人员编号 = ? and 登陆密码 = ? and 备注 = ?" << "open"
-        << "no such column";
+        << "no such column" << "column \"no_such_column\" does not exist";
 }
 
 void TestDb::failureIsLoggedWithoutBoundValues()
@@ -311,8 +364,11 @@ void TestDb::failureIsLoggedWithoutBoundValues()
     QFETCH(QString, sql);
     QFETCH(QString, operation);
     QFETCH(QString, logged);
+    QFETCH(QString, pgLogged);
     TestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    if (!db.isSqlite())
+        logged = pgLogged;
     addTwoStaff(db);
     auto sqlca = db.connect();
     QVERIFY(sqlca);
@@ -433,9 +489,10 @@ void TestDb::guardRollsBackAFailedCommit()
     TestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.errorText()));
     // A deferred foreign key is checked only by COMMIT, which then fails
-    // and leaves the transaction open.
+    // and leaves the transaction open (SQLite) or ended (PostgreSQL). The
+    // SQLite driver enforces foreign keys only when asked to.
     vr::DataSource foreignKeys;
-    foreignKeys.add(QString::fromLatin1(TestDatabase::kDataSource), QStringLiteral("FKSupport"), QStringLiteral("1"));
+    foreignKeys.add(db.dataSource(), QStringLiteral("FKSupport"), QStringLiteral("1"));
     QVERIFY(!foreignKeys.write().contains(false));
     QVERIFY2(db.exec(QStringLiteral("CREATE TABLE 检查 (人员 integer REFERENCES 人员信息(编号) DEFERRABLE INITIALLY DEFERRED)")),
              qPrintable(db.sqlError()));
@@ -453,8 +510,7 @@ void TestDb::guardRollsBackAFailedCommit()
     // The connection saves again, and nothing of a failed commit is in it.
     QCOMPARE(sqlca->execute(QStringLiteral("insert into 库存信息 (商品编码) values (?)"), {QStringLiteral("P2")}), 0);
     QCOMPARE(sqlca->commit(), 0);
-    QCOMPARE(db.scalar(QStringLiteral("select group_concat(商品编码) from (select 商品编码 from 库存信息 order by 商品编码)")),
-             stored);
+    QCOMPARE(db.joined(QStringLiteral("select 商品编码 from 库存信息 order by 商品编码")), stored);
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from 检查")), QStringLiteral("0"));
 }
 
@@ -609,8 +665,11 @@ void TestDb::datesAreStoredAsIsoText()
     QCOMPARE(sqlca->execute(QStringLiteral("insert into 销售信息 (销售人员, 时间) values (?, ?)"),
                             {QStringLiteral("S1"), QDate(2011, 3, 5)}), 0);
     QCOMPARE(sqlca->commit(), 0);
-    const QList<QStringList> rows = db.query(QStringLiteral("select 时间, typeof(时间) from 销售信息"));
-    QCOMPARE(rows, (QList<QStringList>{{QStringLiteral("2011-03-05"), QStringLiteral("text")}}));
+    // SQLite keeps the text; PostgreSQL a date, which it shows the same.
+    const QList<QStringList> rows = db.query(db.isSqlite() ? QStringLiteral("select 时间, typeof(时间) from 销售信息")
+                                                           : QStringLiteral("select 时间, pg_typeof(时间) from 销售信息"));
+    QCOMPARE(rows, (QList<QStringList>{{QStringLiteral("2011-03-05"), db.isSqlite() ? QStringLiteral("text")
+                                                                                   : QStringLiteral("date")}}));
 
     QList<Value> into;
     QCOMPARE(sqlca->selectInto(QStringLiteral("select 时间 from 销售信息 where 时间 = ?"), {QDate(2011, 3, 5)}, &into,
@@ -625,8 +684,9 @@ void TestDb::datesAreStoredAsIsoText()
     QCOMPARE(sqlca->execute(QStringLiteral("insert into 销售信息 (销售人员, 时间) values (?, ?)"),
                             {QStringLiteral("S2"), QDateTime(QDate(2011, 3, 6), QTime(8, 9, 10))}), 0);
     QCOMPARE(sqlca->commit(), 0);
+    // A date column of PostgreSQL keeps only the date.
     QCOMPARE(db.scalar(QStringLiteral("select 时间 from 销售信息 where 销售人员 = 'S2'")),
-             QStringLiteral("2011-03-06 08:09:10"));
+             db.isSqlite() ? QStringLiteral("2011-03-06 08:09:10") : QStringLiteral("2011-03-06"));
 }
 
 void TestDb::defaultDateIsToday()
@@ -643,6 +703,52 @@ void TestDb::defaultDateIsToday()
     QVERIFY(into.at(2).isNull());
 }
 
+void TestDb::defaultDateIsTheSeatsLocalDate_data()
+{
+    // A seat whose local date is not the date in UTC (the test server's
+    // time zone): ahead of UTC late in the UTC day, behind it early.
+    QTest::addColumn<QByteArray>("lateZone");
+    QTest::addColumn<QByteArray>("earlyZone");
+    QTest::addColumn<QString>("lateSession");  // the zones as the session is given them
+    QTest::addColumn<QString>("earlySession");
+    QTest::newRow("a zone by its name") << QByteArray("Pacific/Kiritimati") << QByteArray("Etc/GMT+12")
+                                        << "'Pacific/Kiritimati'" << "'Etc/GMT+12'";
+    QTest::newRow("a zone without a name: its offset") << QByteArray("<+14>-14") << QByteArray("<-12>+12")
+                                                       << "INTERVAL '+14:00' HOUR TO MINUTE"
+                                                       << "INTERVAL '-12:00' HOUR TO MINUTE";
+}
+
+void TestDb::defaultDateIsTheSeatsLocalDate()
+{
+    QFETCH(QByteArray, lateZone);
+    QFETCH(QByteArray, earlyZone);
+    QFETCH(QString, lateSession);
+    QFETCH(QString, earlySession);
+    const QByteArray savedTz = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    const bool late = QDateTime::currentDateTimeUtc().time().hour() >= 12;
+    qputenv("TZ", late ? lateZone : earlyZone);
+    tzset();
+    const QDate local = QDate::currentDate();
+    const QString session = vr::DataSource::sessionTimeZone();
+    TestDatabase db;  // its data source written with the seat's time zone
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    auto sqlca = db.connect();
+    QVERIFY(sqlca);
+    QCOMPARE(sqlca->execute(QStringLiteral("insert into 销售信息 (销售人员) values (?)"), {QStringLiteral("S1")}), 0);
+    QList<Value> into;
+    QCOMPARE(sqlca->selectInto(QStringLiteral("select 时间 from 销售信息"), {}, &into, {ColumnSpec::date()}), 0);
+    sqlca.reset();
+    if (hadTz)
+        qputenv("TZ", savedTz);
+    else
+        qunsetenv("TZ");
+    tzset();
+    QVERIFY(local != QDateTime::currentDateTimeUtc().date());
+    QCOMPARE(into.first(), Value(local));
+    QCOMPARE(session, late ? lateSession : earlySession);
+}
+
 void TestDb::nullsBindAndReadBack()
 {
     TestDatabase db;
@@ -652,8 +758,11 @@ void TestDb::nullsBindAndReadBack()
     QCOMPARE(sqlca->execute(QStringLiteral("insert into 库存信息 (商品名称, 商品编码, 商品数量, 备注) values (?, ?, ?, ?)"),
                             {Value(), QStringLiteral("P"), Value(), Value(QString())}), 0);
     QCOMPARE(sqlca->commit(), 0);
-    QCOMPARE(db.query(QStringLiteral("select typeof(商品名称), typeof(商品数量), typeof(备注) from 库存信息")),
-             (QList<QStringList>{{QStringLiteral("null"), QStringLiteral("null"), QStringLiteral("text")}}));
+    QCOMPARE(db.query(QStringLiteral("select case when 商品名称 is null then 'null' else 'value' end, "
+                                     "case when 商品数量 is null then 'null' else 'value' end, "
+                                     "case when 备注 is null then 'null' when 备注 = '' then 'empty' else 'text' end "
+                                     "from 库存信息")),
+             (QList<QStringList>{{QStringLiteral("null"), QStringLiteral("null"), QStringLiteral("empty")}}));
     QList<Value> into;
     QCOMPARE(sqlca->selectInto(QStringLiteral("select 商品名称, 商品数量, 备注 from 库存信息"), {}, &into,
                                {ColumnSpec::text(), ColumnSpec::decimal(2), ColumnSpec::text()}), 0);
@@ -725,7 +834,7 @@ void TestDb::yearMonthEscapesAreRewritten()
     QCOMPARE(vr::SqlDialect::create(vr::SqlDialect::Product::PostgreSQL)->rewrite(sql), sql);
 }
 
-void TestDb::yearMonthEscapesRunOnSqlite()
+void TestDb::yearMonthEscapesRun()
 {
     TestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.errorText()));
@@ -746,11 +855,14 @@ void TestDb::cursorFetchesInBlocks()
 {
     TestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.errorText()));
-    QVERIFY(db.exec(QStringLiteral(
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1234) "
-        "insert into 销售信息 (销售人员, 商品名称, 单价, 数量, 时间, 备注) "
-        "select '人员' || i, 'P' || (i % 7), (i % 100) + 0.25, i % 3, date('2011-01-01', '+' || i || ' days'), "
-        "case when i % 10 = 0 then null else '备注' end from n")));
+    const QString rows = db.isSqlite()
+        ? QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1234) "
+                         "select '人员' || i, 'P' || (i % 7), (i % 100) + 0.25, i % 3, "
+                         "date('2011-01-01', '+' || i || ' days'), case when i % 10 = 0 then null else '备注' end from n")
+        : QStringLiteral("select '人员' || i, 'P' || (i % 7), (i % 100) + 0.25, i % 3, date '2011-01-01' + i, "
+                         "case when i % 10 = 0 then null else '备注' end from generate_series(1, 1234) as n(i)");
+    QVERIFY2(db.exec(QStringLiteral("insert into 销售信息 (销售人员, 商品名称, 单价, 数量, 时间, 备注) ") + rows),
+             qPrintable(db.sqlError()));
     auto sqlca = db.connect();
     QVERIFY(sqlca);
     const QList<ColumnSpec> types{ColumnSpec::longInt(), ColumnSpec::text(), ColumnSpec::text(), ColumnSpec::decimal(2),
@@ -786,18 +898,20 @@ void TestDb::cursorReadsLongTextsInFull()
     TestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.errorText()));
     const QString longText = QString(QStringLiteral("长")).repeated(3000) + QStringLiteral("尾");
-    QVERIFY(db.exec(QStringLiteral("insert into 库存信息 (商品编码, 备注) values ('P1', 'short'), ('P2', ?), ('P3', 'x')"),
+    // A table of its own: the shop's texts are at most 50 characters wide.
+    QVERIFY(db.exec(QStringLiteral("create table 长文本 (商品编码 varchar(10), 备注 varchar(4000))")));
+    QVERIFY(db.exec(QStringLiteral("insert into 长文本 (商品编码, 备注) values ('P1', 'short'), ('P2', ?), ('P3', 'x')"),
                     {longText}));
     auto sqlca = db.connect();
     QVERIFY(sqlca);
-    vr::Cursor c = sqlca->open(QStringLiteral("select 商品编码, 备注 from 库存信息 order by 商品编码"));
+    vr::Cursor c = sqlca->open(QStringLiteral("select 商品编码, 备注 from 长文本 order by 商品编码"));
     QStringList remarks;
     while (c.next())
         remarks << *c.value(1).text();
     QVERIFY(!c.hasError());
     QCOMPARE(remarks, (QStringList{QStringLiteral("short"), longText, QStringLiteral("x")}));
     // Read as a whole column of the block, too.
-    vr::Cursor blocks = sqlca->open(QStringLiteral("select 商品编码, 备注 from 库存信息 order by 商品编码"));
+    vr::Cursor blocks = sqlca->open(QStringLiteral("select 商品编码, 备注 from 长文本 order by 商品编码"));
     QVERIFY(blocks.fetchBlock());
     QCOMPARE(blocks.rowsInBlock(), 3);
     const vr::Cursor::Block remarkColumn = blocks.block(1);
@@ -808,7 +922,7 @@ void TestDb::cursorReadsLongTextsInFull()
     QVERIFY(!blocks.fetchBlock());
     QVERIFY(!blocks.hasError());
     QList<Value> into;
-    QCOMPARE(sqlca->selectInto(QStringLiteral("select 备注 from 库存信息 where 商品编码 = 'P2'"), {}, &into), 0);
+    QCOMPARE(sqlca->selectInto(QStringLiteral("select 备注 from 长文本 where 商品编码 = 'P2'"), {}, &into), 0);
     QCOMPARE(into.first(), Value(longText));
 }
 
@@ -831,10 +945,14 @@ void TestDb::cursorTypesFromTheDriver()
     QCOMPARE(c.value(4), Value(dec("7.50")));
     QVERIFY(!c.next());
 
-    // An expression the driver calls an integer keeps its fraction.
+    // An expression the SQLite driver calls an integer keeps its fraction;
+    // PostgreSQL's is a decimal with its places.
     QList<Value> into;
     QCOMPARE(sqlca->selectInto(QStringLiteral("select 花销 * 1, 数量 * 2 from 进货信息"), {}, &into), 0);
-    QCOMPARE(into, (QList<Value>{Value(dec("7.5")), Value(6)}));
+    if (db.isSqlite())
+        QCOMPARE(into, (QList<Value>{Value(dec("7.5")), Value(6)}));
+    else
+        QCOMPARE(into, (QList<Value>{Value(dec("7.50")), Value(dec("6.00"))}));
 }
 
 void TestDb::secondConnectionWritesDuringAnOpenRead()
@@ -844,7 +962,8 @@ void TestDb::secondConnectionWritesDuringAnOpenRead()
     db.exec(QStringLiteral("insert into 库存信息 (商品编码) values ('P1')"));
     auto reader = db.connect();
     QVERIFY(reader);
-    QCOMPARE(db.scalar(QStringLiteral("pragma journal_mode")), QStringLiteral("wal"));
+    if (db.isSqlite())
+        QCOMPARE(db.scalar(QStringLiteral("pragma journal_mode")), QStringLiteral("wal"));
     QList<Value> into;
     QCOMPARE(reader->selectInto(QStringLiteral("select count(*) from 库存信息"), {}, &into, {ColumnSpec::longInt()}), 0);
     vr::Cursor open = reader->open(QStringLiteral("select 商品编码 from 库存信息"));
@@ -889,38 +1008,65 @@ void TestDb::readerSeesOtherCommitsAndCanWrite()
 
 void TestDb::writeWaitsForABrieflyHeldLock()
 {
-    // Another program holds the write lock for a moment: the busy timeout
-    // of the data source lets the write wait for it instead of failing.
+    // Another seat holds the row for a moment: the write waits for it
+    // instead of failing.
     TestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    QVERIFY(db.exec(QStringLiteral("insert into 库存信息 (商品编码, 商品数量) values ('P1', 10)")));
     auto sqlca = db.connect();
-    QVERIFY(sqlca);
-    QCOMPARE(db.scalar(QStringLiteral("pragma journal_mode")), QStringLiteral("wal"));
+    auto other = db.connect();
+    QVERIFY(sqlca && other);
+    if (db.isSqlite())
+        QCOMPARE(db.scalar(QStringLiteral("pragma journal_mode")), QStringLiteral("wal"));
+    const QString take = QStringLiteral("update 库存信息 set 商品数量 = 商品数量 - ? where 商品编码 = ?");
     std::atomic<bool> locked{false};
-    std::thread other([&] {
-        sqlite3 *h = nullptr;
-        sqlite3_open_v2(QFile::encodeName(db.databasePath()).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(h, "BEGIN IMMEDIATE; INSERT INTO 库存信息 (商品编码) VALUES ('other')", nullptr, nullptr, nullptr);
+    int otherRc = -2;
+    std::thread seat([&] {
+        otherRc = other->execute(take, {3, QStringLiteral("P1")});
         locked = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(h);
+        if (otherRc == 0)
+            otherRc = other->commit();
     });
     while (!locked)
         std::this_thread::yield();
-    const int rc = sqlca->execute(QStringLiteral("insert into 库存信息 (商品编码) values (?)"), {QStringLiteral("mine")});
-    other.join();
+    const int rc = sqlca->execute(take, {2, QStringLiteral("P1")});
+    seat.join();
+    QCOMPARE(otherRc, 0);
     QCOMPARE(rc, 0);
     QCOMPARE(sqlca->commit(), 0);
-    QCOMPARE(db.scalar(QStringLiteral("select count(*) from 库存信息")), QStringLiteral("2"));
+    QCOMPARE(db.scalar(QStringLiteral("select 商品数量 from 库存信息")), QStringLiteral("5"));
+}
+
+void TestDb::lockWaitEndsAfterTheTimeout()
+{
+    // Another seat keeps its change open: the write gives up after the
+    // lock timeout, and the connection works on once the other seat is done.
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    QVERIFY(db.exec(QStringLiteral("insert into 库存信息 (商品编码, 商品数量) values ('P1', 10)")));
+    auto sqlca = db.connect();
+    auto other = db.connect();
+    QVERIFY(sqlca && other);
+    const QString take = QStringLiteral("update 库存信息 set 商品数量 = 商品数量 - ? where 商品编码 = ?");
+    QCOMPARE(other->execute(take, {3, QStringLiteral("P1")}), 0);
+    QElapsedTimer waited;
+    waited.start();
+    QCOMPARE(sqlca->execute(take, {2, QStringLiteral("P1")}), -1);
+    QVERIFY2(waited.elapsed() >= vr::DataSource::kLockTimeoutMs - 1000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY(!sqlca->sqlerrtext().isEmpty());
+    QCOMPARE(sqlca->rollback(), 0);
+    QCOMPARE(other->commit(), 0);
+    QCOMPARE(sqlca->execute(take, {2, QStringLiteral("P1")}), 0);
+    QCOMPARE(sqlca->commit(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("select 商品数量 from 库存信息")), QStringLiteral("5"));
 }
 
 void TestDb::dataSourceWrittenInOrderAndOverwritten()
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("odbc.ini"));
-    const QByteArray saved = qgetenv("ODBCINI");
-    qputenv("ODBCINI", QFile::encodeName(ini));
+    const OdbcIniOverride odbcIni(ini);
     const QString cwd = QStringLiteral("/home/shop");
     vr::DataSource source;
     source.add(QStringLiteral("ODBC Data Sources"), QStringLiteral("Appdata"), QStringLiteral("Appdata"))
@@ -953,11 +1099,6 @@ void TestDb::dataSourceWrittenInOrderAndOverwritten()
     QTest::qWait(1100); // unixODBC notices a changed file by its modification time (seconds)
     QCOMPARE(source.write(), QList<bool>(7, true));
     QCOMPARE(iniEntries(ini), expected);
-
-    if (saved.isEmpty())
-        qunsetenv("ODBCINI");
-    else
-        qputenv("ODBCINI", saved);
 }
 
 void TestDb::dataSourceFileIsPrivate()
@@ -974,6 +1115,71 @@ void TestDb::dataSourceFileIsPrivate()
     QVERIFY(db.writeDataSource());
     QCOMPARE(::stat(QFile::encodeName(db.odbcIniPath()).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, 0600u);
+}
+
+void TestDb::credentialsUnderTheDriversKeys_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<int>("product");
+    QTest::addColumn<QString>("userKey");
+    QTest::addColumn<QString>("passwordKey");
+    const auto sqlite = int(vr::SqlDialect::Product::SQLite);
+    const auto postgres = int(vr::SqlDialect::Product::PostgreSQL);
+    QTest::newRow("SQLite driver") << "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so" << sqlite << "Uid" << "PWD";
+    QTest::newRow("psqlODBC, Unicode") << "/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so" << postgres << "Username"
+                                       << "Password";
+    QTest::newRow("psqlODBC, ANSI") << "/opt/lib/psqlodbca.so" << postgres << "Username" << "Password";
+    QTest::newRow("another driver") << "/opt/lib/libmaodbc.so" << int(vr::SqlDialect::Product::Generic) << "Uid"
+                                    << "PWD";
+}
+
+void TestDb::credentialsUnderTheDriversKeys()
+{
+    QFETCH(QString, driver);
+    QFETCH(int, product);
+    QFETCH(QString, userKey);
+    QFETCH(QString, passwordKey);
+    QCOMPARE(int(vr::DataSource::productOfDriver(driver)), product);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("odbc.ini"));
+    const OdbcIniOverride odbcIni(ini);
+    vr::DataSource source;
+    source.addSource(QStringLiteral("Shop"), driver)
+        .addCredentials(QStringLiteral("Shop"), vr::DataSource::productOfDriver(driver), QStringLiteral("shop"),
+                        QStringLiteral("s3;cret"));
+    QCOMPARE(source.write(), QList<bool>(4, true));
+    const QList<QPair<QString, QString>> entries = iniEntries(ini);
+    QVERIFY(entries.contains(qMakePair(QStringLiteral("Shop/") + userKey, QStringLiteral("shop"))));
+    QVERIFY(entries.contains(qMakePair(QStringLiteral("Shop/") + passwordKey, QStringLiteral("s3;cret"))));
+    QCOMPARE(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+}
+
+void TestDb::postgreSqlReadsOnlyItsOwnCredentialKeys()
+{
+    // psqlODBC takes the password from "Password" alone; under "PWD" it
+    // tries without one, which the server refuses.
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    if (db.isSqlite())
+        QSKIP("the SQLite driver reads no credentials");
+    QVERIFY(db.connect());
+    // The same values under the ODBC names, as a data source of its own.
+    vr::DataSource odbcNames;
+    const QString prefix = db.dataSource() + u'/';
+    for (const auto &[key, value] : iniEntries(db.odbcIniPath())) {
+        if (!key.startsWith(prefix))
+            continue;
+        const QString name = key.mid(prefix.size());
+        odbcNames.add(QStringLiteral("OdbcNames"),
+                      name == QLatin1String("Username") ? QStringLiteral("Uid")
+                      : name == QLatin1String("Password") ? QStringLiteral("PWD") : name,
+                      value);
+    }
+    QVERIFY(!odbcNames.write().contains(false));
+    Transaction sqlca;
+    sqlca.dbParm = QStringLiteral("ConnectString='DSN=OdbcNames'");
+    QVERIFY(sqlca.connect() < 0);
+    QVERIFY2(sqlca.sqlerrtext().contains(QLatin1String("no password supplied")), qPrintable(sqlca.sqlerrtext()));
 }
 
 QTEST_GUILESS_MAIN(TestDb)

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CreateDatabase.h"
+#include "PgCluster.h"
+#include "PgSession.h"
 #include "TestDatabase.h"
 
 #include "runtime/security/PasswordHash.h"
@@ -19,6 +21,10 @@ private slots:
     void refusesBadArguments();
     void readsThePasswordFromInput();
     void demoStockEqualsPurchasesMinusSales();
+    void schemasOfBothProductsAgree();
+    void createsTheShopInAPostgreSqlDatabase();
+    void refusesAPostgreSqlDatabaseThatHoldsTheTables();
+    void refusesAPostgreSqlDatabaseNotInUtf8();
 };
 
 namespace {
@@ -31,9 +37,15 @@ QByteArray fileHash(const QString &path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-int runMkdb(const QStringList &args, QByteArray *err = nullptr, const QByteArray &input = {})
+int runMkdb(const QStringList &args, QByteArray *err = nullptr, const QByteArray &input = {},
+            const QString &databasePassword = QString())
 {
     QProcess p;
+    if (!databasePassword.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGPASSWORD"), databasePassword);
+        p.setProcessEnvironment(env);
+    }
     p.start(QStringLiteral(VELMORA_MKDB), args);
     if (!p.waitForStarted())
         return -100;
@@ -44,6 +56,48 @@ int runMkdb(const QStringList &args, QByteArray *err = nullptr, const QByteArray
         *err = p.readAllStandardError();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -101;
 }
+
+// What a database holds of the shop's schema, one line per column and per
+// index, in the terms both products share: "table.column type [key]" and
+// "table index name [unique] (columns)".
+QStringList describeSchema(velmora::test::TestDatabase &db)
+{
+    QStringList out;
+    for (const char *table : {"人员信息", "库存信息", "进货信息", "销售信息"}) {
+        const QString t = QString::fromUtf8(table);
+        const QList<QStringList> columns = db.isSqlite()
+            ? db.query(QStringLiteral("SELECT name, lower(type), pk FROM pragma_table_info(?) ORDER BY cid"), {t})
+            : db.query(QStringLiteral(
+                  "SELECT c.column_name, CASE c.data_type WHEN 'character varying' THEN "
+                  "'varchar(' || c.character_maximum_length || ')' WHEN 'numeric' THEN "
+                  "'decimal(' || c.numeric_precision || ',' || c.numeric_scale || ')' ELSE c.data_type END, "
+                  "CASE WHEN k.column_name IS NULL THEN 0 ELSE 1 END "
+                  "FROM information_schema.columns c LEFT JOIN (information_schema.table_constraints tc "
+                  "JOIN information_schema.key_column_usage k ON k.constraint_name = tc.constraint_name "
+                  "AND tc.constraint_type = 'PRIMARY KEY') ON k.table_name = c.table_name AND k.column_name = c.column_name "
+                  "WHERE c.table_name = ? ORDER BY c.ordinal_position"), {t});
+        for (const QStringList &c : columns)
+            out << QStringLiteral("%1.%2 %3%4").arg(t, c.value(0), c.value(1), c.value(2) == QLatin1String("1") ? QStringLiteral(" key") : QString());
+        const QList<QStringList> indexes = db.isSqlite()
+            ? db.query(QStringLiteral("SELECT il.name, il.\"unique\", group_concat(ii.name) FROM pragma_index_list(?) il, "
+                                      "pragma_index_info(il.name) ii GROUP BY il.name ORDER BY il.name"), {t})
+            : db.query(QStringLiteral("SELECT i.relname, CASE WHEN x.indisunique THEN 1 ELSE 0 END, string_agg(a.attname, ',') "
+                                      "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class r ON r.oid = x.indrelid "
+                                      "JOIN pg_attribute a ON a.attrelid = r.oid AND a.attnum = ANY(x.indkey) "
+                                      "WHERE r.relname = ? AND NOT x.indisprimary GROUP BY i.relname, x.indisunique "
+                                      "ORDER BY i.relname"), {t});
+        for (const QStringList &i : indexes)
+            out << QStringLiteral("%1 index %2%3 (%4)").arg(t, i.value(0), i.value(1) == QLatin1String("1") ? QStringLiteral(" unique") : QString(), i.value(2));
+    }
+    return out;
+}
+
+// Skips the test, saying why, when the PostgreSQL server cannot be had.
+#define REQUIRE_POSTGRESQL()                                                                                          \
+    do {                                                                                                              \
+        if (!velmora::test::PgCluster::instance().isAvailable())                                                      \
+            QSKIP(qPrintable(QStringLiteral("PostgreSQL: ") + velmora::test::PgCluster::instance().reason()));        \
+    } while (false)
 
 } // namespace
 
@@ -160,6 +214,101 @@ void TestMkdb::demoStockEqualsPurchasesMinusSales()
     // Demo staff log in with the administrator's password.
     for (const QStringList &row : db.query(QStringLiteral("select 登陆密码 from 人员信息")))
         QVERIFY(vr::verifyPassword(row.first(), QStringLiteral("pw")));
+}
+
+void TestMkdb::schemasOfBothProductsAgree()
+{
+    REQUIRE_POSTGRESQL();
+    velmora::test::TestDatabase sqlite(velmora::test::Backend::SQLite);
+    velmora::test::TestDatabase postgres(velmora::test::Backend::PostgreSQL);
+    QVERIFY2(sqlite.isValid() && postgres.isValid(), qPrintable(sqlite.errorText() + postgres.errorText()));
+    const QStringList described = describeSchema(sqlite);
+    QVERIFY2(described.contains(QStringLiteral("人员信息.登陆密码 varchar(128)")), qPrintable(described.join(u'\n')));
+    QVERIFY(described.contains(QStringLiteral("人员信息.编号 integer key")));
+    QVERIFY(described.contains(QStringLiteral("库存信息 index 库存信息_商品编码 unique (商品编码)")));
+    QCOMPARE(described.size(), 30);  // 26 columns, 4 indexes
+    QCOMPARE(describeSchema(postgres), described);
+    // Every text is variable-length: PostgreSQL would pad a char(n).
+    QCOMPARE(postgres.scalar(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_schema = "
+                                            "current_schema() AND data_type = 'character'")), QStringLiteral("0"));
+}
+
+void TestMkdb::createsTheShopInAPostgreSqlDatabase()
+{
+    REQUIRE_POSTGRESQL();
+    velmora::test::PgCluster &cluster = velmora::test::PgCluster::instance();
+    QString error;
+    const QString name = cluster.createDatabase(true, &error);
+    QVERIFY2(!name.isEmpty(), qPrintable(error));
+    QByteArray err;
+    QCOMPARE(runMkdb({QStringLiteral("--postgresql"), cluster.conninfo(name), QStringLiteral("--admin"),
+                      QStringLiteral("A001"), QStringLiteral("--name"), QStringLiteral("管理员甲"), QStringLiteral("--demo")},
+                     &err, QByteArray("s3cret\n"), cluster.password()), 0);
+    velmora::PgSession session;
+    QVERIFY(session.connect(cluster.conninfo(name), cluster.password()));
+    QList<QStringList> rows;
+    QVERIFY(session.exec(QStringLiteral("SELECT 姓名, 权限, 登陆密码 FROM 人员信息 WHERE 人员编号 = 'A001'"), {}, &rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].mid(0, 2), (QStringList{QStringLiteral("管理员甲"), QStringLiteral("管理员")}));
+    QVERIFY(vr::verifyPassword(rows[0][2], QStringLiteral("s3cret")));
+    // The demo's stock agrees with its purchases and sales here too.
+    QVERIFY(session.exec(QStringLiteral(
+        "SELECT count(*) FROM 库存信息 p WHERE p.商品数量 <> "
+        "(SELECT coalesce(sum(数量), 0) FROM 进货信息 WHERE 商品名称 = p.商品编码) - "
+        "(SELECT coalesce(sum(数量), 0) FROM 销售信息 WHERE 商品名称 = p.商品编码)"), {}, &rows));
+    QCOMPARE(rows, QList<QStringList>{{QStringLiteral("0")}});
+    QVERIFY(session.exec(QStringLiteral("SELECT count(*) FROM 销售信息"), {}, &rows));
+    QVERIFY(rows[0][0].toInt() > 50);
+    cluster.dropDatabase(name);
+}
+
+void TestMkdb::refusesAPostgreSqlDatabaseThatHoldsTheTables()
+{
+    REQUIRE_POSTGRESQL();
+    velmora::test::PgCluster &cluster = velmora::test::PgCluster::instance();
+    velmora::test::TestDatabase db(velmora::test::Backend::PostgreSQL);  // the shop's tables, empty
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    QVERIFY(db.exec(QStringLiteral("INSERT INTO 库存信息 (商品编码) VALUES ('P1')")));
+    QByteArray err;
+    QCOMPARE(runMkdb({QStringLiteral("--postgresql"), cluster.conninfo(db.databaseName()), QStringLiteral("--admin"),
+                      QStringLiteral("A001"), QStringLiteral("--name"), QStringLiteral("甲"), QStringLiteral("--password"),
+                      QStringLiteral("pw")},
+                     &err, {}, cluster.password()), 1);
+    QVERIFY2(err.contains("already holds the shop's tables"), err.constData());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM 人员信息")), QStringLiteral("0"));
+    QCOMPARE(db.joined(QStringLiteral("SELECT 商品编码 FROM 库存信息")), QStringLiteral("P1"));
+
+    // One of the four is enough to refuse, and nothing is made.
+    QVERIFY(db.exec(QStringLiteral("DROP TABLE 人员信息, 库存信息, 进货信息")));
+    QCOMPARE(runMkdb({QStringLiteral("--postgresql"), cluster.conninfo(db.databaseName()), QStringLiteral("--admin"),
+                      QStringLiteral("A001"), QStringLiteral("--name"), QStringLiteral("甲"), QStringLiteral("--password"),
+                      QStringLiteral("pw")},
+                     &err, {}, cluster.password()), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()")),
+             QStringLiteral("1"));
+
+    // A server that refuses the login is reported, not asked again without a terminal.
+    QCOMPARE(runMkdb({QStringLiteral("--postgresql"), cluster.conninfo(db.databaseName()), QStringLiteral("--admin"),
+                      QStringLiteral("A001"), QStringLiteral("--name"), QStringLiteral("甲"), QStringLiteral("--password"),
+                      QStringLiteral("pw")},
+                     &err, {}, QStringLiteral("wrong")), 1);
+    QVERIFY2(err.contains("cannot connect"), err.constData());
+}
+
+void TestMkdb::refusesAPostgreSqlDatabaseNotInUtf8()
+{
+    REQUIRE_POSTGRESQL();
+    velmora::test::PgCluster &cluster = velmora::test::PgCluster::instance();
+    QString error;
+    QVERIFY2(cluster.execAsSuperuser(QStringLiteral("CREATE DATABASE latin ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' "
+                                                    "TEMPLATE template0"), &error), qPrintable(error));
+    QByteArray err;
+    QCOMPARE(runMkdb({QStringLiteral("--postgresql"), cluster.conninfo(QStringLiteral("latin")), QStringLiteral("--admin"),
+                      QStringLiteral("A001"), QStringLiteral("--name"), QStringLiteral("甲"), QStringLiteral("--password"),
+                      QStringLiteral("pw")},
+                     &err, {}, cluster.password()), 1);
+    cluster.dropDatabase(QStringLiteral("latin"));
+    QVERIFY2(err.contains("UTF8"), err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestMkdb)

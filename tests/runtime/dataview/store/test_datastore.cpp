@@ -81,6 +81,8 @@ private:
     }
 
 private slots:
+    // Every test runs once on SQLite and once on PostgreSQL.
+    void initTestCase_data() { velmora::test::addBackendRows(); }
     void initTestCase()
     {
         DataStore::setErrorHandler([this](const DataStore &, const DataStoreError &e) { m_reports << e; });
@@ -89,6 +91,7 @@ private slots:
 
     void init()
     {
+        VELMORA_BACKEND_ROW();
         m_reports.clear();
         m_db = std::make_unique<TestDatabase>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->errorText()));
@@ -308,8 +311,7 @@ private slots:
     void undeletedRowIsWrittenAsBeforeItsDeletion()
     {
         seedProducts();
-        QVERIFY(m_db->exec(QStringLiteral(
-            "CREATE TRIGGER 不许删除 BEFORE DELETE ON 库存信息 BEGIN SELECT RAISE(ABORT, 'locked'); END;")));
+        QVERIFY2(m_db->refuse(QStringLiteral("库存信息"), QStringLiteral("DELETE")), qPrintable(m_db->sqlError()));
         DataStore ds(QStringLiteral("dw_produce_manage"));
         ds.setTransObject(m_t.get());
         QCOMPARE(ds.retrieve(), 5L);
@@ -467,20 +469,24 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<std::optional<QString>>("read");
-        QTest::newRow("integer") << "3" << text("3.00");
-        QTest::newRow("one place") << "6.5" << text("6.50");
-        QTest::newRow("negative") << "-3.25" << text("-3.25");
-        QTest::newRow("places beyond the scale rounded") << "1.005" << text("1.01");
-        QTest::newRow("zero places beyond the scale") << "2.500" << text("2.50");
-        QTest::newRow("exponent of a tiny real") << "5.55111512312578e-17" << text("0.00");
-        QTest::newRow("large") << "123456789012.34" << text("123456789012.34");
-        QTest::newRow("not a number") << "abc" << std::optional<QString>();
-        QTest::newRow("null") << QString() << std::optional<QString>();
+        QTest::addColumn<bool>("sqliteOnly");  // a value only SQLite keeps in the column
+        QTest::newRow("integer") << "3" << text("3.00") << false;
+        QTest::newRow("one place") << "6.5" << text("6.50") << false;
+        QTest::newRow("negative") << "-3.25" << text("-3.25") << false;
+        QTest::newRow("places beyond the scale rounded") << "1.005" << text("1.01") << false;
+        QTest::newRow("zero places beyond the scale") << "2.500" << text("2.50") << false;
+        QTest::newRow("exponent of a tiny real") << "5.55111512312578e-17" << text("0.00") << false;
+        QTest::newRow("large") << "123456789012.34" << text("123456789012.34") << true;
+        QTest::newRow("not a number") << "abc" << std::optional<QString>() << true;
+        QTest::newRow("null") << QString() << std::optional<QString>() << false;
     }
     void decimalCellsReadExactly()
     {
         QFETCH(QString, stored);
         QFETCH(std::optional<QString>, read);
+        QFETCH(bool, sqliteOnly);
+        if (sqliteOnly)
+            VELMORA_SQLITE_ONLY();
         // Text values are stored as the text SQLite hands back.
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 销售信息 (单价) VALUES (?)"),
                            {stored.isNull() ? Value() : Value(stored)}));
@@ -493,14 +499,18 @@ private slots:
     void textsReadWhole_data()
     {
         QTest::addColumn<QString>("remark");
-        QTest::newRow("empty is not null") << QStringLiteral("");
-        QTest::newRow("short") << QStringLiteral("赠品");
-        QTest::newRow("longer than the column") << QString(300, QChar(0x8D60));
-        QTest::newRow("blanks kept") << QStringLiteral("  a b  ");
+        QTest::addColumn<bool>("sqliteOnly");  // a text only SQLite keeps in the column
+        QTest::newRow("empty is not null") << QStringLiteral("") << false;
+        QTest::newRow("short") << QStringLiteral("赠品") << false;
+        QTest::newRow("longer than the column") << QString(300, QChar(0x8D60)) << true;
+        QTest::newRow("blanks kept") << QStringLiteral("  a b  ") << false;
     }
     void textsReadWhole()
     {
         QFETCH(QString, remark);
+        QFETCH(bool, sqliteOnly);
+        if (sqliteOnly)
+            VELMORA_SQLITE_ONLY();
         QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 销售信息 (备注) VALUES (?), (?)"), {Value(remark), Value(remark)}));
         DataStore ds(QStringLiteral("dw_sale_list"));
         ds.setTransObject(m_t.get());
@@ -809,8 +819,10 @@ private slots:
         QVERIFY(m_db->exec(QStringLiteral("UPDATE 人员信息 SET 姓名 = '张三丰' WHERE 人员编号 = 'E001'")));
         QCOMPARE(ds.retrieve(), 4L);
         QCOMPARE(ds.lookupDisplay(1, "销售人员"), text("张三丰"));
-        QCOMPARE(staff->find(QStringLiteral("人员编号 = 'E002'"), 1, staff->rowCount()), 2L);
-        QCOMPARE(staff->getItemString(2, "姓名"), text("李四"));
+        // The rows come in no stated order (PostgreSQL moves a changed row).
+        const long e002 = staff->find(QStringLiteral("人员编号 = 'E002'"), 1, staff->rowCount());
+        QVERIFY(e002 > 0);
+        QCOMPARE(staff->getItemString(e002, "姓名"), text("李四"));
     }
 
     void codeTableShowsDisplayText()
