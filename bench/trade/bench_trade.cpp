@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The purchase and sale windows on 200 000 sales (bench/db/SalesBenchDatabase.h:
-// 30 sellers, 200 products), with the products and the sellers the rows name.
+// 30 sellers, 200 products), with the products and the sellers the rows name,
+// on SQLite and on PostgreSQL side by side (compare ratios within one back end).
 //
 //   BM_SaleListBareRetrieve  the store of dw_sale_list retrieved, nothing on
 //                            the screen: the floor
@@ -35,43 +36,48 @@
 
 namespace {
 
-// The sales of SalesBenchDatabase, and the products ("P0000" to "P0199")
-// and sellers ("S0" to "S29") they name; one for every benchmark.
-class TradeBenchDatabase {
-public:
-    TradeBenchDatabase()
-    {
-        if (!m_sales.isValid())
-            return;
-        m_seeded = m_sales.database().exec(QStringLiteral(
+using velmora::bench::Backend;
+
+constexpr int kSales = 200000;
+
+// The sales of SalesBenchDatabase on `backend`, with the products ("P0000"
+// to "P0199") and the sellers ("S0" to "S29") they name, seeded once; null
+// with the benchmark skipped and why where it cannot be had.
+velmora::bench::SalesBenchDatabase *database(benchmark::State &state, Backend backend)
+{
+    velmora::bench::BenchDatabases &dbs = velmora::bench::BenchDatabases::instance(kSales);
+    velmora::bench::SalesBenchDatabase *db = dbs.get(backend);
+    static bool seeded[2] = {false, false};
+    bool &done = seeded[backend == Backend::SQLite ? 0 : 1];
+    if (db && !done)
+        done = db->database().exec(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199) "
             "INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价) "
-            "SELECT '商品' || i, 'P' || printf('%04d', i), 1000, (i % 50) + 0.5 FROM n;"
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 29) "
-            "INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限) SELECT '员工' || i, 'S' || i, 'x', '销售员' FROM n;"));
+            "SELECT '商品' || i, 'P' || CASE WHEN i < 10 THEN '000' WHEN i < 100 THEN '00' ELSE '0' END || i, "
+            "1000, (i % 50) + 0.5 FROM n"))
+            && db->database().exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 29) "
+                "INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限) SELECT '员工' || i, 'S' || i, 'x', '销售员' FROM n"));
+    if (!db || !done) {
+        state.SkipWithError(qPrintable(QStringLiteral("no database: ")
+                                       + (db ? db->errorText() : dbs.reason(backend))));
+        return nullptr;
     }
-    bool isValid() const { return m_sales.isValid() && m_seeded; }
-    std::unique_ptr<vr::Transaction> connect() { return m_sales.database().connect(false); }
-
-private:
-    velmora::bench::SalesBenchDatabase m_sales;
-    bool m_seeded = false;
-};
-
-TradeBenchDatabase &sharedDatabase()
-{
-    static TradeBenchDatabase db;
     return db;
 }
 
-// sqlca connected to the shared database while it lives.
+// sqlca connected to the benchmark's database while it lives.
 struct Seat {
-    explicit Seat(benchmark::State &state)
+    Seat(benchmark::State &state, Backend backend)
     {
-        if (sharedDatabase().isValid())
-            t = sharedDatabase().connect();
-        if (!t) {
-            state.SkipWithError("no database");
+        velmora::bench::SalesBenchDatabase *db = database(state, backend);
+        if (!db)
+            return;
+        t = std::make_unique<vr::Transaction>();
+        t->dbParm = db->database().connectParm();
+        if (t->connect() != 0) {
+            state.SkipWithError("connect failed");
+            t.reset();
             return;
         }
         sqlca = t.get();
@@ -105,9 +111,9 @@ void paint(QWidget *w, QImage &image)
     w->render(&p);
 }
 
-void BM_SaleListBareRetrieve(benchmark::State &state)
+void BM_SaleListBareRetrieve(benchmark::State &state, Backend backend)
 {
-    Seat seat(state);
+    Seat seat(state, backend);
     if (!seat.t)
         return;
     vr::DataStore ds(QStringLiteral("dw_sale_list"));
@@ -124,9 +130,9 @@ void BM_SaleListBareRetrieve(benchmark::State &state)
 
 // Opening as the menu does: a new sheet, its controls and definitions, the
 // read of its rows (and of the names its drop-downs show), the first paint.
-void BM_SaleListOpen(benchmark::State &state)
+void BM_SaleListOpen(benchmark::State &state, Backend backend)
 {
-    Seat seat(state);
+    Seat seat(state, backend);
     if (!seat.t)
         return;
     Frame f;
@@ -146,9 +152,9 @@ void BM_SaleListOpen(benchmark::State &state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-void BM_SaleSave(benchmark::State &state)
+void BM_SaleSave(benchmark::State &state, Backend backend)
 {
-    Seat seat(state);
+    Seat seat(state, backend);
     if (!seat.t)
         return;
     Frame f;
@@ -185,9 +191,12 @@ void BM_SaleSave(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SaleListBareRetrieve)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_SaleListOpen)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_SaleSave)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_SaleListBareRetrieve, sqlite, Backend::SQLite)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_SaleListOpen, sqlite, Backend::SQLite)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_SaleSave, sqlite, Backend::SQLite)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_SaleListBareRetrieve, postgresql, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_SaleListOpen, postgresql, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_SaleSave, postgresql, Backend::PostgreSQL)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 int main(int argc, char **argv)
 {
