@@ -99,7 +99,9 @@ class TestDateEntry : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { velmora::test::addBackendRows(); }
     void initTestCase() { vr::registerFontSubstitutions(); }
+    void init() { VELMORA_BACKEND_ROW(); }
     void pickedDateIsWrittenIntoTheRow_data() { addWindows(); }
     void pickedDateIsWrittenIntoTheRow();
     void cancelKeepsTheValue_data();

@@ -54,6 +54,8 @@ class TestTradeEditors : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { velmora::test::addBackendRows(); }
+    void init() { VELMORA_BACKEND_ROW(); }
     void controlsAsDesigned_data();
     void controlsAsDesigned();
     void emptyTableOpensWithOneBlankRow_data();
@@ -382,7 +384,7 @@ void TestTradeEditors::sheetStates()
     answerAndClick(script, 1, w->cb_2);
     QCOMPARE(script.texts().last(), QStringLiteral("删除成功"));
     QCOMPARE(flagsOf(w), QStringLiteral("1100"));
-    QCOMPARE(f.db.scalar(QStringLiteral("SELECT group_concat(商品名称) FROM 进货信息")), QStringLiteral("P1"));
+    QCOMPARE(f.db.query(QStringLiteral("SELECT 商品名称 FROM 进货信息")), QList<QStringList>{{QStringLiteral("P1")}});
     QCOMPARE(stockOf(f).value(QStringLiteral("P2")), dec("10"));
 
     // Deleted in the state of the opening: the view stays usable, 保存 does not.

@@ -67,6 +67,8 @@ class TestTradeLists : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { velmora::test::addBackendRows(); }
+    void init() { VELMORA_BACKEND_ROW(); }
     void controlsAsDesigned_data();
     void controlsAsDesigned();
     void emptyTableOpensAnEmptyGrid_data();

@@ -32,6 +32,15 @@ vr::Value number(const char *text)
     return vr::Value(dec(text));
 }
 
+// The purchase prices seedShop gives the products.
+vr::Decimal priceOf(const QString &product)
+{
+    static const QMap<QString, vr::Decimal> prices{
+        {QStringLiteral("P1"), dec("2.5")}, {QStringLiteral("P2"), dec("1.2")},
+        {QStringLiteral("P3"), dec("3")}, {QStringLiteral("P4"), dec("4")}};
+    return prices.value(product);
+}
+
 // The purchase or sale side of a test: its windows and a valid row.
 struct Side {
     bool purchase;
@@ -58,9 +67,8 @@ struct Side {
     qint64 add(Fixture &f, const QString &product, const char *quantity) const
     {
         if (purchase)
-            f.db.exec(QStringLiteral("INSERT INTO 进货信息 (商品名称, 数量, 时间, 花销) "
-                                     "SELECT ?, ?, '2011-03-05', ? * 商品进货价 FROM 库存信息 WHERE 商品编码 = ?"),
-                      {vr::Value(product), number(quantity), number(quantity), vr::Value(product)});
+            f.db.exec(QStringLiteral("INSERT INTO 进货信息 (商品名称, 数量, 时间, 花销) VALUES (?, ?, '2011-03-05', ?)"),
+                      {vr::Value(product), number(quantity), vr::Value(dec(quantity) * priceOf(product))});
         else
             f.db.exec(QStringLiteral("INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间) "
                                      "VALUES ('S1', ?, 2.5, ?, '2011-03-05')"),
@@ -115,6 +123,8 @@ class TestTradeStock : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { velmora::test::addBackendRows(); }
+    void init() { VELMORA_BACKEND_ROW(); }
     void storedQuantitiesAreNettedOut_data() { addSides(); }
     void storedQuantitiesAreNettedOut();
     void everyWrittenRowMovesTheStock_data() { addSides(); }
@@ -122,7 +132,7 @@ private slots:
     void aProductNoLongerThere_data() { addSides(); }
     void aProductNoLongerThere();
     void anotherSeatsChangeIsKept();
-    void oneSaleSaveSendsThreeStatements();
+    void oneSaleSaveSendsItsInsertOneMoveAndTheCommit();
     void invariantOverRandomSequences_data();
     void invariantOverRandomSequences();
     void failureAtEachStatementChangesNothing_data();
@@ -251,7 +261,7 @@ void TestTradeStock::aProductNoLongerThere()
     w = side.openSheet(f);
     QCOMPARE(w->dw_1->setRow(1), 1);
     QCOMPARE(answerYes(script, w->cb_2), QStringLiteral("删除成功"));
-    QCOMPARE(f.db.scalar(QStringLiteral("SELECT group_concat(商品名称) FROM ") + side.table()), QStringLiteral("P2"));
+    QCOMPARE(f.db.query(QStringLiteral("SELECT 商品名称 FROM ") + side.table()), QList<QStringList>{{QStringLiteral("P2")}});
     QCOMPARE(stockOf(f), (QMap<QString, vr::Decimal>{{"P1", dec("5")}, {"P2", dec("10")}, {"P4", dec("20")}}));
 
     // Written with a delete, a change of a row of a product no longer there
@@ -260,11 +270,16 @@ void TestTradeStock::aProductNoLongerThere()
     f.db.exec(QStringLiteral("UPDATE ") + side.table() + QStringLiteral(" SET 商品名称 = 'P3' WHERE 商品名称 = 'P2'"));
     w->closeWindow();
     w = side.openSheet(f);
-    QCOMPARE(w->dw_1->setItem(1, QStringLiteral("数量"), number("4")), 1);
-    QCOMPARE(w->dw_1->setRow(2), 1);
+    // The rows come in the order the database gives them.
+    const long vanished = w->dw_1->find(QStringLiteral("商品名称 = 'P3'"), 1, w->dw_1->rowCount());
+    QVERIFY(vanished > 0);
+    QCOMPARE(w->dw_1->setItem(vanished, QStringLiteral("数量"), number("4")), 1);
+    QCOMPARE(w->dw_1->setRow(vanished == 1 ? 2 : 1), 1);
     QCOMPARE(answerYes(script, w->cb_2), QStringLiteral("删除成功"));
-    QCOMPARE(f.db.query(QStringLiteral("SELECT 商品名称, 数量 FROM ") + side.table()),
-             QList<QStringList>({{QStringLiteral("P3"), QStringLiteral("4")}}));
+    const QList<QStringList> left = f.db.query(QStringLiteral("SELECT 商品名称, 数量 FROM ") + side.table());
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left.first().first(), QStringLiteral("P3"));
+    QCOMPARE(decimalOf(left.first().last()), dec("4"));
     QCOMPARE(stockOf(f), (QMap<QString, vr::Decimal>{{"P1", side.moved("5", "-1")}, {"P2", dec("10")},
                                                        {"P4", dec("20")}}));
     if (purchase)
@@ -287,7 +302,7 @@ void TestTradeStock::anotherSeatsChangeIsKept()
     QCOMPARE(stockOf(f).value(QStringLiteral("P1")), dec("115"));
 }
 
-void TestTradeStock::oneSaleSaveSendsThreeStatements()
+void TestTradeStock::oneSaleSaveSendsItsInsertOneMoveAndTheCommit()
 {
     Fixture f;
     QVERIFY(f.isReady());
