@@ -548,7 +548,7 @@ void TestDb::statementHookSeesAndRefusesStatements()
     sqlca->setStatementHook({});
     QCOMPARE(sqlca->execute(insert, {QStringLiteral("P3")}), 0);
     QCOMPARE(sqlca->commit(), 0);
-    QCOMPARE(db.scalar(QStringLiteral("select group_concat(商品编码) from 库存信息")), QStringLiteral("P3"));
+    QCOMPARE(db.query(QStringLiteral("select 商品编码 from 库存信息")), QList<QStringList>{{QStringLiteral("P3")}});
 }
 
 void TestDb::boundTextsArriveByteForByte_data()
