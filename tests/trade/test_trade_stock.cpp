@@ -155,6 +155,11 @@ void TestTradeStock::storedQuantitiesAreNettedOut()
     auto cost = [&f] { return decimalOf(f.db.scalar(QStringLiteral("SELECT 花销 FROM 进货信息"))); };
 
     TradeEditor *w = side.openSheet(f);
+    // The sheet read again, in the state of its opening.
+    auto reopen = [&] {
+        w->closeWindow();
+        w = side.openSheet(f);
+    };
     side.fill(w->dw_1, 1, QStringLiteral("P1"), number("10"));
     QCOMPARE(answerYes(script, w->cb_3), QStringLiteral("保存成功"));
     QCOMPARE(stock("P1"), side.moved("5", "10"));
@@ -163,23 +168,20 @@ void TestTradeStock::storedQuantitiesAreNettedOut()
 
     // Saved again as it stands, after the product's price changed.
     f.db.exec(QStringLiteral("UPDATE 库存信息 SET 商品进货价 = 3 WHERE 商品编码 = 'P1'"));
-    w->closeWindow();
-    w = side.openSheet(f);
+    reopen();
     QCOMPARE(answerYes(script, w->cb_3), QStringLiteral("保存成功"));
     QCOMPARE(stock("P1"), side.moved("5", "10"));
     if (purchase)
         QCOMPARE(cost(), dec("25.00"));
 
-    w->closeWindow();
-    w = side.openSheet(f);
+    reopen();
     QCOMPARE(w->dw_1->setItem(1, QStringLiteral("数量"), number("12")), 1);
     QCOMPARE(answerYes(script, w->cb_3), QStringLiteral("保存成功"));
     QCOMPARE(stock("P1"), side.moved("5", "12"));
     if (purchase)
         QCOMPARE(cost(), dec("36.00"));
 
-    w->closeWindow();
-    w = side.openSheet(f);
+    reopen();
     QCOMPARE(w->dw_1->setItem(1, QStringLiteral("商品名称"), QStringLiteral("P2")), 1);
     QCOMPARE(answerYes(script, w->cb_3), QStringLiteral("保存成功"));
     QCOMPARE(stock("P1"), dec("5"));
@@ -188,8 +190,7 @@ void TestTradeStock::storedQuantitiesAreNettedOut()
         QCOMPARE(cost(), dec("14.40"));
 
     // A delete gives back what is stored, not what was typed since.
-    w->closeWindow();
-    w = side.openSheet(f);
+    reopen();
     QCOMPARE(w->dw_1->setItem(1, QStringLiteral("数量"), number("50")), 1);
     QCOMPARE(w->dw_1->setItem(1, QStringLiteral("商品名称"), QStringLiteral("P4")), 1);
     QCOMPARE(answerYes(script, w->cb_2), QStringLiteral("删除成功"));
