@@ -3,6 +3,7 @@
 
 #include "records/RecordsMenu.h"
 #include "reports/ReportsMenu.h"
+#include "trade/TradeMenu.h"
 #include "runtime/ui/FrameWindow.h"
 #include "runtime/ui/Sheet.h"
 #include "runtime/ui/stock/StockPictures.h"
@@ -54,8 +55,8 @@ QString u8(const char *s)
 // menu windows; an empty function for a class the program does not have.
 std::function<vr::Window *()> factoryOf(const QString &windowClass)
 {
-    for (const auto *windows : {&records::menuWindows(), &reports::menuWindows()})
-        for (const records::MenuWindow &w : *windows)
+    for (const auto *windows : {&records::menuWindows(), &trade::menuWindows(), &reports::menuWindows()})
+        for (const forms::MenuWindow &w : *windows)
             if (w.windowName == windowClass)
                 return w.create;
     return {};

@@ -1,46 +1,31 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "forms/EditorWindow.h"
 #include "records/RecordTable.h"
-#include "runtime/ui/Window.h"
-
-namespace vr {
-class CommandButton;
-class DataView;
-class GroupBox;
-} // namespace vr
 
 namespace records {
 
-// The record editor window: a free-form data view in a group box above the
-// buttons 添加, 删除, 修改, 保存, 退出. Three kinds: the record card (a modal
-// response window showing the rows of one business key, without 添加; it
-// closes after a successful save or delete), the read-only card (the same
-// card with 退出 alone: its view stays disabled, so nothing can be typed,
-// saved or deleted there) and the maintenance sheet (a sheet of the frame
-// showing all rows; it starts a blank row on an empty table).
+// The record editor of a master table (staff, products): the record editor
+// with the buttons 添加, 删除, 修改, 保存, 退出 under the view. Three kinds:
+// the record card (a modal response window showing the rows of one business
+// key, without 添加; it closes after a successful save or delete), the
+// read-only card (the same card with 退出 alone: its view stays disabled, so
+// nothing can be typed, saved or deleted there) and the maintenance sheet (a
+// sheet of the frame showing all rows; it starts a blank row on an empty
+// table). The view starts disabled; 修改 or 添加 enables it.
 //
-// The enabled flags of the data view and of 添加, 删除, 修改 and 保存 are the
-// window's whole editing state (the five states of EditorState).
+// The five editing states are those the flags of the view and of 添加, 删除,
+// 修改 and 保存 make up (Viewing, Editing, Adding, Editing and adding,
+// All-enabled).
 //
-// 保存: takes the value being typed, asks "您确定要保存当前信息吗?" (No the
-// default), tests the current row (key, name, and for a key that is new or
-// was changed, that no other stored record holds it), stores a password
-// typed into the password column as its hash, writes every pending change,
-// and commits. Only a write and a commit that both succeeded count: then the
-// Viewing state and "保存成功"; otherwise ROLLBACK, "保存失败", every change
-// still pending and every flag as before. With no current row the tests of
-// the row are skipped and the pending changes are written.
-//
-// 删除: on an empty view "当前没有可删除的记录"; otherwise the member's
-// question, then the current row is deleted from the view and the view's
-// write sends the deletion with every other pending change (typed passwords
-// stored as their hashes, as by 保存) and commits ("删除成功": 添加 enabled,
-// a card closes), or, when anything fails, rolls back and puts the row back
-// where it was with its pending changes, the view as it was before and no
-// flag changed ("删除失败", after the view's own report of the database's
-// refusal).
-class RecordEditor : public vr::Window {
+// 保存 tests the current row (key, name, and for a key that is new or was
+// changed, that no other stored record holds it) and, in the write's
+// transaction, stores a password typed into the password column as its
+// hash; with no current row the tests are skipped and the pending changes
+// are written. 删除 stores typed passwords of the other pending rows as
+// their hashes in the same way, as it writes them with the deletion.
+class RecordEditor : public forms::EditorWindow {
     Q_OBJECT
 public:
     enum class Kind { Card, ReadOnlyCard, Sheet };
@@ -52,8 +37,6 @@ public:
     vr::CommandButton *cb_3 = nullptr; // 修改
     vr::CommandButton *cb_2 = nullptr; // 删除
     vr::CommandButton *cb_1 = nullptr; // 添加
-    vr::DataView *dw_1 = nullptr;
-    vr::GroupBox *gb_1 = nullptr;
 
     Kind kind() const { return m_kind; }
     const RecordTable &table() const { return m_table; }
@@ -68,20 +51,11 @@ protected:
     };
     RecordEditor(const RecordTable &table, Kind kind, const Design &design, QWidget *parent);
 
-    void onOpen() override;
-
 private:
-    void add();
-    void edit();
-    void save();
-    void remove();
+    bool rowsPassTests(long currentRow) override;
+    bool prepareWrite(Action action) override;
 
     bool keyHeldElsewhere(long row, const QString &key);
-    bool hashTypedPasswords();
-    bool writeAndCommit();
-    bool commitPendingChanges();
-    bool deleteAndCommit(long row);
-    void setViewingState();
 
     const RecordTable &m_table;
     Kind m_kind;

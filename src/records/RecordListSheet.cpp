@@ -1,108 +1,35 @@
 // SPDX-License-Identifier: MIT
 #include "records/RecordListSheet.h"
 
-#include "globals/globals.h"
 #include "records/QueryFilter.h"
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/ui/CommandButton.h"
 #include "runtime/ui/DropDownListBox.h"
-#include "runtime/ui/Events.h"
-#include "runtime/ui/Fonts.h"
-#include "runtime/ui/GroupBox.h"
 #include "runtime/ui/MessageBox.h"
 #include "runtime/ui/SingleLineEdit.h"
-#include "runtime/ui/StaticText.h"
-#include "runtime/ui/Units.h"
-
-#include <QPalette>
-#include <utility>
 
 namespace records {
 
 namespace {
-const QString kTitle = QStringLiteral("提示");
 
-template <class W>
-W *make(QWidget *parent, const char *name, int x, int y, int w, int h, int tab)
+QStringList itemTexts(const RecordTable &table)
 {
-    auto *c = new W;
-    c->setParent(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setFont(vr::makeFont(QStringLiteral("宋体"), 9, 400, vr::Charset::GB2312));
-    vr::place(c, x, y, w, h);
-    c->setTabIndex(tab);
-    return c;
+    QStringList out;
+    for (const QueryItem &item : table.queryItems)
+        out << item.text;
+    return out;
 }
 
-vr::CommandButton *button(QWidget *parent, const char *name, const char *text, int x, int tab)
-{
-    auto *b = make<vr::CommandButton>(parent, name, x, 72, 279, 84, tab);
-    b->setText(QString::fromUtf8(text));
-    return b;
-}
 } // namespace
 
 RecordListSheet::RecordListSheet(const RecordTable &table, const Design &design, QWidget *parent)
-    : vr::Window(parent), m_table(table)
+    : forms::ListSheet({design.name, design.title, design.width, design.dataObject, design.gridWidth, 72, 1810,
+                        2085, 2359, 2638, QRect(27, 12, 2962, 184), itemTexts(table)},
+                       parent),
+      m_table(table)
 {
-    setObjectName(QString::fromLatin1(design.name));
-    setTitle(QString::fromUtf8(design.title));
-    setDesignSize(design.width, 2248);
-    setBoxes(false, false, true);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Button);
-
-    cb_4 = button(this, "cb_4", "显示全部", 2359, 30);
-    cb_3 = button(this, "cb_3", "退出", 2638, 30);
-    cb_2 = button(this, "cb_2", "刷新", 2085, 30);
-    cb_1 = button(this, "cb_1", "查询", 1810, 10);
-    sle_1 = make<vr::SingleLineEdit>(this, "sle_1", 1083, 76, 718, 84, 20);
-    sle_1->setBorder(true);
-    st_2 = make<vr::StaticText>(this, "st_2", 837, 92, 233, 48, 0);
-    st_2->setText(QStringLiteral("查询内容"));
-    st_2->labelFor(sle_1);
-    st_1 = make<vr::StaticText>(this, "st_1", 82, 88, 192, 48, 0);
-    st_1->setText(QStringLiteral("查询项"));
-    // The list's closed height; 496 units is its height dropped down.
-    ddlb_1 = make<vr::DropDownListBox>(this, "ddlb_1", 288, 72, 480, 84, 10);
-    for (const QueryItem &item : m_table.queryItems)
-        ddlb_1->addItem(item.text);
-    st_1->labelFor(ddlb_1);
-    dw_1 = make<vr::DataView>(this, "dw_1", 23, 228, design.gridWidth, 1912, 10);
-    dw_1->setDataObject(QString::fromLatin1(design.dataObject));
-    dw_1->setHScrollBar(true);
-    dw_1->setVScrollBar(true);
-    dw_1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    gb_1 = make<vr::GroupBox>(this, "gb_1", 27, 12, 2962, 184, 10);
-    gb_1->setEnabled(false);
-
-    // constructor of ddlb_1: the first item is chosen.
-    ddlb_1->setText(m_table.queryItems.first().text);
-
-    cb_1->on(QStringLiteral("clicked"), [this] { query(); });
-    cb_2->on(QStringLiteral("clicked"), [this] { dw_1->retrieve(); });
-    cb_4->on(QStringLiteral("clicked"), [this] { showAll(); });
-    cb_3->on(QStringLiteral("clicked"), [this] { closeWindow(); });
-    dw_1->onDoubleClicked = [this](int, int, long row, const vr::DwObject &) { return doubleClicked(row); };
     if (design.queryOnModified)
         sle_1->on(QStringLiteral("modified"), [this] { cb_1->triggerEvent(QStringLiteral("clicked")); });
-}
-
-void RecordListSheet::onOpen()
-{
-    dw_1->setTransObject(sqlca);
-    dw_1->retrieve();
-    // The frame activates a sheet right after opening it: those rows were
-    // read a moment ago, and a list of many rows would be read twice.
-    m_justRead = true;
-    vr::post(this, [this] { m_justRead = false; });
-}
-
-void RecordListSheet::onActivate()
-{
-    if (std::exchange(m_justRead, false))
-        return;
-    dw_1->retrieve();
 }
 
 void RecordListSheet::query()
@@ -110,7 +37,7 @@ void RecordListSheet::query()
     const QString ls_cxx = ddlb_1->text();
     const QString ls_nr = sle_1->text();
     if (ls_nr.isEmpty()) {
-        vr::messageBox(kTitle, QStringLiteral("请输入查询内容"));
+        vr::messageBox(QStringLiteral("提示"), QStringLiteral("请输入查询内容"));
         return;
     }
     for (const QueryItem &item : m_table.queryItems) {
@@ -118,7 +45,7 @@ void RecordListSheet::query()
             continue;
         const QueryFilter f = buildQueryFilter(item, ls_nr);
         if (!f.isValid()) {
-            vr::messageBox(kTitle, f.refusal);
+            vr::messageBox(QStringLiteral("提示"), f.refusal);
             return;
         }
         // A refused expression is reported by the view; the filter in force
@@ -130,20 +57,10 @@ void RecordListSheet::query()
     dw_1->filter();
 }
 
-void RecordListSheet::showAll()
+void RecordListSheet::openCardOfRow(long row)
 {
-    dw_1->retrieve();
-    dw_1->setFilter(QString());
-    dw_1->filter();
-}
-
-long RecordListSheet::doubleClicked(long row)
-{
-    if (row <= 0)
-        return 0;
     const QString ls_id = dw_1->getItemString(row, m_table.keyColumn).value_or(QString());
     openCard(ls_id);
-    return 0;
 }
 
 } // namespace records

@@ -1,28 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "forms/ListSheet.h"
 #include "records/RecordTable.h"
-#include "runtime/ui/Window.h"
-
-namespace vr {
-class CommandButton;
-class DataView;
-class DropDownListBox;
-class GroupBox;
-class SingleLineEdit;
-class StaticText;
-} // namespace vr
 
 namespace records {
 
-// The list sheet of a master table: the table as a grid, a query bar above
-// it (query item, query value, 查询, 刷新, 显示全部, 退出), opened as a sheet
-// of the frame. It reads its rows when it opens and again each time it
-// becomes the active sheet (but for the activation that comes with the
-// opening, which finds the rows just read), and opens the card of a
-// double-clicked row. It never writes to the database. The staff and
-// product lists and the stock query are made from it; they differ in their
-// table, grid and card.
+// The list sheet of a master table (staff, products; the stock query is made
+// from it too): the list sheet with the query bar of the table's query
+// items, and a card opened with the double-clicked row's business key.
 //
 // 查询 sets the filter "<item>=<value>" on the grid and applies it: the value
 // is exact as typed, quoted as a text literal for the text columns and read
@@ -30,21 +16,9 @@ namespace records {
 // a value of a number column that is not a number shows a message; in both
 // cases, and when the view refuses the filter (it reports that itself), the
 // filter in force and the rows shown stay as they were.
-class RecordListSheet : public vr::Window {
+class RecordListSheet : public forms::ListSheet {
     Q_OBJECT
 public:
-    // Controls, in creation order.
-    vr::CommandButton *cb_4 = nullptr; // 显示全部
-    vr::CommandButton *cb_3 = nullptr; // 退出
-    vr::CommandButton *cb_2 = nullptr; // 刷新
-    vr::CommandButton *cb_1 = nullptr; // 查询
-    vr::SingleLineEdit *sle_1 = nullptr;
-    vr::StaticText *st_2 = nullptr;
-    vr::StaticText *st_1 = nullptr;
-    vr::DropDownListBox *ddlb_1 = nullptr;
-    vr::DataView *dw_1 = nullptr;
-    vr::GroupBox *gb_1 = nullptr;
-
     const RecordTable &table() const { return m_table; }
 
 protected:
@@ -64,17 +38,11 @@ protected:
     // until it has closed.
     virtual void openCard(const QString &key) = 0;
 
-    void onOpen() override;
-    void onActivate() override;
-
 private:
-    void query();
-    void showAll();
-    long doubleClicked(long row);
+    void query() override;
+    void openCardOfRow(long row) override;
 
     const RecordTable &m_table;
-    // True from the read of the opening until the events it posted have run.
-    bool m_justRead = false;
 };
 
 } // namespace records

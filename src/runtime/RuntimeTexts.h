@@ -19,6 +19,7 @@ inline constexpr QStringView kNoResultColumns = u"该语句不返回任何列";
 inline constexpr QStringView kMoreThanOneRow = u"查询返回了不止一行";
 inline constexpr QStringView kTextCannotBeReadAgain = u"文本超出缓冲区，无法重新读取";
 inline constexpr QStringView kNoGeneratedKeyQuery = u"该数据库产品无法读取新生成的主键";
+inline constexpr QStringView kStatementRefused = u"该语句被拒绝执行";
 
 // The data store: its reports (DataStore::setErrorHandler), modify's answers
 // and the expression language's errors, which a refused filter shows.

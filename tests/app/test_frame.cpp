@@ -557,9 +557,8 @@ void TestFrame::clockAdvances()
 
 void TestFrame::items_data()
 {
-    // `built`: the program has the item's window. The purchase and sale
-    // windows are not built yet; whoever builds one turns its row to
-    // true, and from then on a missing window fails the row.
+    // `built`: the program has the item's window; a missing window fails
+    // its row.
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("built");
@@ -567,10 +566,10 @@ void TestFrame::items_data()
     QTest::newRow("人员信息管理") << QStringLiteral("m_人员信息管理") << QStringLiteral("w_employee_manage") << true;
     QTest::newRow("商品信息") << QStringLiteral("m_商品信息") << QStringLiteral("w_produce") << true;
     QTest::newRow("商品信息管理") << QStringLiteral("m_商品信息管理") << QStringLiteral("w_produce_manage") << true;
-    QTest::newRow("进货信息") << QStringLiteral("m_进货信息") << QStringLiteral("w_purchase") << false;
-    QTest::newRow("进货信息管理") << QStringLiteral("m_进货信息管理") << QStringLiteral("w_purchase_manage") << false;
-    QTest::newRow("销售信息") << QStringLiteral("m_销售信息") << QStringLiteral("w_sale") << false;
-    QTest::newRow("销售信息管理") << QStringLiteral("m_销售信息管理") << QStringLiteral("w_sale_manage") << false;
+    QTest::newRow("进货信息") << QStringLiteral("m_进货信息") << QStringLiteral("w_purchase") << true;
+    QTest::newRow("进货信息管理") << QStringLiteral("m_进货信息管理") << QStringLiteral("w_purchase_manage") << true;
+    QTest::newRow("销售信息") << QStringLiteral("m_销售信息") << QStringLiteral("w_sale") << true;
+    QTest::newRow("销售信息管理") << QStringLiteral("m_销售信息管理") << QStringLiteral("w_sale_manage") << true;
     QTest::newRow("利润统计分析") << QStringLiteral("m_利润统计分析") << QStringLiteral("w_profit_count") << true;
     QTest::newRow("利润图表分析") << QStringLiteral("m_利润图表分析") << QStringLiteral("w_profit_count_graph")
                                 << true;

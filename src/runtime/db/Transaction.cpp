@@ -232,6 +232,8 @@ int Transaction::commit()
 {
     if (!isConnected())
         return fail(QStringLiteral("commit"), text::kNotConnected);
+    if (m_statementHook && !m_statementHook(QStringLiteral("COMMIT")))
+        return fail(QStringLiteral("commit"), text::kStatementRefused);
     DbError error;
     if (!m_connection->end(SQL_COMMIT, "SQLEndTran(COMMIT)", &error))
         return fail(error);
@@ -244,6 +246,8 @@ int Transaction::rollback()
 {
     if (!isConnected())
         return fail(QStringLiteral("rollback"), text::kNotConnected);
+    if (m_statementHook && !m_statementHook(QStringLiteral("ROLLBACK")))
+        return fail(QStringLiteral("rollback"), text::kStatementRefused);
     DbError error;
     if (!m_connection->end(SQL_ROLLBACK, "SQLEndTran(ROLLBACK)", &error))
         return fail(error);
@@ -272,6 +276,10 @@ bool Transaction::prepareAndExecute(odbc::Statement &stmt, const QString &sql, c
 {
     if (!isConnected()) {
         fail(QString::fromLatin1(operation), text::kNotConnected, sql);
+        return false;
+    }
+    if (m_statementHook && !m_statementHook(sql)) {
+        fail(QString::fromLatin1(operation), text::kStatementRefused, sql);
         return false;
     }
     DbError error;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -121,6 +122,17 @@ public:
     // The database product's dialect; the generic one until connected.
     const SqlDialect &dialect() const { return *m_dialect; }
 
+    // A watcher of the statements sent through this transaction, for tests
+    // and benchmarks that count them or make one of them fail. It is called
+    // with each statement's text before it is prepared (execute, selectInto,
+    // open, lastInsertKey) and with "COMMIT" or "ROLLBACK" before commit()
+    // or rollback() ends a transaction; the ends of read-only transactions
+    // after a read are not shown to it. Answering false makes that statement
+    // fail as a refusal by the database would (sqlcode -1, nothing sent,
+    // the transaction left as it was). None by default.
+    using StatementHook = std::function<bool(const QString &statement)>;
+    void setStatementHook(StatementHook hook) { m_statementHook = std::move(hook); }
+
     // "ConnectString='DSN=Appdata'" -> "DSN=Appdata"; empty when there is none.
     static QString connectStringOf(const QString &dbParm);
 
@@ -142,6 +154,7 @@ private:
     int m_sqlcode = 0;
     std::int64_t m_sqlnrows = 0;
     DbError m_error;
+    StatementHook m_statementHook;
 };
 
 // Rolls back on destruction unless a commit() succeeded, so that neither an

@@ -148,6 +148,7 @@ private slots:
     void rollbackUndoesTheOpenTransaction();
     void guardRollsBackAFailedCommit_data();
     void guardRollsBackAFailedCommit();
+    void statementHookSeesAndRefusesStatements();
     void boundTextsArriveByteForByte_data();
     void boundTextsArriveByteForByte();
     void decimalsRoundTripExactly_data();
@@ -511,6 +512,43 @@ void TestDb::guardRollsBackAFailedCommit()
     QCOMPARE(sqlca->commit(), 0);
     QCOMPARE(db.joined(QStringLiteral("select 商品编码 from 库存信息 order by 商品编码")), stored);
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from 检查")), QStringLiteral("0"));
+}
+
+// The watch tests and benchmarks keep on the statements: every statement's
+// text before it runs, COMMIT and ROLLBACK; a refused one fails as the
+// database's refusal would, and sends nothing.
+void TestDb::statementHookSeesAndRefusesStatements()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    auto sqlca = db.connect();
+    QVERIFY2(sqlca, qPrintable(db.errorText()));
+    QStringList seen;
+    QString refuse;
+    sqlca->setStatementHook([&](const QString &statement) {
+        seen << statement;
+        return statement != refuse;
+    });
+    const QString insert = QStringLiteral("insert into 库存信息 (商品编码) values (?)");
+    QCOMPARE(sqlca->execute(insert, {QStringLiteral("P1")}), 0);
+    QList<Value> into;
+    QCOMPARE(sqlca->selectInto(QStringLiteral("select count(*) from 库存信息"), {}, &into), 0);
+    refuse = QStringLiteral("COMMIT");
+    QCOMPARE(sqlca->commit(), -1);
+    QCOMPARE(sqlca->sqlerrtext(), vr::text::kStatementRefused.toString());
+    // A refused commit leaves the transaction open.
+    refuse = insert;
+    QCOMPARE(sqlca->execute(insert, {QStringLiteral("P2")}), -1);
+    QCOMPARE(sqlca->sqlcode(), -1);
+    QCOMPARE(sqlca->rollback(), 0);
+    QCOMPARE(seen, QStringList({insert, QStringLiteral("select count(*) from 库存信息"), QStringLiteral("COMMIT"),
+                                insert, QStringLiteral("ROLLBACK")}));
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from 库存信息")), QStringLiteral("0"));
+
+    sqlca->setStatementHook({});
+    QCOMPARE(sqlca->execute(insert, {QStringLiteral("P3")}), 0);
+    QCOMPARE(sqlca->commit(), 0);
+    QCOMPARE(db.query(QStringLiteral("select 商品编码 from 库存信息")), QList<QStringList>{{QStringLiteral("P3")}});
 }
 
 void TestDb::boundTextsArriveByteForByte_data()

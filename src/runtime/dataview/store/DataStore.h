@@ -175,6 +175,16 @@ public:
     RowStatus rowStatus(long row, Buffer buffer = Buffer::Primary) const;
     // True when the item was changed since it was read (or since resetUpdate).
     bool isItemModified(long row, const ColumnRef &column, Buffer buffer = Buffer::Primary) const;
+    // The value the item held when it was read (or at the last resetUpdate):
+    // what the database holds for a row read from it until the next write.
+    // For a changed item its value before the first change, for any other
+    // item its value. Null for no such row or column (computed fields have
+    // none).
+    Value getItemOriginal(long row, const ColumnRef &column, Buffer buffer = Buffer::Primary) const;
+    // The first row of `buffer` after row `row` (0: from the first row) whose
+    // status is DataModified or NewModified: a row the next update() writes.
+    // 0 when there is none.
+    long getNextModified(long row, Buffer buffer = Buffer::Primary) const;
 
     // The current row: 0 when there is none.
     long getRow() const;

@@ -291,4 +291,24 @@ void DataStore::discardGeneratedKeys()
     d->changed();
 }
 
+Value DataStore::getItemOriginal(long row, const ColumnRef &column, Buffer buffer) const
+{
+    const auto slot = d->slotOf(row, buffer);
+    const int c = d->columnIndex(column);
+    if (!slot || c < 0)
+        return Value();
+    return d->originalValue(*slot, c);
+}
+
+long DataStore::getNextModified(long row, Buffer buffer) const
+{
+    const std::vector<std::uint32_t> &rows = d->buffer(buffer);
+    for (std::size_t i = row < 0 ? 0 : static_cast<std::size_t>(row); i < rows.size(); ++i) {
+        const std::uint8_t st = d->status[rows[i]];
+        if (st == kDataModified || st == kNewModified)
+            return static_cast<long>(i) + 1;
+    }
+    return 0;
+}
+
 } // namespace vr

@@ -10,6 +10,7 @@
 
 using velmora::test::TestDatabase;
 using velmora::test::dec;
+using velmora::test::decValue;
 using vr::Buffer;
 using vr::DataStore;
 using vr::DataStoreError;
@@ -226,6 +227,50 @@ private slots:
         QCOMPARE(ds.update(), 1); // nothing pending: nothing written twice
         QCOMPARE(m_t->commit(), 0);
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM 库存信息")), QStringLiteral("1"));
+    }
+
+    // Until the write is marked done: the rows it sends, and what the
+    // database holds for them (the values they were read with).
+    void rowsTheWriteSendsAndTheirStoredValues()
+    {
+        seedSales();
+        DataStore ds(QStringLiteral("dw_sale_manage"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 4L);
+        QCOMPARE(ds.getNextModified(0), 0L);
+        QCOMPARE(ds.setItem(2, "数量", Value(dec("5"))), 1);
+        QCOMPARE(ds.setItem(2, "数量", Value(dec("6"))), 1);
+        QCOMPARE(ds.setItem(4, "商品名称", Value("1001")), 1);
+        const long added = ds.insertRow(0); // New: written once it is given a value
+        QCOMPARE(ds.getNextModified(0), 2L);
+        QCOMPARE(ds.getNextModified(2), 4L);
+        QCOMPARE(ds.getNextModified(4), 0L);
+        QCOMPARE(ds.setItem(added, "数量", Value(dec("1"))), 1);
+        QCOMPARE(ds.getNextModified(4), added);
+        QCOMPARE(ds.getItemOriginal(2, "数量"), decValue("1"));
+        QCOMPARE(ds.getItemOriginal(2, "商品名称"), Value("1003"));
+        QCOMPARE(ds.getItemOriginal(4, "商品名称"), Value("1099"));
+        QCOMPARE(ds.getItemOriginal(added, "数量"), decValue("1"));
+        QVERIFY(ds.getItemOriginal(99, "数量").isNull());
+        QVERIFY(ds.getItemOriginal(1, "no such column").isNull());
+
+        // Deleted after a change, or held back by a filter: the same.
+        QCOMPARE(ds.deleteRow(2), 1);
+        QCOMPARE(ds.getItemOriginal(1, "数量", Buffer::Delete), decValue("1"));
+        QCOMPARE(ds.getItem(1, "数量", Buffer::Delete), decValue("6"));
+        QCOMPARE(ds.setFilter(QStringLiteral("销售人员 = 'E001'")), 1);
+        QCOMPARE(ds.filter(), 1);
+        QCOMPARE(ds.getNextModified(0), 0L);
+        QCOMPARE(ds.getNextModified(0, Buffer::Filter), 1L);
+        QCOMPARE(ds.getItemOriginal(1, "商品名称", Buffer::Filter), Value("1099"));
+        QCOMPARE(ds.getNextModified(1, Buffer::Filter), 2L);
+
+        QCOMPARE(ds.update(false), 1);
+        QCOMPARE(ds.getNextModified(0, Buffer::Filter), 1L);
+        QCOMPARE(m_t->commit(), 0);
+        QCOMPARE(ds.resetUpdate(), 1);
+        QCOMPARE(ds.getNextModified(0, Buffer::Filter), 0L);
+        QCOMPARE(ds.getItemOriginal(1, "商品名称", Buffer::Filter), Value("1001"));
     }
 
     void changedKeyIsFoundByTheKeyAsRead()

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+#include "trade/TradeEditor.h"
+
+#include "globals/globals.h"
+#include "runtime/dataview/control/DataView.h"
+#include "runtime/db/Transaction.h"
+#include "trade/DateEntry.h"
+
+namespace trade {
+
+namespace {
+
+using Role = forms::EditorWindow::Role;
+
+QList<forms::EditorWindow::Button> buttonsOf(TradeEditor::Kind kind, const char *addText, int deleteX, int quitX,
+                                             int cardY)
+{
+    if (kind == TradeEditor::Kind::Card)
+        return {{Role::Quit, "cb_4", "退出", quitX, cardY, 60, true},
+                {Role::Delete, "cb_2", "删除", deleteX, cardY, 40, true}};
+    return {{Role::Quit, "cb_4", "退出", 1189, 836, 60, true},
+            {Role::Save, "cb_3", "保存", 841, 836, 50, true},
+            {Role::Delete, "cb_2", "删除", 489, 836, 40, true},
+            {Role::Add, "cb_1", addText, 137, 836, 30, true}};
+}
+
+} // namespace
+
+TradeEditor::TradeEditor(const TradeTable &table, Kind kind, const Design &design, QWidget *parent)
+    : forms::EditorWindow(
+          {design.name, design.title, 2203, 1100, vr::WindowType::Main, true,
+           kind == Kind::Sheet ? Opening::AllRows : Opening::NumberKey,
+           buttonsOf(kind, design.addText, design.cardDeleteX, design.cardQuitX, design.cardButtonsY), 352, 100,
+           design.dataObject, QRect(37, design.dataViewY, 2043, 660), 20, true, QRect(9, 12, 2158, 760),
+           table.deleteQuestion, true, true, true},
+          parent),
+      m_table(table)
+{
+    cb_4 = button(Role::Quit);
+    cb_3 = button(Role::Save);
+    cb_2 = button(Role::Delete);
+    cb_1 = button(Role::Add);
+
+    dw_1->onItemChanged = [this](long, const vr::DwObject &dwo, const QString &) {
+        if (dwo.name == kProductColumn)
+            dw_1->setColumn(m_table.columnAfterProduct);
+        return 0L;
+    };
+    attachDateEntry(dw_1);
+}
+
+void TradeEditor::showRecord(long id)
+{
+    dw_1->retrieve(vr::Value(static_cast<std::int64_t>(id)));
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+const RowTest *TradeEditor::failedTest(long row) const
+{
+    for (const RowTest &test : m_table.tests)
+        if (!test.passes(dw_1->getItem(row, test.column)))
+            return &test;
+    return nullptr;
+}
+
+bool TradeEditor::rowsPassTests(long ll_cur_row)
+{
+    if (ll_cur_row > 0) {
+        if (const RowTest *refused = failedTest(ll_cur_row)) {
+            forms::notice(refused->refusal);
+            return false;
+        }
+    }
+    // Every other row the save writes moves the stock as well: it must pass
+    // the same tests. The first that fails is shown.
+    const vr::DataStore *ds = dw_1->store();
+    for (long row = ds->getNextModified(0); row > 0; row = ds->getNextModified(row)) {
+        if (row == ll_cur_row)
+            continue;
+        if (const RowTest *refused = failedTest(row)) {
+            dw_1->scrollToRow(row);
+            forms::notice(refused->refusal);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TradeEditor::prepareWrite(Action action)
+{
+    m_costsSet.clear();
+    return setCosts(*dw_1->store(), *sqlca, m_table, action == Action::Save, &m_costsSet);
+}
+
+bool TradeEditor::afterWrite(Action action)
+{
+    return applyStockMoves(*sqlca, pendingStockMoves(*dw_1->store(), m_table), action == Action::Save);
+}
+
+void TradeEditor::writeFailed()
+{
+    restoreCosts(*dw_1->store(), m_table, m_costsSet);
+    m_costsSet.clear();
+}
+
+} // namespace trade
