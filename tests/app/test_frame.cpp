@@ -718,6 +718,7 @@ void TestFrame::accessibleByTexts()
 
     QAccessibleInterface *tools = QAccessible::queryAccessibleInterface(f->menuid()->toolbar());
     QVERIFY(tools);
+    QCOMPARE(tools->text(QAccessible::Name), QStringLiteral("工具栏"));
     QStringList buttonNames;
     QStringList pressable;
     for (int i = 0; i < tools->childCount(); ++i) {
