@@ -4,6 +4,8 @@
 #include "records/RecordTable.h"
 #include "runtime/ui/Window.h"
 
+#include <QSet>
+
 namespace vr {
 class CommandButton;
 class DataView;
@@ -77,6 +79,10 @@ private:
     void remove();
 
     bool keyHeldElsewhere(long row, const QString &key);
+    // Replaces every password typed into the password column by its hash.
+    // What is typed is always hashed, however it looks ("$argon2id$..." too):
+    // only a value read from the database may already be a hash, and one
+    // this editor made (a save that failed keeps it pending).
     bool hashTypedPasswords();
     bool writeAndCommit();
     bool commitPendingChanges();
@@ -85,6 +91,7 @@ private:
 
     const RecordTable &m_table;
     Kind m_kind;
+    QSet<QString> m_hashesMade;
 };
 
 } // namespace records
