@@ -36,6 +36,15 @@ inline QString storeKeyNotInView(const QString &column) { return QStringLiteral(
 inline QString storeNoKey(const QString &view) { return QStringLiteral("数据窗口 %1 没有主键，不能修改或删除行").arg(view); }
 inline QString storeNoGeneratedKey() { return QStringLiteral("读不到新行的主键"); }
 inline QString storeRowGone() { return QStringLiteral("要修改的行在数据库中已不存在"); }
+// A cell that holds what its column cannot hold (1e30 or "abc" where a
+// number with two places belongs): the read fails rather than show it blank.
+// A long value is shown by its beginning.
+inline QString storeUnreadableValue(const QString &column, const QString &value)
+{
+    constexpr qsizetype kShown = 40;
+    const QString shown = value.size() > kShown ? value.left(kShown) + QStringLiteral("…") : value;
+    return QStringLiteral("列“%1”中有无法读取的值“%2”，数据没有读出").arg(column, shown);
+}
 
 inline QString modifyNoDefinition() { return QStringLiteral("数据窗口没有定义"); }
 inline QString modifySyntax(qsizetype position) { return QStringLiteral("第 %1 个字符处语法错误：应为“对象.属性=值”").arg(position); }

@@ -477,7 +477,7 @@ private slots:
         QTest::newRow("zero places beyond the scale") << "2.500" << text("2.50") << false;
         QTest::newRow("exponent of a tiny real") << "5.55111512312578e-17" << text("0.00") << false;
         QTest::newRow("large") << "123456789012.34" << text("123456789012.34") << true;
-        QTest::newRow("not a number") << "abc" << std::optional<QString>() << true;
+        QTest::newRow("blanks only are null") << "  " << std::optional<QString>() << true;
         QTest::newRow("null") << QString() << std::optional<QString>() << false;
     }
     void decimalCellsReadExactly()
@@ -494,6 +494,43 @@ private slots:
         ds.setTransObject(m_t.get());
         QCOMPARE(ds.retrieve(), 1L);
         QCOMPARE(ds.getItemString(1, "单价"), read);
+    }
+
+    // A cell that holds what its column cannot hold, stored by other means,
+    // fails the read with a report that names the column: shown blank it
+    // would drop out of the totals without a word. No row is half read, and
+    // once the value is mended the same store reads again.
+    void cellTheColumnCannotHoldFailsTheRead_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");  // as the database hands it back
+        QTest::newRow("number too large") << "单价" << "1e30" << "1.0e+30";
+        QTest::newRow("not a number") << "单价" << "abc" << "abc";
+        QTest::newRow("largest long where two places belong") << "数量" << "9223372036854775807"
+                                                              << "9223372036854775807";
+        QTest::newRow("no date") << "时间" << "abc" << "abc";
+    }
+    void cellTheColumnCannotHoldFailsTheRead()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        VELMORA_SQLITE_ONLY();  // the server refuses each of them in its column
+        seedSales();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE 销售信息 SET %1 = ? WHERE 编号 = 3").arg(column), {Value(stored)}));
+        DataStore ds(QStringLiteral("dw_sale_list"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), -1L);
+        QCOMPARE(ds.rowCount(), 0L);
+        QCOMPARE(m_reports.size(), 1);
+        QCOMPARE(m_reports.first().operation, DataStoreError::Operation::Retrieve);
+        QCOMPARE(m_reports.first().title, QStringLiteral("数据库错误"));
+        QCOMPARE(m_reports.first().text, QStringLiteral("列“%1”中有无法读取的值“%2”，数据没有读出").arg(column, shown));
+
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE 销售信息 SET %1 = NULL WHERE 编号 = 3").arg(column)));
+        QCOMPARE(ds.retrieve(), 4L);
+        QCOMPARE(m_reports.size(), 1);
     }
 
     void textsReadWhole_data()
