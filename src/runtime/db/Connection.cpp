@@ -145,7 +145,23 @@ bool Transaction::dropConnection(DbError *error)
     // rollback is logged; the disconnect gives the work up all the same.
     if (!autoCommit)
         m_connection->end(SQL_ROLLBACK, "SQLEndTran(ROLLBACK)", nullptr);
-    const bool ok = odbcCheck(SQLDisconnect(dbc.get()), dbc, "SQLDisconnect", error);
+    bool ok = odbcCheck(SQLDisconnect(dbc.get()), dbc, "SQLDisconnect", error);
+    if (!ok && !autoCommit && !m_dialect->beginSql().isEmpty()) {
+        // The driver still counts a transaction that the database itself
+        // ended on a failure (SQLite does on a damaged or unwritable file),
+        // so it refuses both to end it and to disconnect: a transaction
+        // begun for it to end puts its count right.
+        odbc::Statement begin;
+        begin.handle = OdbcHandle::allocate(SQL_HANDLE_STMT, dbc, "SQLAllocHandle(STMT)", nullptr);
+        QByteArray sql = m_dialect->beginSql().toUtf8();
+        if (begin.handle
+            && odbcCheck(SQLExecDirect(begin.handle.get(), reinterpret_cast<SQLCHAR *>(sql.data()), SQL_NTS),
+                         begin.handle, "SQLExecDirect before disconnecting", nullptr, m_dialect->beginSql())) {
+            begin.handle.reset();
+            m_connection->end(SQL_ROLLBACK, "SQLEndTran(ROLLBACK)", nullptr);
+            ok = odbcCheck(SQLDisconnect(dbc.get()), dbc, "SQLDisconnect", error);
+        }
+    }
     m_connection.reset();
     m_dialect = SqlDialect::create(SqlDialect::Product::Generic);
     return ok;

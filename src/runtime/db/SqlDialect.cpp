@@ -126,6 +126,8 @@ public:
         }
     }
 
+    QString beginSql() const override { return QStringLiteral("BEGIN"); }
+
     QString databaseFileSql() const override
     {
         return QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'");

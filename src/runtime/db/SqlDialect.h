@@ -51,6 +51,11 @@ public:
     // timeout (HYT..), and a serialization failure (40001).
     virtual bool mayPass(const DbError &error) const;
 
+    // The statement that begins a transaction where the driver's own count
+    // of transactions can fall behind the database's (SQLite); empty for
+    // every other product.
+    virtual QString beginSql() const { return QString(); }
+
     // A singleton select that answers the path of the database file the
     // connection opened, for a product that keeps its database in one file
     // (SQLite); empty for every other.

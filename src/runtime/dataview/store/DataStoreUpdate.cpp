@@ -355,22 +355,26 @@ int DataStore::update(bool resetFlags)
         for (const std::uint32_t slot : *rows)
             if (!writer.writeRow(slot))
                 return -1;
+    const std::vector<ReadBackKey> readBack = writer.readBack();
+    const auto keysChanged = [&] {
+        for (const ReadBackKey &k : readBack) {
+            const auto it = std::find(d->primary.begin(), d->primary.end(), k.slot);
+            if (it != d->primary.end())
+                emit itemChanged(static_cast<long>(it - d->primary.begin()) + 1, k.column + 1);
+        }
+    };
+    keysChanged();
     // What was written is committed next: into the database file opened,
     // not one removed or replaced meanwhile, whose loss the user is told of
-    // here (the commit refuses it too).
-    if (!writer.databaseStillOpen())
+    // here (the commit refuses it too). Asked last, just before the commit.
+    if (!writer.databaseStillOpen()) {
+        keysChanged(); // the keys read back are dropped again
         return -1;
-
-    const std::vector<ReadBackKey> readBack = writer.readBack();
+    }
     if (resetFlags)
         resetUpdate();
     else
         d->readBackKeys.insert(d->readBackKeys.end(), readBack.begin(), readBack.end());
-    for (const ReadBackKey &k : readBack) {
-        const auto it = std::find(d->primary.begin(), d->primary.end(), k.slot);
-        if (it != d->primary.end())
-            emit itemChanged(static_cast<long>(it - d->primary.begin()) + 1, k.column + 1);
-    }
     emit statusChanged();
     return 1;
 }
