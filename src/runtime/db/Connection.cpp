@@ -55,6 +55,17 @@ private:
 // wait at all) is followed by a pause, so that tries do not spin.
 constexpr int kLockTryPauseMs = 50;
 
+// Runs `sql` straight on a connection that is about to be dropped, beside
+// the transaction's own bookkeeping. False when it fails (logged).
+bool runOnConnection(const OdbcHandle &dbc, const QString &sql, const char *operation)
+{
+    OdbcHandle stmt = OdbcHandle::allocate(SQL_HANDLE_STMT, dbc, "SQLAllocHandle(STMT)", nullptr, sql);
+    QByteArray text = sql.toUtf8();
+    return stmt
+        && odbcCheck(SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR *>(text.data()), SQL_NTS), stmt, operation,
+                     nullptr, sql, true);
+}
+
 } // namespace
 
 Transaction::WaitHandler Transaction::setWaitHandler(WaitHandler handler)
@@ -151,13 +162,7 @@ bool Transaction::dropConnection(DbError *error)
         // ended on a failure (SQLite does on a damaged or unwritable file),
         // so it refuses both to end it and to disconnect: a transaction
         // begun for it to end puts its count right.
-        odbc::Statement begin;
-        begin.handle = OdbcHandle::allocate(SQL_HANDLE_STMT, dbc, "SQLAllocHandle(STMT)", nullptr);
-        QByteArray sql = m_dialect->beginSql().toUtf8();
-        if (begin.handle
-            && odbcCheck(SQLExecDirect(begin.handle.get(), reinterpret_cast<SQLCHAR *>(sql.data()), SQL_NTS),
-                         begin.handle, "SQLExecDirect before disconnecting", nullptr, m_dialect->beginSql())) {
-            begin.handle.reset();
+        if (runOnConnection(dbc, m_dialect->beginSql(), "SQLExecDirect before disconnecting")) {
             m_connection->end(SQL_ROLLBACK, "SQLEndTran(ROLLBACK)", nullptr);
             ok = odbcCheck(SQLDisconnect(dbc.get()), dbc, "SQLDisconnect", error);
         }
@@ -209,6 +214,16 @@ bool Transaction::makeUsable(const char *operation, const QString &sql)
             return false;
         }
         qCInfo(lcDb, "making the connection again%s", sameFile ? "" : ": the database file was replaced");
+        if (!sameFile && !m_dialect->emptyLogSql().isEmpty()) {
+            // What this connection wrote into the log beside the file it
+            // opened goes into that file, and the log is emptied: the file
+            // now at the path would take the log for its own.
+            const OdbcHandle &dbc = m_connection->dbc;
+            m_connection->end(SQL_ROLLBACK, "SQLEndTran(ROLLBACK)", nullptr);
+            odbcCheck(SQLSetConnectAttr(dbc.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
+                      dbc, "SQLSetConnectAttr(AUTOCOMMIT)", nullptr);
+            runOnConnection(dbc, m_dialect->emptyLogSql(), "SQLExecDirect before making the connection again");
+        }
         dropConnection();
     }
     m_lost = true;

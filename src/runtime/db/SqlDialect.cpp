@@ -127,6 +127,7 @@ public:
     }
 
     QString beginSql() const override { return QStringLiteral("BEGIN"); }
+    QString emptyLogSql() const override { return QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"); }
 
     QString databaseFileSql() const override
     {

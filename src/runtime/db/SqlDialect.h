@@ -56,6 +56,12 @@ public:
     // every other product.
     virtual QString beginSql() const { return QString(); }
 
+    // The statement that writes what a connection logged ahead into the
+    // database file it opened and empties the log (SQLite's write-ahead
+    // log, which lies beside the file under the file's name); empty for a
+    // product without one.
+    virtual QString emptyLogSql() const { return QString(); }
+
     // A singleton select that answers the path of the database file the
     // connection opened, for a product that keeps its database in one file
     // (SQLite); empty for every other.

@@ -320,7 +320,8 @@ void TestConnection::commitRefusedIntoARemovedOrReplacedFile()
 void TestConnection::readerFollowsAReplacedFile()
 {
     // Replaced while the connection held no work: its next read is of the
-    // file the path names now.
+    // file the path names now, and what it had written into its log (not
+    // yet in its own file) never mixes into the new file.
     VELMORA_SQLITE_ONLY();
     TestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.errorText()));
@@ -328,14 +329,22 @@ void TestConnection::readerFollowsAReplacedFile()
     QVERIFY(db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
     auto sqlca = db.connect();
     QVERIFY(sqlca);
-    QCOMPARE(countOf(*sqlca), 2);
     const QString copy = db.dir() + QStringLiteral("/copy.db");
     QVERIFY(QFile::copy(db.databasePath(), copy));
-    QVERIFY(db.exec(QStringLiteral("DELETE FROM 库存信息 WHERE 商品编码 = 'P2'")));
-    QVERIFY(db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    QCOMPARE(sqlca->execute(QStringLiteral("DELETE FROM 库存信息 WHERE 商品编码 = 'P2'")), 0);
+    QCOMPARE(sqlca->execute(QStringLiteral("UPDATE 库存信息 SET 商品数量 = 99")), 0);
+    QCOMPARE(sqlca->commit(), 0);
     QCOMPARE(countOf(*sqlca), 1);
+
     QCOMPARE(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(db.databasePath()).constData()), 0);
     QCOMPARE(countOf(*sqlca), 2);
+    QCOMPARE(db.joined(QStringLiteral("SELECT 商品数量 FROM 库存信息 ORDER BY 商品编码")), QStringLiteral("10,20"));
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    QCOMPARE(sqlca->execute(kTake, {1, QStringLiteral("P1")}), 0);
+    QCOMPARE(sqlca->commit(), 0);
+    QCOMPARE(sqlca->disconnect(), 0);
+    QCOMPARE(db.joined(QStringLiteral("SELECT 商品数量 FROM 库存信息 ORDER BY 商品编码")), QStringLiteral("9,20"));
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 QTEST_GUILESS_MAIN(TestConnection)
