@@ -95,23 +95,30 @@ void typeQuantity(RecordEditor *w, const char *code, const QString &quantity)
 }
 
 // 添加, then a new product P9 芬达 typed.
-void typeNewProduct(RecordEditor *w)
+void newProduct(RecordEditor *w)
 {
     click(w->cb_1);
     type(w->dw_1, QStringLiteral("商品编码"), QStringLiteral("P9"));
     type(w->dw_1, QStringLiteral("商品名称"), QStringLiteral("芬达"));
 }
 
-// The quantity of P1 typed as 11, then 保存 answered Yes.
-RecordEditor *saveQuantityOfP1(Fixture &f, vr::MessageBoxScript &script, const std::function<void()> &fault)
+// The product sheet open, what `typing` types, the fault, then 保存 answered Yes.
+RecordEditor *saveAfter(Fixture &f, vr::MessageBoxScript &script, const std::function<void(RecordEditor *)> &typing,
+                        const std::function<bool(RecordEditor *)> &fault)
 {
     auto *w = openProducts(f);
     if (!w)
         return nullptr;
-    typeQuantity(w, "P1", QStringLiteral("11"));
-    fault();
+    typing(w);
+    if (!fault(w))
+        return nullptr;
     answerAndClick(script, 1, w->cb_4);
     return w;
+}
+
+std::function<void(RecordEditor *)> quantityOfP1(const QString &quantity = QStringLiteral("11"))
+{
+    return [quantity](RecordEditor *w) { typeQuantity(w, "P1", quantity); };
 }
 
 bool sqliteExec(const QString &path, const char *sql)
@@ -123,20 +130,19 @@ bool sqliteExec(const QString &path, const char *sql)
     return ok;
 }
 
-// The program's connection to PostgreSQL ended by the server, as when the
-// server restarts or the network drops it; true once it has ended.
-bool endProgramsConnection(Fixture &f)
+// The database file's bytes, kept to be put back; empty when it cannot be read.
+QByteArray fileBytes(Fixture &f)
 {
-    QList<vr::Value> pid;
-    if (sqlca->selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, &pid) != 0 || pid.isEmpty())
-        return false;
-    f.db.exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid.first()});
-    for (int i = 0; i < 100; ++i) {
-        if (f.db.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {pid.first()}) == "0")
-            return true;
-        QTest::qWait(20);
-    }
-    return false;
+    QFile file(f.db.databasePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes `bytes` as the database file: into the file there (`mode`
+// ExistingOnly) or as a new file (NewOnly).
+bool putFileBack(Fixture &f, const QByteArray &bytes, QIODevice::OpenModeFlag mode)
+{
+    QFile file(f.db.databasePath());
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly | mode) && file.write(bytes) == bytes.size();
 }
 
 QMap<QString, Case> cases()
@@ -144,20 +150,15 @@ QMap<QString, Case> cases()
     QMap<QString, Case> c;
     c[QStringLiteral("two seats on one row")] = {
         Case::On::Both,
-        [](Fixture &f, vr::MessageBoxScript &script, Steps &steps) -> RecordEditor * {
-            auto *w = openProducts(f);
-            if (!w)
-                return nullptr;
-            typeQuantity(w, "P1", QStringLiteral("12"));
-            // The other seat, showing the same rows, saves P1 with 15 first.
-            steps.otherSeat = f.db.connect();
-            vr::DataStore other(QStringLiteral("dw_produce_manage"));
-            other.setTransObject(steps.otherSeat.get());
-            if (!steps.otherSeat || other.retrieve() != 2 || other.setItem(1, "商品数量", vr::Value(15)) != 1
-                || other.update() != 1 || steps.otherSeat->commit() != 0)
-                return nullptr;
-            answerAndClick(script, 1, w->cb_4);
-            return w;
+        [](Fixture &f, vr::MessageBoxScript &script, Steps &steps) {
+            return saveAfter(f, script, quantityOfP1(QStringLiteral("12")), [&](RecordEditor *) {
+                // The other seat, showing the same rows, saves P1 with 15 first.
+                steps.otherSeat = f.db.connect();
+                vr::DataStore other(QStringLiteral("dw_produce_manage"));
+                other.setTransObject(steps.otherSeat.get());
+                return steps.otherSeat && other.retrieve() == 2 && other.setItem(1, "商品数量", vr::Value(15)) == 1
+                    && other.update() == 1 && steps.otherSeat->commit() == 0;
+            });
         },
         [](Fixture &f, RecordEditor *w, Steps &) -> RecordEditor * {
             // The user reads the rows again (the sheet opened anew) and
@@ -187,62 +188,44 @@ QMap<QString, Case> cases()
     };
     c[QStringLiteral("removed file")] = {
         Case::On::SQLite,
-        [](Fixture &f, vr::MessageBoxScript &script, Steps &steps) -> RecordEditor * {
-            auto *w = openProducts(f);
-            if (!w)
-                return nullptr;
-            typeNewProduct(w);
-            QFile file(f.db.databasePath());
-            if (!file.open(QIODevice::ReadOnly))
-                return nullptr;
-            steps.fileBytes = file.readAll();
-            file.close();
-            if (!QFile::remove(f.db.databasePath()))
-                return nullptr;
-            answerAndClick(script, 1, w->cb_4);
-            return w;
+        [](Fixture &f, vr::MessageBoxScript &script, Steps &steps) {
+            return saveAfter(f, script, newProduct, [&](RecordEditor *) {
+                steps.fileBytes = fileBytes(f);
+                return !steps.fileBytes.isEmpty() && QFile::remove(f.db.databasePath());
+            });
         },
-        [](Fixture &f, RecordEditor *w, Steps &steps) -> RecordEditor * {
-            // Put back from a copy: another file at the same path.
-            QFile file(f.db.databasePath());
-            if (!file.open(QIODevice::NewOnly) || file.write(steps.fileBytes) != steps.fileBytes.size())
-                return nullptr;
-            return w;
-        },
+        // Put back from a copy: another file at the same path.
+        [](Fixture &f, RecordEditor *w, Steps &steps) { return putFileBack(f, steps.fileBytes, QIODevice::NewOnly) ? w : nullptr; },
     };
     c[QStringLiteral("replaced file")] = {
         Case::On::SQLite,
-        [](Fixture &f, vr::MessageBoxScript &script, Steps &steps) -> RecordEditor * {
-            auto *w = openProducts(f);
-            if (!w)
-                return nullptr;
-            typeNewProduct(w);
+        [](Fixture &f, vr::MessageBoxScript &script, Steps &steps) {
             // The file a backup restore or a sync tool puts in its place by
-            // a rename, while the save is under way.
-            const QString restored = f.db.dir() + QStringLiteral("/restored.db");
-            if (!QFile::copy(f.db.databasePath(), restored)
-                || !sqliteExec(restored, "INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量) VALUES ('橙汁', 'P3', 30)"))
-                return nullptr;
-            auto replaced = std::make_shared<bool>(false);
-            // The key the insert reads back, written into the row within the save.
-            const int keyColumn = w->dw_1->store()->columnNumber(QStringLiteral("编号"));
-            QObject::connect(w->dw_1->store(), &vr::DataStore::itemChanged, w,
-                             [&f, &steps, restored, replaced, keyColumn](long, int column) {
-                if (*replaced || column != keyColumn)
-                    return;
-                *replaced = true;
-                if (::rename(QFile::encodeName(restored).constData(), QFile::encodeName(f.db.databasePath()).constData()))
-                    steps.problem = QStringLiteral("the file was not replaced");
+            // a rename, while the save is under way: when the insert's key
+            // is written into the row.
+            return saveAfter(f, script, newProduct, [&](RecordEditor *w) {
+                const QString restored = f.db.dir() + QStringLiteral("/restored.db");
+                if (!QFile::copy(f.db.databasePath(), restored)
+                    || !sqliteExec(restored, "INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量) VALUES ('橙汁', 'P3', 30)"))
+                    return false;
+                const int keyColumn = w->dw_1->store()->columnNumber(QStringLiteral("编号"));
+                steps.problem = QStringLiteral("the file was not replaced");
+                QObject::connect(w->dw_1->store(), &vr::DataStore::itemChanged, w,
+                                 [&f, &steps, restored, keyColumn](long, int column) {
+                    if (column == keyColumn && QFile::exists(restored)
+                        && ::rename(QFile::encodeName(restored).constData(),
+                                    QFile::encodeName(f.db.databasePath()).constData()) == 0)
+                        steps.problem.clear();
+                });
+                return true;
             });
-            answerAndClick(script, 1, w->cb_4);
-            return *replaced ? w : nullptr;
         },
         [](Fixture &, RecordEditor *w, Steps &) { return w; },
     };
     c[QStringLiteral("read-only, then writable")] = {
         Case::On::Both,
-        [](Fixture &f, vr::MessageBoxScript &script, Steps &steps) {
-            return saveQuantityOfP1(f, script, [&] {
+        [](Fixture &f, vr::MessageBoxScript &script, Steps &) {
+            return saveAfter(f, script, quantityOfP1(), [&](RecordEditor *) {
                 // The connection cannot write, as one made while the file
                 // was read-only or the server refused writes. On PostgreSQL
                 // a connection made again cannot write either, until the
@@ -253,8 +236,7 @@ QMap<QString, Case> cases()
                                   .arg(f.db.databaseName()));
                 const QString readOnly = sqlite ? QStringLiteral("PRAGMA query_only = 1")
                                                 : QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
-                if (sqlca->execute(readOnly) != 0 || sqlca->commit() != 0)
-                    steps.problem = QStringLiteral("the connection was not made read-only");
+                return sqlca->execute(readOnly) == 0 && sqlca->commit() == 0;
             });
         },
         [](Fixture &f, RecordEditor *w, Steps &) -> RecordEditor * {
@@ -270,7 +252,7 @@ QMap<QString, Case> cases()
             auto *w = openProducts(f);
             if (!w)
                 return nullptr;
-            typeQuantity(w, "P1", QStringLiteral("11"));
+            quantityOfP1()(w);
             // The other seat's open change of P1 holds its row (on SQLite
             // the whole database) until it commits.
             steps.otherSeat = f.db.connect();
@@ -305,40 +287,28 @@ QMap<QString, Case> cases()
     };
     c[QStringLiteral("malformed, then repaired")] = {
         Case::On::SQLite,
-        [](Fixture &f, vr::MessageBoxScript &script, Steps &steps) -> RecordEditor * {
-            auto *w = openProducts(f);
-            if (!w)
-                return nullptr;
-            typeNewProduct(w);
+        [](Fixture &f, vr::MessageBoxScript &script, Steps &steps) {
             // Every page after the first damaged: what the sheet has read
             // stays in the connection's cache, but the new row's index
             // entry needs a page it has not read.
-            QFile file(f.db.databasePath());
-            if (!file.open(QIODevice::ReadWrite))
-                return nullptr;
-            steps.fileBytes = file.readAll();
-            const qint64 page = 4096;
-            if (steps.fileBytes.size() <= page || !file.seek(page)
-                || file.write(QByteArray(steps.fileBytes.size() - page, 'Z')) != steps.fileBytes.size() - page)
-                return nullptr;
-            file.close();
-            answerAndClick(script, 1, w->cb_4);
-            return w;
+            return saveAfter(f, script, newProduct, [&](RecordEditor *) {
+                steps.fileBytes = fileBytes(f);
+                const qsizetype page = 4096;
+                if (steps.fileBytes.size() <= page)
+                    return false;
+                QByteArray damaged = steps.fileBytes;
+                damaged.replace(page, damaged.size() - page, QByteArray(damaged.size() - page, 'Z'));
+                return putFileBack(f, damaged, QIODevice::ExistingOnly);
+            });
         },
-        [](Fixture &f, RecordEditor *w, Steps &steps) -> RecordEditor * {
-            QFile file(f.db.databasePath());
-            if (!file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly) || file.write(steps.fileBytes) != steps.fileBytes.size())
-                return nullptr;
-            return w;
+        [](Fixture &f, RecordEditor *w, Steps &steps) {
+            return putFileBack(f, steps.fileBytes, QIODevice::ExistingOnly) ? w : nullptr;
         },
     };
     c[QStringLiteral("lost connection")] = {
         Case::On::PostgreSQL,
-        [](Fixture &f, vr::MessageBoxScript &script, Steps &steps) {
-            return saveQuantityOfP1(f, script, [&] {
-                if (!endProgramsConnection(f))
-                    steps.problem = QStringLiteral("the connection did not end");
-            });
+        [](Fixture &f, vr::MessageBoxScript &script, Steps &) {
+            return saveAfter(f, script, quantityOfP1(), [&](RecordEditor *) { return f.db.endConnectionOf(*sqlca); });
         },
         // The server takes connections again at once.
         [](Fixture &, RecordEditor *w, Steps &) { return w; },

@@ -33,22 +33,6 @@ bool seed(TestDatabase &db)
     return db.exec(QStringLiteral("INSERT INTO 库存信息 (商品编码, 商品数量) VALUES ('P1', 10), ('P2', 20)"));
 }
 
-// The program's connection to PostgreSQL ended by the server; true once
-// it has ended.
-bool endConnection(TestDatabase &db, Transaction &t)
-{
-    QList<Value> pid;
-    if (t.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, &pid) != 0 || pid.isEmpty())
-        return false;
-    db.exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid.first()});
-    for (int i = 0; i < 100; ++i) {
-        if (db.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {pid.first()}) == "0")
-            return true;
-        QTest::qWait(20);
-    }
-    return false;
-}
-
 // The count of rows as the connection reads it, or -1.
 qint64 countOf(Transaction &t)
 {
@@ -195,7 +179,7 @@ void TestConnection::madeAgainAfterAFailureThatMayPass_data()
         QFile file(db.databasePath());
         return file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly) && file.write(*bytes) == bytes->size();
     }} << "malformed" << false;
-    QTest::newRow("lost connection") << "PostgreSQL" << MayPass{endConnection, noCause} << "connection" << true;
+    QTest::newRow("lost connection") << "PostgreSQL" << MayPass{[](TestDatabase &db, Transaction &t) { return db.endConnectionOf(t); }, noCause} << "connection" << true;
 }
 
 void TestConnection::madeAgainAfterAFailureThatMayPass()
