@@ -248,6 +248,8 @@ int Transaction::checkDatabaseFile()
 bool Transaction::executeWithLockTries(odbc::Statement &stmt, const QString &sql, DbError *error)
 {
     Connection &c = *m_connection;
+    if (autoCommit)
+        c.waitedMs = 0; // each statement is a transaction of its own
     LockWait wait;
     QElapsedTimer waited;
     waited.start();
