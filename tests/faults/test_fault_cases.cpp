@@ -53,8 +53,9 @@ struct Steps {
     QString problem;
 };
 
-// One fault case: what it stores first, how a user meets the fault, how the
-// cause goes away, and where it is on one back end only.
+// One fault case: how a user meets the fault (the sheet opened on its rows,
+// a change typed, the fault, 保存), how the cause goes away, and the back
+// end it exists on.
 struct Case {
     enum class On { Both, SQLite, PostgreSQL };
     On on = On::Both;
@@ -116,6 +117,7 @@ RecordEditor *saveAfter(Fixture &f, vr::MessageBoxScript &script, const std::fun
     return w;
 }
 
+// Typing the quantity of P1.
 std::function<void(RecordEditor *)> quantityOfP1(const QString &quantity = QStringLiteral("11"))
 {
     return [quantity](RecordEditor *w) { typeQuantity(w, "P1", quantity); };
