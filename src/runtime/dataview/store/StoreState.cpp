@@ -123,6 +123,7 @@ void State::clearRows()
     deleted.clear();
     deletedAt.clear();
     readBackKeys.clear();
+    goneRows.clear();
     changed();
 }
 
