@@ -26,6 +26,15 @@ inline constexpr QStringView kConnectionLost = u"与数据库的连接已中断�
 // The database file was removed or replaced while the program ran.
 inline constexpr QStringView kDatabaseFileChanged = u"数据库文件在程序运行时被删除或替换了，这次的修改没有保存";
 inline constexpr QStringView kDatabaseFileMissing = u"找不到数据库文件，它已被删除或移走";
+// A cell of a singleton select that holds what it is read as cannot (1e30
+// or "abc" where a number with two places belongs): the select fails rather
+// than hand back an empty value. %1 the column, %2 one of the kinds below.
+inline constexpr QStringView kUnreadableCell = u"列“%1”中的值不是有效的%2，数据没有读出";
+inline constexpr QStringView kCellKindNumber = u"数字";
+inline constexpr QStringView kCellKindWholeNumber = u"整数";
+inline constexpr QStringView kCellKindDate = u"日期";
+inline constexpr QStringView kCellKindTime = u"时间";
+inline constexpr QStringView kCellKindDateTime = u"日期时间";
 
 // The data store: its reports (DataStore::setErrorHandler), modify's answers
 // and the expression language's errors, which a refused filter shows.

@@ -31,5 +31,20 @@ Value valueFromChars(std::string_view s, const ColumnSpec &spec)
     return valueFromText(s, spec.type, spec.scale).value_or(Value());
 }
 
+std::optional<Value> cellFromChars(std::string_view s, const ColumnSpec &spec, bool inferred)
+{
+    if (inferred && spec.type == ValueType::Long) {
+        // SQLite calls "price * 2" an integer: its fraction is kept.
+        std::optional<Value> v = valueFromText(s, ValueType::Decimal);
+        if (v && !v->isNull() && v->toDecimal()->scale() == 0)
+            return Value(v->toDecimal()->mantissa());
+        return v;
+    }
+    std::optional<Value> v = valueFromText(s, spec.type, spec.scale);
+    if (v && spec.type == ValueType::Boolean && !v->isNull())
+        return Value::boolean(*v->toLong() != 0);
+    return v;
+}
+
 } // namespace odbc
 } // namespace vr

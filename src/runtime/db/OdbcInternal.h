@@ -107,6 +107,12 @@ Value valueFromChars(std::string_view s, const ColumnSpec &spec);
 // A number as its characters show it: an integer as Long, else a Decimal
 // with its own places; text that is no number stays text.
 Value numberFromChars(std::string_view s);
+// A cell's characters as `spec` says, through the same conversion, for a
+// reader that must not take a cell it cannot hold for an empty one: a Long
+// column typed by the driver (`inferred`) reads as a number with its own
+// places, as numberFromChars; a Boolean as a whole number, not 0. Nothing
+// when the characters are no value of the type; a blank cell is null.
+std::optional<Value> cellFromChars(std::string_view s, const ColumnSpec &spec, bool inferred);
 
 } // namespace vr::odbc
 

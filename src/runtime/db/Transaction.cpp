@@ -42,33 +42,52 @@ bool readChars(const OdbcHandle &stmt, SQLUSMALLINT c, QByteArray &buf, bool &is
     }
 }
 
+// What a column read as `type` must hold, as the user is told it.
+QStringView kindOf(ValueType type)
+{
+    switch (type) {
+    case ValueType::Long:
+    case ValueType::Boolean:
+        return text::kCellKindWholeNumber;
+    case ValueType::Date:
+        return text::kCellKindDate;
+    case ValueType::Time:
+        return text::kCellKindTime;
+    case ValueType::DateTime:
+        return text::kCellKindDateTime;
+    default:
+        return text::kCellKindNumber;
+    }
+}
+
 // Reads column `c` of the current row as `spec` says (`inferred`: the type
-// came from the driver's description). False on a failure, with `error`.
+// came from the driver's description): its characters, through the one
+// text conversion, for every type. (A whole number the driver converted
+// itself would read "abc" as 0 and "1e30" as 1 without a word.) False on a
+// failure, with `error`, also for a cell that is no value of the type: it
+// is never handed back as an empty one.
 bool readCell(const OdbcHandle &stmt, SQLUSMALLINT c, const ColumnSpec &spec, bool inferred, Value &out,
               DbError *error, const QString &sql)
 {
-    if (!inferred && (spec.type == ValueType::Long || spec.type == ValueType::Boolean)) {
-        std::int64_t v = 0;
-        SQLLEN ind = 0;
-        if (!odbcCheck(SQLGetData(stmt.get(), c, SQL_C_SBIGINT, &v, sizeof v, &ind), stmt, "SQLGetData", error, sql))
-            return false;
-        if (ind == SQL_NULL_DATA)
-            out = Value();
-        else
-            out = spec.type == ValueType::Boolean ? Value::boolean(v != 0) : Value(v);
-        return true;
-    }
     QByteArray buf;
     bool isNull = false;
     if (!readChars(stmt, c, buf, isNull, error, sql))
         return false;
-    const std::string_view chars(buf.constData(), std::size_t(buf.size()));
-    if (isNull)
+    if (isNull) {
         out = Value();
-    else if (inferred && spec.type == ValueType::Long)
-        out = odbc::numberFromChars(chars);
-    else
-        out = odbc::valueFromChars(chars, spec);
+        return true;
+    }
+    std::optional<Value> v = odbc::cellFromChars(std::string_view(buf.constData(), std::size_t(buf.size())), spec,
+                                                 inferred);
+    if (!v) {
+        QByteArray name;
+        odbc::describeColumn(stmt, c, &name, nullptr, sql);
+        const QString column = name.isEmpty() ? QString::number(c) : QString::fromUtf8(name);
+        *error = odbc::programError(QStringLiteral("select"), text::kUnreadableCell.arg(column, kindOf(spec.type)),
+                                    sql);
+        return false;
+    }
+    out = std::move(*v);
     return true;
 }
 

@@ -124,8 +124,11 @@ public:
     // says; missing types come from the driver's description of the column
     // as for a Cursor (character -> Text, integer -> Long, or a Decimal when
     // the value has a fraction, decimal/numeric/float -> Decimal with the
-    // places its digits show, date, timestamp, time). A null column gives a
-    // null Value.
+    // places its digits show, date, timestamp, time). Every cell is read as
+    // its characters through vr::valueFromText. A null column gives a null
+    // Value; a cell that is no value of its type (1e30 or "abc" read as a
+    // number, "2.5" as a Long) fails the select, with a message that names
+    // the column, rather than read as null.
     // 0 one row; 100 no row; -1 more than one row or a failure. `into` is
     // left as it was unless the result is 0.
     int selectInto(const QString &sql, const QList<Value> &params, QList<Value> *into,

@@ -124,6 +124,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(vr::ColumnSpec)
+
 // Every test runs once on SQLite and once on PostgreSQL; SQLite's own
 // behaviour (its file, its journal, its typing) is tested on SQLite only.
 class TestDb : public QObject {
@@ -139,6 +141,9 @@ private slots:
     void disconnectWithoutConnectionIsHarmless();
     void singletonSelectResultCodes_data();
     void singletonSelectResultCodes();
+    void singletonSelectRefusesACellItsTypeCannotHold_data();
+    void singletonSelectRefusesACellItsTypeCannotHold();
+    void singletonSelectRefusesAStoredCellTypedByTheDriver();
     void errorKeepsTheProgramsMessageApart_data();
     void errorKeepsTheProgramsMessageApart();
     void failureIsLoggedWithoutBoundValues_data();
@@ -281,6 +286,85 @@ void TestDb::singletonSelectResultCodes()
     QVERIFY(sqlca->selectInto(QStringLiteral("select no_such_column from 人员信息"), {}, &into) < 0);
     QVERIFY(!sqlca->sqlerrtext().isEmpty());
     QVERIFY(!sqlca->lastError().sqlState().isEmpty());
+}
+
+// A cell is read through the one text conversion whatever its type: what
+// is no value of the type fails the select, naming the column, instead of
+// reading as null (or, for a whole number the driver would convert, as 0 or
+// as the digits before the exponent).
+void TestDb::singletonSelectRefusesACellItsTypeCannotHold_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<ColumnSpec>("spec");
+    QTest::addColumn<Value>("read");        // null where the select fails
+    QTest::addColumn<QString>("message");   // "" where it succeeds
+    const QString notANumber = QStringLiteral("列“值”中的值不是有效的数字，数据没有读出");
+    const QString notWhole = QStringLiteral("列“值”中的值不是有效的整数，数据没有读出");
+    QTest::newRow("a number") << "12.345" << ColumnSpec::decimal(2) << Value(dec("12.35")) << "";
+    QTest::newRow("a blank number is null") << " " << ColumnSpec::decimal(2) << Value() << "";
+    QTest::newRow("letters as a number") << "abc" << ColumnSpec::decimal(2) << Value() << notANumber;
+    QTest::newRow("1e30 as a number") << "1e30" << ColumnSpec::decimal(2) << Value() << notANumber;
+    QTest::newRow("the largest long as a number of two places")
+        << "9223372036854775807" << ColumnSpec::decimal(2) << Value() << notANumber;
+    QTest::newRow("a whole number") << "12" << ColumnSpec::longInt() << Value(12) << "";
+    QTest::newRow("eighteen digits") << "999999999999999999" << ColumnSpec::longInt()
+                                     << Value(std::int64_t(999999999999999999)) << "";
+    QTest::newRow("more digits than a number has") << "9223372036854775807" << ColumnSpec::longInt() << Value()
+                                                   << notWhole;
+    QTest::newRow("letters as a whole number") << "abc" << ColumnSpec::longInt() << Value() << notWhole;
+    QTest::newRow("1e30 as a whole number") << "1e30" << ColumnSpec::longInt() << Value() << notWhole;
+    QTest::newRow("a fraction as a whole number") << "2.5" << ColumnSpec::longInt() << Value() << notWhole;
+    QTest::newRow("letters as a date") << "abc" << ColumnSpec::date() << Value()
+                                       << "列“值”中的值不是有效的日期，数据没有读出";
+    QTest::newRow("letters as a text") << "abc" << ColumnSpec::text() << Value(QStringLiteral("abc")) << "";
+}
+
+void TestDb::singletonSelectRefusesACellItsTypeCannotHold()
+{
+    QFETCH(QString, cell);
+    QFETCH(ColumnSpec, spec);
+    QFETCH(Value, read);
+    QFETCH(QString, message);
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    auto sqlca = db.connect();
+    QVERIFY2(sqlca, qPrintable(db.errorText()));
+    const QList<Value> before{Value(QStringLiteral("before"))};
+    QList<Value> into = before;
+    const QString sql = db.isSqlite() ? QStringLiteral("select ? as 值") : QStringLiteral("select cast(? as text) as 值");
+    const int rc = sqlca->selectInto(sql, {cell}, &into, {spec});
+    if (message.isEmpty()) {
+        QCOMPARE(rc, 0);
+        QCOMPARE(into, QList<Value>{read});
+        return;
+    }
+    QCOMPARE(rc, -1);
+    QCOMPARE(sqlca->sqlcode(), -1);
+    QCOMPARE(sqlca->sqlnrows(), 0);
+    QCOMPARE(sqlca->sqlerrtext(), message);
+    QCOMPARE(into, before);
+    // A fault of the data, not of the connection: the next statement runs
+    // on the same one.
+    QCOMPARE(sqlca->selectInto(QStringLiteral("select count(*) from 人员信息"), {}, &into, {ColumnSpec::longInt()}), 0);
+    QCOMPARE(into, QList<Value>{Value(0)});
+}
+
+// A decimal column that SQLite lets hold anything, read with the type the
+// driver describes: the same refusal, naming the column.
+void TestDb::singletonSelectRefusesAStoredCellTypedByTheDriver()
+{
+    VELMORA_SQLITE_ONLY();
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    QVERIFY(db.exec(QStringLiteral("insert into 库存信息 (商品编码, 商品进货价) values ('P1', 'abc'), ('P2', 1e30)")));
+    auto sqlca = db.connect();
+    QVERIFY2(sqlca, qPrintable(db.errorText()));
+    QList<Value> into;
+    for (const QString &code : {QStringLiteral("P1"), QStringLiteral("P2")}) {
+        QCOMPARE(sqlca->selectInto(QStringLiteral("select 商品进货价 from 库存信息 where 商品编码 = ?"), {code}, &into), -1);
+        QCOMPARE(sqlca->sqlerrtext(), QStringLiteral("列“商品进货价”中的值不是有效的数字，数据没有读出"));
+        QVERIFY(into.isEmpty());
+    }
 }
 
 void TestDb::errorKeepsTheProgramsMessageApart_data()
