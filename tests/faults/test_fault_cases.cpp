@@ -1,18 +1,28 @@
 // SPDX-License-Identifier: MIT
-// Faults of the database met through the real product window, on a
-// database of its own, on both back ends where the fault exists on both:
-// two seats on one row, a row deleted by another seat, the database file
-// removed or replaced, a connection that was read-only, a lock held longer
-// than the lock timeout, a damaged file, a lost connection. For each: the
-// messages, the view's report, what the database holds, what stays
-// pending, and that the next save after the cause is gone succeeds in the
-// same run.
+// Faults met through the real windows (the product, staff and purchase
+// sheets), on a database of their own, on both back ends where the fault
+// exists on both. Of the database: two seats on one row, a row deleted by
+// another seat, the database file removed or replaced, a connection that
+// was read-only, a lock held longer than the lock timeout, a damaged file,
+// a lost connection. Of the input: a value stored by other means that the
+// program cannot hold (read by a list, read by a save), a text over its
+// column's width (typed and pasted), a control character, a typed password
+// that looks like a hash. For each, one table row and the same four checks:
+// the messages (and the view's report), what the database holds, what
+// stays pending, and that the next save after the cause is gone succeeds
+// in the same run.
 #include "records/RecordsFixture.h"
+#include "records/w_employee_manage.h"
 #include "records/w_produce_manage.h"
 #include "runtime/RuntimeTexts.h"
 #include "runtime/db/DataSource.h"
+#include "runtime/security/PasswordHash.h"
 #include "support/TestSupport.h"
+#include "trade/TradeFixture.h"
+#include "trade/w_purchase_manage.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,8 +36,9 @@
 #include <sqlite3.h>
 #include <thread>
 
-using records::RecordEditor;
+using forms::EditorWindow;
 using records::test::Fixture;
+using records::test::editorOf;
 using records::test::type;
 using velmora::test::Backend;
 using velmora::test::TestDatabase;
@@ -36,9 +47,14 @@ using velmora::test::click;
 
 namespace {
 
+const QString kRefused = QStringLiteral("输入的值不正确，请重新输入");
 const QString kSaveQuestion = QStringLiteral("您确定要保存当前信息吗?");
 const QStringList kFailed{kSaveQuestion, QStringLiteral("保存失败")};
 const QStringList kSaved{kSaveQuestion, QStringLiteral("保存成功")};
+// Looks like a hash; 44 characters, within the column's width.
+const QString kHashLike = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA");
+const QString kWide = QString::fromUcs4(U"\U00020000");
+const QString kFiftyChars = QString(49, QChar(0x5b57)) + kWide;  // 50 characters, 51 UTF-16 units
 
 bool onSqlite()
 {
@@ -53,16 +69,6 @@ struct Steps {
     QString problem;
 };
 
-// One fault case: how a user meets the fault (the sheet opened on its rows,
-// a change typed, the fault, 保存), how the cause goes away, and the back
-// end it exists on.
-struct Case {
-    enum class On { Both, SQLite, PostgreSQL };
-    On on = On::Both;
-    std::function<RecordEditor *(Fixture &, vr::MessageBoxScript &, Steps &)> provoke;
-    std::function<RecordEditor *(Fixture &, RecordEditor *, Steps &)> removeCause;
-};
-
 // Every product, one text per row: code, name, quantity. Empty when the
 // database cannot be read (its file is gone or damaged).
 QStringList products(Fixture &f)
@@ -73,10 +79,47 @@ QStringList products(Fixture &f)
     return out;
 }
 
+// Every staff member by number; a stored password reads as what it
+// verifies, never as itself.
+QStringList staff(Fixture &f)
+{
+    QStringList out;
+    for (const QStringList &r : f.db.query(QStringLiteral("SELECT 人员编号, 登陆密码 FROM 人员信息 ORDER BY 人员编号"))) {
+        const bool hashOfTyped = r[1] != kHashLike && vr::verifyPassword(r[1], kHashLike);
+        out << r[0] + (hashOfTyped ? QStringLiteral(" hash of the typed text") : QLatin1Char(' ') + r[1]);
+    }
+    return out;
+}
+
+// Every purchase (product, quantity, cost), then every product.
+QStringList purchasesAndProducts(Fixture &f)
+{
+    QStringList out;
+    for (const QStringList &r : f.db.query(QStringLiteral("SELECT 商品名称, 数量, 花销 FROM 进货信息 ORDER BY 编号")))
+        out << QStringLiteral("进货 ") + r.join(QLatin1Char(' '));
+    return out + products(f);
+}
+
+// One fault case: how a user meets the fault (the sheet opened on its rows,
+// what is typed, the fault, 保存), how the cause goes away, what the
+// database holds, and the back end it exists on.
+struct Case {
+    enum class On { Both, SQLite, PostgreSQL };
+    On on = On::Both;
+    std::function<EditorWindow *(Fixture &, vr::MessageBoxScript &, Steps &)> provoke;
+    std::function<EditorWindow *(Fixture &, EditorWindow *, Steps &)> removeCause;
+    std::function<QStringList(Fixture &)> held = products;
+};
+
+void save(vr::MessageBoxScript &script, EditorWindow *w)
+{
+    answerAndClick(script, 1, w->button(EditorWindow::Role::Save));
+}
+
 // The product sheet open on the products P1 可乐 10 and P2 雪碧 20. On
 // SQLite they are in the database file itself, not only in its write-ahead
 // log, as in a file the program has used for a while.
-w_produce_manage *openProducts(Fixture &f)
+EditorWindow *openProducts(Fixture &f)
 {
     if (!f.db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量) VALUES ('可乐', 'P1', 10), ('雪碧', 'P2', 20)"))
         || (onSqlite() && !f.db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"))))
@@ -86,26 +129,26 @@ w_produce_manage *openProducts(Fixture &f)
 }
 
 // 修改, then the quantity of the product `code` typed.
-void typeQuantity(RecordEditor *w, const char *code, const QString &quantity)
+void typeQuantity(EditorWindow *w, const char *code, const QString &quantity)
 {
-    if (w->cb_3->isEnabled())
-        click(w->cb_3);
+    if (vr::CommandButton *edit = w->button(EditorWindow::Role::Edit); edit->isEnabled())
+        click(edit);
     const long rows = w->dw_1->rowCount();
     w->dw_1->setRow(w->dw_1->store()->find(QStringLiteral("商品编码 = '%1'").arg(QLatin1String(code)), 1, rows));
     type(w->dw_1, QStringLiteral("商品数量"), quantity);
 }
 
 // 添加, then a new product P9 芬达 typed.
-void newProduct(RecordEditor *w)
+void newProduct(EditorWindow *w)
 {
-    click(w->cb_1);
+    click(w->button(EditorWindow::Role::Add));
     type(w->dw_1, QStringLiteral("商品编码"), QStringLiteral("P9"));
     type(w->dw_1, QStringLiteral("商品名称"), QStringLiteral("芬达"));
 }
 
 // The product sheet open, what `typing` types, the fault, then 保存 answered Yes.
-RecordEditor *saveAfter(Fixture &f, vr::MessageBoxScript &script, const std::function<void(RecordEditor *)> &typing,
-                        const std::function<bool(RecordEditor *)> &fault)
+EditorWindow *saveAfter(Fixture &f, vr::MessageBoxScript &script, const std::function<void(EditorWindow *)> &typing,
+                        const std::function<bool(EditorWindow *)> &fault)
 {
     auto *w = openProducts(f);
     if (!w)
@@ -113,14 +156,56 @@ RecordEditor *saveAfter(Fixture &f, vr::MessageBoxScript &script, const std::fun
     typing(w);
     if (!fault(w))
         return nullptr;
-    answerAndClick(script, 1, w->cb_4);
+    save(script, w);
     return w;
 }
 
 // Typing the quantity of P1.
-std::function<void(RecordEditor *)> quantityOfP1(const QString &quantity = QStringLiteral("11"))
+std::function<void(EditorWindow *)> quantityOfP1(const QString &quantity = QStringLiteral("11"))
 {
-    return [quantity](RecordEditor *w) { typeQuantity(w, "P1", quantity); };
+    return [quantity](EditorWindow *w) { typeQuantity(w, "P1", quantity); };
+}
+
+// The sheet read again (opened anew), as a user does after a change
+// elsewhere; null unless it shows `rows` rows.
+template <class W>
+EditorWindow *reopened(Fixture &f, EditorWindow *w, long rows)
+{
+    w->closeWindow();
+    Fixture::settle();
+    EditorWindow *again = f.openSheet<W>();
+    return again && again->dw_1->rowCount() == rows ? again : nullptr;
+}
+
+// Pasted over the text of a column of the current row.
+void paste(vr::DataView *dw, const QString &columnName, const QString &text)
+{
+    QWidget *editor = editorOf(dw, columnName);
+    QVERIFY(editor);
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+}
+
+// A new product row with its code typed, `name` given to 商品名称 by `give`,
+// then 保存: the refusal of the name acknowledged, the question answered Yes.
+EditorWindow *newProductRefused(Fixture &f, vr::MessageBoxScript &script, const QString &name,
+                                void (*give)(vr::DataView *, const QString &, const QString &))
+{
+    auto *w = f.openSheet<w_produce_manage>();
+    if (!w || w->dw_1->rowCount() != 1)
+        return nullptr;
+    type(w->dw_1, QStringLiteral("商品编码"), QStringLiteral("P9"));
+    give(w->dw_1, QStringLiteral("商品名称"), name);
+    script.answer(1);
+    save(script, w);
+    return w;
+}
+
+// The name mended in the editor that still holds the refused text.
+EditorWindow *renamed(EditorWindow *w, const QString &name)
+{
+    type(w->dw_1, QStringLiteral("商品名称"), name);
+    return w;
 }
 
 bool sqliteExec(const QString &path, const char *sql)
@@ -153,7 +238,7 @@ QMap<QString, Case> cases()
     c[QStringLiteral("two seats on one row")] = {
         Case::On::Both,
         [](Fixture &f, vr::MessageBoxScript &script, Steps &steps) {
-            return saveAfter(f, script, quantityOfP1(QStringLiteral("12")), [&](RecordEditor *) {
+            return saveAfter(f, script, quantityOfP1(QStringLiteral("12")), [&](EditorWindow *) {
                 // The other seat, showing the same rows, saves P1 with 15 first.
                 steps.otherSeat = f.db.connect();
                 vr::DataStore other(QStringLiteral("dw_produce_manage"));
@@ -162,42 +247,38 @@ QMap<QString, Case> cases()
                     && other.update() == 1 && steps.otherSeat->commit() == 0;
             });
         },
-        [](Fixture &f, RecordEditor *w, Steps &) -> RecordEditor * {
-            // The user reads the rows again (the sheet opened anew) and
-            // decides for 12 after all.
-            w->closeWindow();
-            Fixture::settle();
-            w = f.openSheet<w_produce_manage>();
-            if (!w || w->dw_1->rowCount() != 2)
-                return nullptr;
-            typeQuantity(w, "P1", QStringLiteral("12"));
+        [](Fixture &f, EditorWindow *w, Steps &) -> EditorWindow * {
+            // The user reads the rows again and decides for 12 after all.
+            w = reopened<w_produce_manage>(f, w, 2);
+            if (w)
+                typeQuantity(w, "P1", QStringLiteral("12"));
             return w;
         },
     };
     c[QStringLiteral("deleted row")] = {
         Case::On::Both,
-        [](Fixture &f, vr::MessageBoxScript &script, Steps &) -> RecordEditor * {
+        [](Fixture &f, vr::MessageBoxScript &script, Steps &) -> EditorWindow * {
             auto *w = openProducts(f);
             if (!w)
                 return nullptr;
             typeQuantity(w, "P1", QStringLiteral("11"));
             typeQuantity(w, "P2", QStringLiteral("21"));
             f.db.exec(QStringLiteral("DELETE FROM 库存信息 WHERE 商品编码 = 'P1'"));
-            answerAndClick(script, 1, w->cb_4);
+            save(script, w);
             return w;
         },
-        [](Fixture &, RecordEditor *w, Steps &) { return w; },
+        [](Fixture &, EditorWindow *w, Steps &) { return w; },
     };
     c[QStringLiteral("removed file")] = {
         Case::On::SQLite,
         [](Fixture &f, vr::MessageBoxScript &script, Steps &steps) {
-            return saveAfter(f, script, newProduct, [&](RecordEditor *) {
+            return saveAfter(f, script, newProduct, [&](EditorWindow *) {
                 steps.fileBytes = fileBytes(f);
                 return !steps.fileBytes.isEmpty() && QFile::remove(f.db.databasePath());
             });
         },
         // Put back from a copy: another file at the same path.
-        [](Fixture &f, RecordEditor *w, Steps &steps) { return putFileBack(f, steps.fileBytes, QIODevice::NewOnly) ? w : nullptr; },
+        [](Fixture &f, EditorWindow *w, Steps &steps) { return putFileBack(f, steps.fileBytes, QIODevice::NewOnly) ? w : nullptr; },
     };
     c[QStringLiteral("replaced file")] = {
         Case::On::SQLite,
@@ -205,7 +286,7 @@ QMap<QString, Case> cases()
             // The file a backup restore or a sync tool puts in its place by
             // a rename, while the save is under way: when the insert's key
             // is written into the row.
-            return saveAfter(f, script, newProduct, [&](RecordEditor *w) {
+            return saveAfter(f, script, newProduct, [&](EditorWindow *w) {
                 const QString restored = f.db.dir() + QStringLiteral("/restored.db");
                 if (!QFile::copy(f.db.databasePath(), restored)
                     || !sqliteExec(restored, "INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量) VALUES ('橙汁', 'P3', 30)"))
@@ -222,12 +303,12 @@ QMap<QString, Case> cases()
                 return true;
             });
         },
-        [](Fixture &, RecordEditor *w, Steps &) { return w; },
+        [](Fixture &, EditorWindow *w, Steps &) { return w; },
     };
     c[QStringLiteral("read-only, then writable")] = {
         Case::On::Both,
         [](Fixture &f, vr::MessageBoxScript &script, Steps &) {
-            return saveAfter(f, script, quantityOfP1(), [&](RecordEditor *) {
+            return saveAfter(f, script, quantityOfP1(), [&](EditorWindow *) {
                 // The connection cannot write, as one made while the file
                 // was read-only or the server refused writes. On PostgreSQL
                 // a connection made again cannot write either, until the
@@ -241,7 +322,7 @@ QMap<QString, Case> cases()
                 return sqlca->execute(readOnly) == 0 && sqlca->commit() == 0;
             });
         },
-        [](Fixture &f, RecordEditor *w, Steps &) -> RecordEditor * {
+        [](Fixture &f, EditorWindow *w, Steps &) -> EditorWindow * {
             if (!onSqlite()
                 && !f.db.exec(QStringLiteral("ALTER DATABASE \"%1\" RESET default_transaction_read_only").arg(f.db.databaseName())))
                 return nullptr;
@@ -250,7 +331,7 @@ QMap<QString, Case> cases()
     };
     c[QStringLiteral("lock held longer than the timeout")] = {
         Case::On::Both,
-        [](Fixture &f, vr::MessageBoxScript &script, Steps &steps) -> RecordEditor * {
+        [](Fixture &f, vr::MessageBoxScript &script, Steps &steps) -> EditorWindow * {
             auto *w = openProducts(f);
             if (!w)
                 return nullptr;
@@ -272,7 +353,7 @@ QMap<QString, Case> cases()
             });
             QElapsedTimer waited;
             waited.start();
-            answerAndClick(script, 1, w->cb_4);
+            save(script, w);
             const qint64 ms = waited.elapsed();
             look.join();
             if (ms < vr::DataSource::kLockTimeoutMs - 500 || ms > vr::DataSource::kLockTimeoutMs + 700)
@@ -283,7 +364,7 @@ QMap<QString, Case> cases()
                 steps.problem += QStringLiteral("the busy pointer stayed; ");
             return w;
         },
-        [](Fixture &, RecordEditor *w, Steps &steps) -> RecordEditor * {
+        [](Fixture &, EditorWindow *w, Steps &steps) -> EditorWindow * {
             return steps.otherSeat->commit() == 0 ? w : nullptr;
         },
     };
@@ -293,7 +374,7 @@ QMap<QString, Case> cases()
             // Every page after the first damaged: what the sheet has read
             // stays in the connection's cache, but the new row's index
             // entry needs a page it has not read.
-            return saveAfter(f, script, newProduct, [&](RecordEditor *) {
+            return saveAfter(f, script, newProduct, [&](EditorWindow *) {
                 steps.fileBytes = fileBytes(f);
                 const qsizetype page = 4096;
                 if (steps.fileBytes.size() <= page)
@@ -303,17 +384,99 @@ QMap<QString, Case> cases()
                 return putFileBack(f, damaged, QIODevice::ExistingOnly);
             });
         },
-        [](Fixture &f, RecordEditor *w, Steps &steps) {
+        [](Fixture &f, EditorWindow *w, Steps &steps) {
             return putFileBack(f, steps.fileBytes, QIODevice::ExistingOnly) ? w : nullptr;
         },
     };
     c[QStringLiteral("lost connection")] = {
         Case::On::PostgreSQL,
         [](Fixture &f, vr::MessageBoxScript &script, Steps &) {
-            return saveAfter(f, script, quantityOfP1(), [&](RecordEditor *) { return f.db.endConnectionOf(*sqlca); });
+            return saveAfter(f, script, quantityOfP1(), [&](EditorWindow *) { return f.db.endConnectionOf(*sqlca); });
         },
         // The server takes connections again at once.
-        [](Fixture &, RecordEditor *w, Steps &) { return w; },
+        [](Fixture &, EditorWindow *w, Steps &) { return w; },
+    };
+    // A stored value the program cannot hold: the server refuses it in its
+    // column, SQLite keeps it.
+    c[QStringLiteral("value the program cannot hold, read by a list")] = {
+        Case::On::SQLite,
+        [](Fixture &f, vr::MessageBoxScript &, Steps &) -> EditorWindow * {
+            if (!f.db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量) VALUES ('可乐', 'P1', 10), ('雪碧', 'P2', 1e30)")))
+                return nullptr;
+            return f.openSheet<w_produce_manage>();
+        },
+        [](Fixture &f, EditorWindow *w, Steps &) -> EditorWindow * {
+            f.db.exec(QStringLiteral("UPDATE 库存信息 SET 商品数量 = 5 WHERE 商品编码 = 'P2'"));
+            // The sheet reads its rows when it opens: open it again.
+            w = reopened<w_produce_manage>(f, w, 2);
+            if (!w)
+                return nullptr;
+            click(w->button(EditorWindow::Role::Edit));
+            w->dw_1->setRow(2);
+            type(w->dw_1, QStringLiteral("商品数量"), QStringLiteral("6"));
+            return w;
+        },
+    };
+    // The price a purchase's cost is computed from, changed by another
+    // program after the sheet read its list of products: the save fails
+    // rather than store a cost of nothing.
+    c[QStringLiteral("value the program cannot hold, read by a save")] = {
+        Case::On::SQLite,
+        [](Fixture &f, vr::MessageBoxScript &script, Steps &) -> EditorWindow * {
+            if (!f.db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价) VALUES ('可乐', 'P1', 10, 2.5)")))
+                return nullptr;
+            auto *w = f.openSheet<w_purchase_manage>();
+            if (!w || w->dw_1->rowCount() != 1)
+                return nullptr;
+            trade::test::pick(w->dw_1, QStringLiteral("商品名称"), QStringLiteral("可乐"));
+            type(w->dw_1, QStringLiteral("数量"), QStringLiteral("3"));
+            if (!f.db.exec(QStringLiteral("UPDATE 库存信息 SET 商品进货价 = 'abc' WHERE 商品编码 = 'P1'")))
+                return nullptr;
+            save(script, w);
+            return w;
+        },
+        [](Fixture &f, EditorWindow *w, Steps &) {
+            return f.db.exec(QStringLiteral("UPDATE 库存信息 SET 商品进货价 = 2.5 WHERE 商品编码 = 'P1'")) ? w : nullptr;
+        },
+        purchasesAndProducts,
+    };
+    c[QStringLiteral("text over its width, typed")] = {
+        Case::On::Both,
+        [](Fixture &f, vr::MessageBoxScript &s, Steps &) { return newProductRefused(f, s, QString(51, QChar(0x5b57)), type); },
+        [](Fixture &, EditorWindow *w, Steps &) { return renamed(w, kFiftyChars); },
+    };
+    c[QStringLiteral("text over its width, pasted")] = {
+        Case::On::Both,
+        [](Fixture &f, vr::MessageBoxScript &s, Steps &) { return newProductRefused(f, s, QString(40000, QLatin1Char('x')), paste); },
+        [](Fixture &, EditorWindow *w, Steps &) { return renamed(w, kFiftyChars); },
+    };
+    c[QStringLiteral("control character")] = {
+        Case::On::Both,
+        [](Fixture &f, vr::MessageBoxScript &s, Steps &) {
+            return newProductRefused(f, s, QStringLiteral("可") + QChar(0) + QStringLiteral("乐"), paste);
+        },
+        [](Fixture &, EditorWindow *w, Steps &) { return renamed(w, QStringLiteral("可乐")); },
+    };
+    c[QStringLiteral("typed hash-like password")] = {
+        Case::On::Both,
+        // The save of the row fails first: what stays pending is then the
+        // hash the save made, which the next save must not hash again.
+        [](Fixture &f, vr::MessageBoxScript &s, Steps &) -> EditorWindow * {
+            if (!f.db.refuse(QStringLiteral("人员信息"), QStringLiteral("INSERT")))
+                return nullptr;
+            auto *w = f.openSheet<w_employee_manage>();
+            if (!w || w->dw_1->rowCount() != 1)
+                return nullptr;
+            type(w->dw_1, QStringLiteral("人员编号"), QStringLiteral("E9"));
+            type(w->dw_1, QStringLiteral("姓名"), QStringLiteral("王五"));
+            type(w->dw_1, QStringLiteral("登陆密码"), kHashLike);
+            save(s, w);
+            return w;
+        },
+        [](Fixture &f, EditorWindow *w, Steps &) {
+            return f.db.allow(QStringLiteral("人员信息"), QStringLiteral("INSERT")) ? w : nullptr;
+        },
+        staff,
     };
     return c;
 }
@@ -321,8 +484,8 @@ QMap<QString, Case> cases()
 } // namespace
 
 // Every case runs once on SQLite and once on PostgreSQL, but for a fault
-// one of them cannot have (a file on SQLite, a connection that ends on
-// PostgreSQL).
+// one of them cannot have (a file or a value its column refuses on SQLite,
+// a connection that ends on PostgreSQL).
 class TestFaultCases : public QObject {
     Q_OBJECT
 
@@ -338,39 +501,54 @@ void TestFaultCases::faultCases_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QStringList>("messages");      // the boxes the user answers
-    QTest::addColumn<QString>("report");            // the view's report of the database, a pattern
+    QTest::addColumn<QString>("report");            // the view's report of the database, a pattern ("" none)
     QTest::addColumn<QStringList>("heldAfterFault");
     QTest::addColumn<long>("shownRows");            // once the messages are over
     QTest::addColumn<long>("pendingRows");          // rows changed or new, and not written
+    QTest::addColumn<QString>("pendingText");       // what the current cell shows, or its editor holds unaccepted
     QTest::addColumn<QStringList>("heldAfterSave");
+    const auto row = [](const char *fault) -> QTestData & { return QTest::newRow(fault) << QString::fromUtf8(fault); };
 
     const QStringList seeded{"P1 可乐 10", "P2 雪碧 20"};
     const QStringList withP1Saved{"P1 可乐 11", "P2 雪碧 20"};
     const QString changedElsewhere =
         QRegularExpression::escape(vr::text::storeRowChangedElsewhere(QStringLiteral("库存信息"), QStringLiteral("编号 = 1"),
                                                                       QStringLiteral("商品数量")));
-    QTest::newRow("two seats on one row")
-        << "two seats on one row" << kFailed << "^" + changedElsewhere + "$" << QStringList{"P1 可乐 15", "P2 雪碧 20"}
-        << 2L << 1L << QStringList{"P1 可乐 12", "P2 雪碧 20"};
-    QTest::newRow("deleted row")
-        << "deleted row" << kFailed << "^" + vr::text::storeRowGone() + "$" << QStringList{"P2 雪碧 20"} << 1L << 1L
-        << QStringList{"P2 雪碧 21"};
-    QTest::newRow("removed file")
-        << "removed file" << kFailed << "^" + vr::text::kDatabaseFileMissing.toString() + "$" << QStringList{} << 3L
-        << 1L << QStringList{"P1 可乐 10", "P2 雪碧 20", "P9 芬达 0"};
-    QTest::newRow("replaced file")
-        << "replaced file" << kFailed << "^" + vr::text::kDatabaseFileChanged.toString() + "$"
-        << QStringList{"P1 可乐 10", "P2 雪碧 20", "P3 橙汁 30"} << 3L << 1L
-        << QStringList{"P1 可乐 10", "P2 雪碧 20", "P3 橙汁 30", "P9 芬达 0"};
-    QTest::newRow("read-only, then writable")
-        << "read-only, then writable" << kFailed << "readonly|read-only" << seeded << 2L << 1L << withP1Saved;
-    QTest::newRow("lock held longer than the timeout")
-        << "lock held longer than the timeout" << kFailed << "locked|lock timeout" << seeded << 2L << 1L << withP1Saved;
-    QTest::newRow("malformed, then repaired")
-        << "malformed, then repaired" << kFailed << "malformed" << QStringList{} << 3L << 1L
-        << QStringList{"P1 可乐 10", "P2 雪碧 20", "P9 芬达 0"};
-    QTest::newRow("lost connection")
-        << "lost connection" << kFailed << "connection" << seeded << 2L << 1L << withP1Saved;
+    row("two seats on one row") << kFailed << "^" + changedElsewhere + "$" << QStringList{"P1 可乐 15", "P2 雪碧 20"}
+                                << 2L << 1L << "12.00" << QStringList{"P1 可乐 12", "P2 雪碧 20"};
+    row("deleted row") << kFailed << "^" + vr::text::storeRowGone() + "$" << QStringList{"P2 雪碧 20"} << 1L << 1L
+                       << "21.00" << QStringList{"P2 雪碧 21"};
+    row("removed file") << kFailed << "^" + vr::text::kDatabaseFileMissing.toString() + "$" << QStringList{} << 3L
+                        << 1L << "芬达" << QStringList{"P1 可乐 10", "P2 雪碧 20", "P9 芬达 0"};
+    row("replaced file") << kFailed << "^" + vr::text::kDatabaseFileChanged.toString() + "$"
+                         << QStringList{"P1 可乐 10", "P2 雪碧 20", "P3 橙汁 30"} << 3L << 1L << "芬达"
+                         << QStringList{"P1 可乐 10", "P2 雪碧 20", "P3 橙汁 30", "P9 芬达 0"};
+    row("read-only, then writable") << kFailed << "readonly|read-only" << seeded << 2L << 1L << "11.00" << withP1Saved;
+    row("lock held longer than the timeout") << kFailed << "locked|lock timeout" << seeded << 2L << 1L << "11.00"
+                                             << withP1Saved;
+    row("malformed, then repaired") << kFailed << "malformed" << QStringList{} << 3L << 1L << "芬达"
+                                    << QStringList{"P1 可乐 10", "P2 雪碧 20", "P9 芬达 0"};
+    row("lost connection") << kFailed << "connection" << seeded << 2L << 1L << "11.00" << withP1Saved;
+
+    row("value the program cannot hold, read by a list")
+        << QStringList{} << QRegularExpression::escape(QStringLiteral("列“商品数量”中有无法读取的值“1.0e+30”，数据没有读出"))
+        << QStringList{"P1 可乐 10", "P2 雪碧 1.0e+30"} << 1L << 0L << QString()
+        << QStringList{"P1 可乐 10", "P2 雪碧 6"};
+    row("value the program cannot hold, read by a save")
+        << kFailed << QString() << QStringList{"P1 可乐 10"} << 1L << 1L << "3.00"
+        << QStringList{"进货 P1 3 7.5", "P1 可乐 13"};
+
+    const QString name50 = QStringLiteral("P9 ") + kFiftyChars + QStringLiteral(" 0");
+    const QStringList refusedName{kRefused, kSaveQuestion, QStringLiteral("商品名称不能为空")};
+    row("text over its width, typed") << refusedName << QString() << QStringList{} << 1L << 1L
+                                      << QString(51, QChar(0x5b57)) << QStringList{name50};
+    row("text over its width, pasted") << refusedName << QString() << QStringList{} << 1L << 1L
+                                       << QString(40000, QLatin1Char('x')) << QStringList{name50};
+    row("control character") << refusedName << QString() << QStringList{} << 1L << 1L
+                             << QStringLiteral("可") + QChar(0) + QStringLiteral("乐")
+                             << QStringList{QStringLiteral("P9 可乐 0")};
+    row("typed hash-like password") << kFailed << "locked" << QStringList{} << 1L << 1L << QString()
+                                    << QStringList{QStringLiteral("E9 hash of the typed text")};
 }
 
 void TestFaultCases::faultCases()
@@ -381,6 +559,7 @@ void TestFaultCases::faultCases()
     QFETCH(QStringList, heldAfterFault);
     QFETCH(long, shownRows);
     QFETCH(long, pendingRows);
+    QFETCH(QString, pendingText);
     QFETCH(QStringList, heldAfterSave);
     const Case c = cases().value(fault);
     QVERIFY(c.provoke);
@@ -395,26 +574,34 @@ void TestFaultCases::faultCases()
     script.acknowledgeNotices();
     Steps steps;
 
-    RecordEditor *w = c.provoke(f, script, steps);
+    EditorWindow *w = c.provoke(f, script, steps);
     QVERIFY(w);
     QVERIFY2(steps.problem.isEmpty(), qPrintable(steps.problem));
+    // What the user is told.
     QCOMPARE(script.texts(), messages);
-    QCOMPARE(f.reports.size(), 1);
-    QVERIFY2(f.reports.first().contains(QRegularExpression(report)), qPrintable(f.reports.first()));
-    // What follows the messages has run.
+    if (report.isEmpty()) {
+        QCOMPARE(f.reports, QStringList{});
+    } else {
+        QCOMPARE(f.reports.size(), 1);
+        QVERIFY2(f.reports.first().contains(QRegularExpression(report)), qPrintable(f.reports.first()));
+    }
+    // What follows the messages has run: what the database holds, and what
+    // stays pending.
     Fixture::settle();
-    QCOMPARE(products(f), heldAfterFault);
+    QCOMPARE(c.held(f), heldAfterFault);
     QCOMPARE(w->dw_1->rowCount(), shownRows);
     QCOMPARE(w->dw_1->store()->modifiedCount(), pendingRows);
+    QCOMPARE(w->dw_1->getText(), pendingText);
 
     // The cause gone, the next save succeeds without a restart.
     w = c.removeCause(f, w, steps);
     QVERIFY(w);
     const qsizetype asked = script.texts().size();
-    answerAndClick(script, 1, w->cb_4);
+    const QStringList reported = f.reports;
+    save(script, w);
     QCOMPARE(script.texts().mid(asked), kSaved);
-    QCOMPARE(f.reports.size(), 1);
-    QCOMPARE(products(f), heldAfterSave);
+    QCOMPARE(f.reports, reported);
+    QCOMPARE(c.held(f), heldAfterSave);
     QCOMPARE(w->dw_1->store()->modifiedCount(), 0L);
     QCOMPARE(script.errors(), QStringList{});
 }

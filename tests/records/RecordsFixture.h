@@ -117,15 +117,24 @@ inline QStringList column(const vr::DataView *dw, const QString &name)
 }
 
 
+// The editor of a column of the current row, with the focus and its old
+// text selected, as a user starts to replace it; null when the column
+// cannot be made current or has no editor.
+inline QWidget *editorOf(vr::DataView *dw, const QString &columnName)
+{
+    dw->setFocus(Qt::OtherFocusReason);
+    QWidget *editor = dw->setColumn(columnName) == 1 ? dw->editor() : nullptr;
+    if (editor)
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    return editor;
+}
+
 // Types `text` into a column of the current row as the user would: the
 // column's editor, its old text selected and replaced.
 inline void type(vr::DataView *dw, const QString &columnName, const QString &text)
 {
-    dw->setFocus(Qt::OtherFocusReason);
-    QCOMPARE(dw->setColumn(columnName), 1);
-    QWidget *editor = dw->editor();
-    QVERIFY(editor);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QWidget *editor = editorOf(dw, columnName);
+    QVERIFY2(editor, qPrintable(columnName));
     typeText(editor, text);
 }
 
