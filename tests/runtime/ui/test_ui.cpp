@@ -1095,6 +1095,15 @@ void TestUi::dropDownListItemsAndText()
     sorted->setSorted(true);
     sorted->addItem(QStringLiteral("b"));
     QCOMPARE(sorted->addItem(QStringLiteral("a")), 1);
+
+    // Assistive tools read it by the label beside it, its value the entry chosen.
+    auto *label = new StaticText(QStringLiteral("查询项"), w);
+    label->labelFor(dd);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(dd);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::ComboBox);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("查询项"));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("like"));
 }
 
 void TestUi::screenSizeInUnits()

@@ -5,8 +5,10 @@
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/dataview/definition/Definition.h"
 #include "runtime/ui/Fonts.h"
+#include "runtime/ui/GroupBox.h"
 #include "runtime/ui/MessageBox.h"
 #include "runtime/ui/Units.h"
+#include "runtime/ui/Window.h"
 #include "runtime/value/Format.h"
 #include "support/TestDatabase.h"
 
@@ -598,6 +600,26 @@ private slots:
         QTest::keyClick(dw.editor(), Qt::Key_F5);
         QCOMPARE(keys, (QList<int>{Qt::Key_A, Qt::Key_Escape, Qt::Key_F5}));
         QCOMPARE(dw.getText(), QStringLiteral("a"));
+    }
+
+    // A view given no name reads by the caption of the group box that frames
+    // it, else by its window's title; never by its object name.
+    void viewIsNamedByWhatFramesIt()
+    {
+        vr::Window w;
+        w.setTitle(QStringLiteral("利润统计分析"));
+        auto *box = new vr::GroupBox(QStringLiteral("进货统计"), &w);
+        box->setGeometry(10, 10, 300, 200);
+        auto *framed = new DataView(&w);
+        framed->setObjectName(QStringLiteral("dw_1"));
+        framed->setGeometry(20, 30, 280, 170);
+        auto *outside = new DataView(&w);
+        outside->setObjectName(QStringLiteral("dw_2"));
+        outside->setGeometry(20, 230, 280, 100);
+        QCOMPARE(QAccessible::queryAccessibleInterface(framed)->text(QAccessible::Name), QStringLiteral("进货统计"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(outside)->text(QAccessible::Name), QStringLiteral("利润统计分析"));
+        outside->setAccessibleName(QStringLiteral("状态栏"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(outside)->text(QAccessible::Name), QStringLiteral("状态栏"));
     }
 
     // A grid read as a table: its header texts and the cells as shown.
