@@ -22,8 +22,6 @@
 #include "runtime/ui/Units.h"
 
 #include <QAccessible>
-#include <QDir>
-#include <QFile>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -757,11 +755,8 @@ void TestFrame::screenshot()
     run.object(QStringLiteral("m_人员信息"))->action()->trigger();
     vr::processPostedEvents();
     QTest::qWait(100);
-    const QString out = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
-    if (out.isEmpty())
-        QSKIP("VELMORA_TEST_OUTPUT is not set");
-    QVERIFY(QDir().mkpath(out));
-    QVERIFY(run.frame->grab().save(QDir(out).filePath(QStringLiteral("frame.png"))));
+    VELMORA_PICTURES_ASKED();
+    velmora::test::savePicture(run.frame, QStringLiteral("frame.png"));
 }
 
 QTEST_MAIN(TestFrame)

@@ -16,8 +16,6 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QDir>
-#include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -168,9 +166,7 @@ void TestLogin::windowAsDesigned()
     QCOMPARE(QFontInfo(w->st_1->font()).family(), QStringLiteral("AR PL UMing CN"));
     QVERIFY(w->sle_1->text().isEmpty() && w->sle_2->text().isEmpty());
     // A picture of the window for whoever reviews the build.
-    const QString out = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
-    if (!out.isEmpty() && QDir().mkpath(out))
-        w->grab().save(out + QStringLiteral("/w_login.png"));
+    savePicture(w, QStringLiteral("w_login.png"));
     // Tab order sle_1, sle_2, cb_1, cb_2 and round again.
     QCOMPARE(QApplication::focusWidget(), w->sle_1);
     const QList<QWidget *> chain = {w->sle_2, w->cb_1, w->cb_2, w->sle_1};
@@ -441,9 +437,7 @@ void TestLogin::thirdWrongPasswordMakesTheNextTryWait()
     QCOMPARE(w->st_3->text(), QStringLiteral("密码已连续输错 3 次，\n1 秒后验证"));
     QVERIFY(w->st_3->isVisible());
     QVERIFY(!findOpen<w_main>());
-    const QString out = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
-    if (!out.isEmpty() && QDir().mkpath(out))
-        w->grab().save(out + QStringLiteral("/w_login-waiting.png"));
+    savePicture(w, QStringLiteral("w_login-waiting.png"));
     // Responsive while it waits: typing goes in, a second 登陆 adds no try.
     w->sle_2->setFocus();
     QTest::keyClicks(w->sle_2, QStringLiteral("!"));

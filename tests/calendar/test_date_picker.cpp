@@ -3,6 +3,7 @@
 // hands back, 取消 and Esc, its place at the pointer with both flips, its
 // clock, and its controls as assistive technology finds them.
 #include "CalendarTestSupport.h"
+#include "support/TestSupport.h"
 
 #include "calendar/CalendarRules.h"
 #include "calendar/DatePicker.h"
@@ -13,7 +14,6 @@
 
 #include <QAccessible>
 #include <QCursor>
-#include <QDir>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTest>
@@ -278,10 +278,7 @@ private slots:
     // Pictures of both modes for a person to look at (test output folder).
     void looksAsDesigned()
     {
-        const QString dir = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
-        if (dir.isEmpty())
-            QSKIP("no test output folder");
-        QDir().mkpath(dir + QStringLiteral("/calendar"));
+        VELMORA_PICTURES_ASKED();
         for (const QString &seed : {QStringLiteral("2011-01-31"), QStringLiteral("2011-03-27 14:05:09")}) {
             QImage shot;
             runPicker(seed, [&](w_calendar *w) {
@@ -289,7 +286,7 @@ private slots:
                 w->cb_1->click();
             });
             QVERIFY(!shot.isNull());
-            QVERIFY(shot.save(dir + QStringLiteral("/calendar/w_calendar_%1.png").arg(seed.size() > 10 ? "datetime" : "date")));
+            velmora::test::savePicture(shot, QStringLiteral("calendar/w_calendar_%1.png").arg(seed.size() > 10 ? "datetime" : "date"));
         }
     }
 

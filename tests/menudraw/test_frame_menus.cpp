@@ -17,7 +17,6 @@
 #include "runtime/ui/MessageBox.h"
 
 #include <QAccessible>
-#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -39,9 +38,8 @@ struct Shop {
     bool start(const QString &role = QStringLiteral("管理员"))
     {
         db = std::make_unique<TestDatabase>();
-        if (!db->isValid() || !db->enterDirectory())
+        if (!enterProgramFolder(*db))
             return false;
-        qputenv("VELMORA_SETTINGS", QFile::encodeName(db->dir() + QStringLiteral("/none.conf")));
         script = std::make_unique<vr::MessageBoxScript>();
         script->acknowledgeNotices();
         app = std::make_unique<menu>();
@@ -54,14 +52,7 @@ struct Shop {
         return frame && QTest::qWaitForWindowExposed(frame);
     }
 
-    ~Shop()
-    {
-        closeAllWindows();
-        if (app)
-            app->close();
-        app.reset();
-        qunsetenv("VELMORA_SETTINGS");
-    }
+    ~Shop() { endProgramRun(app); }
 
     MenuObject *object(const QString &name) const { return frame->menuid()->find(name); }
 
@@ -87,11 +78,6 @@ struct Shop {
         return 0;
     }
 };
-
-QString outputDir()
-{
-    return qEnvironmentVariable("VELMORA_TEST_OUTPUT");
-}
 
 // The item's rectangle in the popup's picture.
 QRect itemRect(QMenu *menu, QAction *item)
@@ -322,10 +308,7 @@ void TestFrameMenus::pictures()
 {
     Shop shop;
     QVERIFY(shop.start());
-    const QString out = outputDir();
-    if (out.isEmpty())
-        QSKIP("VELMORA_TEST_OUTPUT is not set");
-    QVERIFY(QDir().mkpath(out));
+    VELMORA_PICTURES_ASKED();
     // The frame with its first list dropped down and the highlight on its
     // second item, as a user sees it.
     QMenu *list = shop.dropDown(QStringLiteral("m_人员管理"));
@@ -337,13 +320,13 @@ void TestFrameMenus::pictures()
         QPainter p(&picture);
         p.drawPixmap(shop.frame->mapFromGlobal(list->pos()), list->grab());
     }
-    QVERIFY(picture.save(QDir(out).filePath(QStringLiteral("menu-dropdown.png"))));
+    savePicture(picture, QStringLiteral("menu-dropdown.png"));
     list->close();
 
     vr::menus::PopupMenu *system = vr::menus::systemMenuOf(shop.frame);
     vr::menus::showSystemMenu(shop.frame);
     QTRY_VERIFY(system->isVisible());
-    QVERIFY(system->grab().save(QDir(out).filePath(QStringLiteral("menu-system.png"))));
+    savePicture(system, QStringLiteral("menu-system.png"));
     system->close();
 }
 

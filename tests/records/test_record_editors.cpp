@@ -13,7 +13,6 @@
 #include "support/TestSupport.h"
 
 #include <QAccessible>
-#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -884,10 +883,7 @@ void TestRecordEditors::deletingANewRowWritesNothingForIt()
 // names a folder.
 void TestRecordEditors::screenshot()
 {
-    const QString out = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
-    if (out.isEmpty())
-        QSKIP("VELMORA_TEST_OUTPUT is not set");
-    QVERIFY(QDir().mkpath(out));
+    VELMORA_PICTURES_ASKED();
     Fixture f;
     QVERIFY(f.isReady());
     f.db.addStaff(QStringLiteral("E001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
@@ -899,7 +895,7 @@ void TestRecordEditors::screenshot()
     for (RecordEditor *w : windows) {
         QVERIFY(w);
         QWidget *shown = w->window() == f.frame ? static_cast<QWidget *>(w) : w->window();
-        QVERIFY(shown->grab().save(QDir(out).filePath(w->objectName() + QStringLiteral(".png"))));
+        velmora::test::savePicture(shown, w->objectName() + QStringLiteral(".png"));
     }
 }
 

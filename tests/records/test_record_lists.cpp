@@ -12,9 +12,9 @@
 #include "runtime/ui/GroupBox.h"
 #include "runtime/ui/SingleLineEdit.h"
 #include "runtime/ui/StaticText.h"
+#include "support/TestSupport.h"
 
 #include <QAccessible>
-#include <QDir>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
@@ -413,19 +413,16 @@ void TestRecordLists::enterInTheValueFieldQueriesProductsOnly()
 // VELMORA_TEST_OUTPUT names a folder.
 void TestRecordLists::screenshot()
 {
-    const QString out = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
-    if (out.isEmpty())
-        QSKIP("VELMORA_TEST_OUTPUT is not set");
-    QVERIFY(QDir().mkpath(out));
+    VELMORA_PICTURES_ASKED();
     Fixture f;
     QVERIFY(f.isReady());
     seed(f);
     auto *e = f.openSheet<w_employee>();
-    QVERIFY(vr::sheetOf(e)->grab().save(QDir(out).filePath(QStringLiteral("w_employee.png"))));
+    velmora::test::savePicture(vr::sheetOf(e), QStringLiteral("w_employee.png"));
     auto *p = f.openSheet<w_produce>();
     query(p, QStringLiteral("商品数量"), QStringLiteral("5"));
     QTest::qWait(50);
-    QVERIFY(vr::sheetOf(p)->grab().save(QDir(out).filePath(QStringLiteral("w_produce.png"))));
+    velmora::test::savePicture(vr::sheetOf(p), QStringLiteral("w_produce.png"));
 }
 
 QTEST_MAIN(TestRecordLists)

@@ -12,9 +12,9 @@
 #include "runtime/ui/PictureButton.h"
 #include "runtime/ui/StaticText.h"
 #include "runtime/ui/stock/StockPictures.h"
+#include "support/TestSupport.h"
 
 #include <QAccessible>
-#include <QDir>
 #include <QTest>
 #include <QTimer>
 
@@ -313,10 +313,7 @@ void TestProfitCount::failedReadWritesNoFigures()
 // The sheet after a count, when VELMORA_TEST_OUTPUT names a folder.
 void TestProfitCount::screenshot()
 {
-    const QString out = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
-    if (out.isEmpty())
-        QSKIP("VELMORA_TEST_OUTPUT is not set");
-    QVERIFY(QDir().mkpath(out));
+    VELMORA_PICTURES_ASKED();
     Fixture f;
     QVERIFY(f.isReady());
     QVERIFY(f.db.exec(QStringLiteral(
@@ -328,7 +325,7 @@ void TestProfitCount::screenshot()
     setRange(w, QStringLiteral("2011-03-01"), QStringLiteral("2011-03-27"));
     QTest::mouseClick(w->cb_1, Qt::LeftButton);
     QTest::qWait(50);
-    QVERIFY(vr::sheetOf(w)->grab().save(QDir(out).filePath(QStringLiteral("w_profit_count.png"))));
+    velmora::test::savePicture(vr::sheetOf(w), QStringLiteral("w_profit_count.png"));
 }
 
 QTEST_MAIN(TestProfitCount)

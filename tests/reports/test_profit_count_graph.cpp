@@ -6,8 +6,8 @@
 #include "reports/w_profit_count_graph.h"
 #include "runtime/dataview/control/GraphView.h"
 #include "runtime/ui/DropDownListBox.h"
+#include "support/TestSupport.h"
 
-#include <QDir>
 #include <QTest>
 
 using records::test::Fixture;
@@ -200,10 +200,7 @@ void TestProfitCountGraph::failedReadShowsTheError()
 // The graph of a year, when VELMORA_TEST_OUTPUT names a folder.
 void TestProfitCountGraph::screenshot()
 {
-    const QString out = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
-    if (out.isEmpty())
-        QSKIP("VELMORA_TEST_OUTPUT is not set");
-    QVERIFY(QDir().mkpath(out));
+    VELMORA_PICTURES_ASKED();
     Fixture f;
     QVERIFY(f.isReady());
     seed(f, {{"P01", "3", "120", "2011-01-15"}, {"P02", "8", "40", "2011-03-02"}, {"P01", "2.5", "300", "2011-05-31"},
@@ -211,7 +208,7 @@ void TestProfitCountGraph::screenshot()
     auto *w = f.openSheet<w_profit_count_graph>();
     count(w, QStringLiteral("2011"));
     QTest::qWait(50);
-    QVERIFY(vr::sheetOf(w)->grab().save(QDir(out).filePath(QStringLiteral("w_profit_count_graph.png"))));
+    velmora::test::savePicture(vr::sheetOf(w), QStringLiteral("w_profit_count_graph.png"));
 }
 
 QTEST_MAIN(TestProfitCountGraph)

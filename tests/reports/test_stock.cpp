@@ -8,9 +8,9 @@
 #include "reports/w_stock_popup.h"
 #include "runtime/ui/DropDownListBox.h"
 #include "runtime/ui/SingleLineEdit.h"
+#include "support/TestSupport.h"
 
 #include <QAccessible>
-#include <QDir>
 #include <QMdiArea>
 #include <QTest>
 #include <QTimer>
@@ -309,19 +309,16 @@ void TestStock::cardOfAnUnknownCodeIsBlank()
 // The stock list with a query, when VELMORA_TEST_OUTPUT names a folder.
 void TestStock::screenshot()
 {
-    const QString out = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
-    if (out.isEmpty())
-        QSKIP("VELMORA_TEST_OUTPUT is not set");
-    QVERIFY(QDir().mkpath(out));
+    VELMORA_PICTURES_ASKED();
     Fixture f;
     QVERIFY(f.isReady());
     seed(f);
     auto *w = f.openSheet<w_stock>();
     QTest::qWait(50);
-    QVERIFY(vr::sheetOf(w)->grab().save(QDir(out).filePath(QStringLiteral("w_stock.png"))));
+    velmora::test::savePicture(vr::sheetOf(w), QStringLiteral("w_stock.png"));
     auto *c = f.openCard<w_stock_popup>(QStringLiteral("A01"));
     QTest::qWait(50);
-    QVERIFY(c->grab().save(QDir(out).filePath(QStringLiteral("w_stock_popup.png"))));
+    velmora::test::savePicture(c, QStringLiteral("w_stock_popup.png"));
 }
 
 QTEST_MAIN(TestStock)

@@ -4,10 +4,10 @@
 // a product is chosen, through the real windows and a database of their own.
 #include "TradeFixture.h"
 #include "runtime/ui/GroupBox.h"
+#include "support/TestSupport.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QDir>
 #include <QTest>
 
 using trade::TradeEditor;
@@ -500,10 +500,7 @@ void TestTradeEditors::quitDropsPendingChanges()
 // names a folder.
 void TestTradeEditors::screenshot()
 {
-    const QString out = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
-    if (out.isEmpty())
-        QSKIP("VELMORA_TEST_OUTPUT is not set");
-    QVERIFY(QDir().mkpath(out));
+    VELMORA_PICTURES_ASKED();
     Fixture f;
     QVERIFY(f.isReady());
     seedShop(f);
@@ -511,10 +508,10 @@ void TestTradeEditors::screenshot()
     const qint64 sale = addSale(f, QStringLiteral("S2"), QStringLiteral("P4"), QStringLiteral("6.5"), QStringLiteral("3"));
     TradeEditor *sheet = openEditor(f, QStringLiteral("w_purchase_manage"));
     QTest::qWait(50);
-    QVERIFY(vr::sheetOf(sheet)->grab().save(QDir(out).filePath(QStringLiteral("w_purchase_manage.png"))));
+    velmora::test::savePicture(vr::sheetOf(sheet), QStringLiteral("w_purchase_manage.png"));
     TradeEditor *card = openEditor(f, QStringLiteral("w_sale_popup"), sale);
     QTest::qWait(50);
-    QVERIFY(card->grab().save(QDir(out).filePath(QStringLiteral("w_sale_popup.png"))));
+    velmora::test::savePicture(card, QStringLiteral("w_sale_popup.png"));
 }
 
 QTEST_MAIN(TestTradeEditors)

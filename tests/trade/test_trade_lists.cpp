@@ -9,8 +9,8 @@
 #include "trade/w_purchase_popup.h"
 #include "trade/w_sale.h"
 #include "trade/w_sale_popup.h"
+#include "support/TestSupport.h"
 
-#include <QDir>
 #include <QMdiArea>
 #include <QTest>
 #include <QTimer>
@@ -344,19 +344,16 @@ void TestTradeLists::doubleClickOpensTheCardOfThatRow()
 // folder.
 void TestTradeLists::screenshot()
 {
-    const QString out = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
-    if (out.isEmpty())
-        QSKIP("VELMORA_TEST_OUTPUT is not set");
-    QVERIFY(QDir().mkpath(out));
+    VELMORA_PICTURES_ASKED();
     Fixture f;
     QVERIFY(f.isReady());
     seedTrade(f);
     forms::ListSheet *s = openList(f, QStringLiteral("w_sale"));
     QTest::qWait(50);
-    QVERIFY(vr::sheetOf(s)->grab().save(QDir(out).filePath(QStringLiteral("w_sale.png"))));
+    velmora::test::savePicture(vr::sheetOf(s), QStringLiteral("w_sale.png"));
     forms::ListSheet *p = openList(f, QStringLiteral("w_purchase"));
     QTest::qWait(50);
-    QVERIFY(vr::sheetOf(p)->grab().save(QDir(out).filePath(QStringLiteral("w_purchase.png"))));
+    velmora::test::savePicture(vr::sheetOf(p), QStringLiteral("w_purchase.png"));
 }
 
 QTEST_MAIN(TestTradeLists)

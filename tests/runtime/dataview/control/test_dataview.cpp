@@ -11,13 +11,13 @@
 #include "runtime/ui/Window.h"
 #include "runtime/value/Format.h"
 #include "support/TestDatabase.h"
+#include "support/TestSupport.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -29,15 +29,6 @@ using vr::DwObject;
 using vr::Value;
 
 namespace {
-
-QString outputDir()
-{
-    QString dir = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
-    if (dir.isEmpty())
-        dir = QDir::currentPath() + QStringLiteral("/test-output");
-    QDir().mkpath(dir);
-    return dir;
-}
 
 // The colour painted in a row's band, read beside the text of a field.
 QColor rowColour(DataView &dw, long row, const QString &emptyField)
@@ -182,7 +173,7 @@ private slots:
         // The hidden key takes no place on the screen.
         QVERIFY(dw.objectAt(dw.objectRect(QStringLiteral("编号"), 1).center()).name != QStringLiteral("编号"));
 
-        dw.viewport()->grab().save(outputDir() + QStringLiteral("/dataview-grid.png"));
+        velmora::test::savePicture(dw.viewport(), QStringLiteral("dataview-grid.png"));
 
         // A filter that keeps no row: no row, no stripe, a total of nothing.
         const QPoint firstRow = dw.objectRect(QStringLiteral("备注"), 1).center();
@@ -225,7 +216,7 @@ private slots:
             entries << role->itemText(i);
         QCOMPARE(entries, (QStringList{QStringLiteral("管理员"), QStringLiteral("销售员"), QStringLiteral("库管员")}));
 
-        dw.grab().save(outputDir() + QStringLiteral("/dataview-freeform.png"));
+        velmora::test::savePicture(&dw, QStringLiteral("dataview-freeform.png"));
 
         QCOMPARE(dw.setColumn(QStringLiteral("姓名")), 1);
         dw.setEnabled(false);
@@ -417,7 +408,7 @@ private slots:
             for (int y = picture.top(); y <= picture.bottom() && !drawn; ++y)
                 drawn = bar.pixelColor(x, y) != bar.pixelColor(picture.topLeft() - QPoint(2, 0));
         QVERIFY(drawn);
-        bar.save(outputDir() + QStringLiteral("/dataview-statusbar.png"));
+        velmora::test::savePicture(bar, QStringLiteral("dataview-statusbar.png"));
     }
 
     // The filter dialog's way: the item-change event of a picked column takes
@@ -528,7 +519,7 @@ private slots:
         show(dw, vr::Units::toPixelsX(1376), vr::Units::toPixelsY(652));
 
         if (QByteArray(QTest::currentDataTag()) == "day cell")
-            dw.viewport()->grab().save(outputDir() + QStringLiteral("/dataview-calendar.png"));
+            velmora::test::savePicture(dw.viewport(), QStringLiteral("dataview-calendar.png"));
 
         QString name = QStringLiteral("?");
         long row = -1;
@@ -797,7 +788,7 @@ private slots:
         QCOMPARE(points, (QStringList{"3: 2", "5: 1.25"}));
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("利润统计"));
         QTest::qWait(50); // the chart lays itself out on the event loop
-        dw.grab().save(outputDir() + QStringLiteral("/dataview-graph.png"));
+        velmora::test::savePicture(&dw, QStringLiteral("dataview-graph.png"));
         QCOMPARE(dw.retrieve(QDate(2012, 1, 1), QDate(2012, 12, 31)), 0L);
         QCOMPARE(iface->text(QAccessible::Value), QString());
     }
@@ -1087,7 +1078,7 @@ private slots:
         QVERIFY(!framed(2));
         QCOMPARE(stripe(2), QColor(192, 192, 192));
         QCOMPARE(stripe(3), QColor(255, 255, 255));
-        dw->viewport()->grab().save(outputDir() + QStringLiteral("/dataview-grid-current-row.png"));
+        velmora::test::savePicture(dw->viewport(), QStringLiteral("dataview-grid-current-row.png"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
         QCOMPARE(dw->getRow(), 2L);
 
@@ -1252,7 +1243,7 @@ private slots:
         QCOMPARE(password->text(), QString());
         QCOMPARE(password->placeholderText(), QStringLiteral("*********"));
         QCOMPARE(dw.getText(), QString());
-        dw.grab().save(outputDir() + QStringLiteral("/dataview-freeform-password.png"));
+        velmora::test::savePicture(&dw, QStringLiteral("dataview-freeform-password.png"));
         QAccessibleInterface *field = childNamed(QAccessible::queryAccessibleInterface(&dw), QStringLiteral("登陆密码"));
         QVERIFY(field);
         QVERIFY(!field->text(QAccessible::Value).contains(QStringLiteral("secret")));
