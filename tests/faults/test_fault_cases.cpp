@@ -428,7 +428,7 @@ QMap<QString, Case> cases()
             auto *w = f.openSheet<w_purchase_manage>();
             if (!w || w->dw_1->rowCount() != 1)
                 return nullptr;
-            trade::test::pick(w->dw_1, QStringLiteral("商品名称"), QStringLiteral("可乐"));
+            velmora::test::pick(w->dw_1, QStringLiteral("商品名称"), QStringLiteral("可乐"));
             type(w->dw_1, QStringLiteral("数量"), QStringLiteral("3"));
             if (!f.db.exec(QStringLiteral("UPDATE 库存信息 SET 商品进货价 = 'abc' WHERE 商品编码 = 'P1'")))
                 return nullptr;

@@ -14,6 +14,7 @@
 #include "runtime/ui/Fonts.h"
 #include "runtime/ui/MessageBox.h"
 #include "runtime/ui/Units.h"
+#include "support/PickEntry.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -57,16 +58,7 @@ void settle()
 // entry and press Enter.
 void pick(vr::DataView *dw, const QString &column, const QString &text)
 {
-    QCOMPARE(dw->setColumn(column), 1);
-    auto *combo = qobject_cast<QComboBox *>(dw->editor());
-    QVERIFY(combo);
-    combo->setFocus();
-    combo->showPopup();
-    const int index = combo->findText(text);
-    QVERIFY2(index >= 0, qPrintable(column + QLatin1Char('=') + text));
-    QAbstractItemView *list = combo->view();
-    list->setCurrentIndex(list->model()->index(index, 0));
-    QTest::keyClick(list, Qt::Key_Return);
+    velmora::test::pick(dw, column, text, velmora::test::PickBy::Enter);
     settle();
 }
 

@@ -10,6 +10,7 @@
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/db/Transaction.h"
 #include "runtime/value/Decimal.h"
+#include "support/PickEntry.h"
 #include "support/TestSupport.h"
 #include "trade/TradeEditor.h"
 #include "trade/w_purchase_manage.h"
@@ -17,8 +18,6 @@
 #include "trade/w_sale_manage.h"
 #include "trade/w_sale_popup.h"
 
-#include <QAbstractItemView>
-#include <QComboBox>
 #include <QMap>
 #include <QStringList>
 
@@ -146,22 +145,6 @@ private:
     vr::Transaction *m_t;
     int m_failAt = 0;
 };
-
-// Picks the entry showing `text` from the drop-down of `column` in the
-// view's current row, as a user does: into the cell, open the list, click
-// the entry.
-inline void pick(vr::DataView *dw, const QString &column, const QString &text)
-{
-    QCOMPARE(dw->setColumn(column), 1);
-    auto *combo = qobject_cast<QComboBox *>(dw->editor());
-    QVERIFY(combo);
-    combo->setFocus();
-    combo->showPopup();
-    const int index = combo->findText(text);
-    QVERIFY2(index >= 0, qPrintable(column + QLatin1Char('=') + text));
-    QAbstractItemView *list = combo->view();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(index, 0)).center());
-}
 
 // The flags of the entry sheet's controls: 进货, 删除, 保存, the view.
 inline QString flagsOf(const TradeEditor *w)

@@ -412,7 +412,7 @@ void TestTradeEditors::choosingAProductMovesTheCursor()
     QVERIFY(f.isReady());
     seedShop(f);
     TradeEditor *w = openEditor(f, window);
-    trade::test::pick(w->dw_1, QStringLiteral("商品名称"), QStringLiteral("橡皮"));
+    velmora::test::pick(w->dw_1, QStringLiteral("商品名称"), QStringLiteral("橡皮"));
     QCOMPARE(w->dw_1->getItemString(1, QStringLiteral("商品名称")), std::optional<QString>(QStringLiteral("P2")));
     QCOMPARE(w->dw_1->getColumnName(), next);
 }

@@ -229,8 +229,8 @@ void TestTradeLists::filterStaysThroughRefreshAndActivation()
     QTimer::singleShot(0, [&filtered] {
         if (auto *dialog = findOpen<w_filter>()) {
             filtered = dialog->idw_befilter;
-            trade::test::pick(dialog->dw_filter, QStringLiteral("filter_colname"), QStringLiteral("商品名称"));
-            trade::test::pick(dialog->dw_filter, QStringLiteral("filter_coldata"), QStringLiteral("橡皮"));
+            velmora::test::pick(dialog->dw_filter, QStringLiteral("filter_colname"), QStringLiteral("商品名称"));
+            velmora::test::pick(dialog->dw_filter, QStringLiteral("filter_coldata"), QStringLiteral("橡皮"));
             QTest::mouseClick(dialog->cb_ok, Qt::LeftButton);
         }
     });
