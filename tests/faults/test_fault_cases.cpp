@@ -518,9 +518,9 @@ void TestFaultCases::faultCases_data()
                                 << 2L << 1L << "12.00" << QStringList{"P1 可乐 12", "P2 雪碧 20"};
     row("deleted row") << kFailed << "^" + vr::text::storeRowGone() + "$" << QStringList{"P2 雪碧 20"} << 1L << 1L
                        << "21.00" << QStringList{"P2 雪碧 21"};
-    row("removed file") << kFailed << "^" + vr::text::kDatabaseFileMissing.toString() + "$" << QStringList{} << 3L
+    row("removed file") << kFailed << "^" + vr::text::dbFileMissing() + "$" << QStringList{} << 3L
                         << 1L << "芬达" << QStringList{"P1 可乐 10", "P2 雪碧 20", "P9 芬达 0"};
-    row("replaced file") << kFailed << "^" + vr::text::kDatabaseFileChanged.toString() + "$"
+    row("replaced file") << kFailed << "^" + vr::text::dbFileChanged() + "$"
                          << QStringList{"P1 可乐 10", "P2 雪碧 20", "P3 橙汁 30"} << 3L << 1L << "芬达"
                          << QStringList{"P1 可乐 10", "P2 雪碧 20", "P3 橙汁 30", "P9 芬达 0"};
     row("read-only, then writable") << kFailed << "readonly|read-only" << seeded << 2L << 1L << "11.00" << withP1Saved;
