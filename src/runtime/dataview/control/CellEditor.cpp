@@ -3,6 +3,7 @@
 
 #include "runtime/RuntimeTexts.h"
 #include "runtime/dataview/control/Accessible.h"
+#include "runtime/dataview/control/ChildListModel.h"
 #include "runtime/dataview/control/DataViewPrivate.h"
 #include "runtime/dataview/control/NumberMaskValidator.h"
 #include "runtime/ui/MessageBox.h"
@@ -128,7 +129,7 @@ void CellEditor::create(int number)
     m_kind = c->edit.kind;
     m_password = c->edit.password;
     if (isDropDown(m_kind))
-        createDropDown(*c);
+        createDropDown(*c, number);
     else
         createLine(*c, o);
     m_widget->setObjectName(QStringLiteral("dw_editor"));
@@ -138,10 +139,17 @@ void CellEditor::create(int number)
     m_widget->installEventFilter(d.q);
 }
 
-void CellEditor::createDropDown(const Column &c)
+void CellEditor::createDropDown(const Column &c, int number)
 {
     DataView *q = d.q;
     m_combo = new QComboBox(q);
+    // Named first: the name chooses its accessible interface, which the
+    // model's signals may already ask for.
+    m_combo->setObjectName(QStringLiteral("dw_editor"));
+    if (m_kind == EditStyle::Kind::DropDownDataView) {
+        if (DataStore *child = q->store()->getChild(number))
+            m_combo->setModel(new ChildListModel(child, c.edit.displayColumn, c.edit.dataColumn, m_combo));
+    }
     m_combo->setEditable(c.edit.allowEdit);
     if (QLineEdit *edit = m_combo->lineEdit()) {
         if (c.edit.limit > 0)
@@ -224,15 +232,15 @@ void CellEditor::load()
 
 void CellEditor::loadDropDown(const Column &c, const Value &v)
 {
-    m_combo->clear();
-    if (m_kind == EditStyle::Kind::DropDownList) {
-        for (const CodeEntry &e : c.edit.codeTable)
-            m_combo->addItem(e.display, e.data);
-    } else if (DataStore *child = d.q->store()->getChild(m_column)) {
-        const long n = child->rowCount();
-        for (long r = 1; r <= n; ++r)
-            m_combo->addItem(child->getItemString(r, c.edit.displayColumn).value_or(QString()),
-                             child->getItemString(r, c.edit.dataColumn).value_or(QString()));
+    // A drop-down data view lists its child's rows as they stand: the
+    // entries are read when the list shows them.
+    if (auto *rows = dynamic_cast<ChildListModel *>(m_combo->model())) {
+        rows->reload();
+    } else {
+        m_combo->clear();
+        if (m_kind == EditStyle::Kind::DropDownList)
+            for (const CodeEntry &e : c.edit.codeTable)
+                m_combo->addItem(e.display, e.data);
     }
     const QString stored = v.isNull() ? QString() : v.displayText();
     const int i = v.isNull() ? -1 : m_combo->findData(stored);
