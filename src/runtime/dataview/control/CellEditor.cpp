@@ -129,7 +129,7 @@ void CellEditor::create(int number)
     m_kind = c->edit.kind;
     m_password = c->edit.password;
     if (isDropDown(m_kind))
-        createDropDown(*c, number);
+        createDropDown(*c);
     else
         createLine(*c, o);
     m_widget->setObjectName(QStringLiteral("dw_editor"));
@@ -139,17 +139,10 @@ void CellEditor::create(int number)
     m_widget->installEventFilter(d.q);
 }
 
-void CellEditor::createDropDown(const Column &c, int number)
+void CellEditor::createDropDown(const Column &c)
 {
     DataView *q = d.q;
     m_combo = new QComboBox(q);
-    // Named first: the name chooses its accessible interface, which the
-    // model's signals may already ask for.
-    m_combo->setObjectName(QStringLiteral("dw_editor"));
-    if (m_kind == EditStyle::Kind::DropDownDataView) {
-        if (DataStore *child = q->store()->getChild(number))
-            m_combo->setModel(new ChildListModel(child, c.edit.displayColumn, c.edit.dataColumn, m_combo));
-    }
     m_combo->setEditable(c.edit.allowEdit);
     if (QLineEdit *edit = m_combo->lineEdit()) {
         if (c.edit.limit > 0)
@@ -232,10 +225,15 @@ void CellEditor::load()
 
 void CellEditor::loadDropDown(const Column &c, const Value &v)
 {
-    // A drop-down data view lists its child's rows as they stand: the
-    // entries are read when the list shows them.
-    if (auto *rows = dynamic_cast<ChildListModel *>(m_combo->model())) {
+    // A drop-down data view lists its child's rows as they stand, each read
+    // when the list shows it. The list is given to the combo box once it is
+    // made (its size, fixed by its cell, is not measured over the entries).
+    auto *rows = dynamic_cast<ChildListModel *>(m_combo->model());
+    DataStore *child = m_kind == EditStyle::Kind::DropDownDataView ? d.q->store()->getChild(m_column) : nullptr;
+    if (rows) {
         rows->reload();
+    } else if (child) {
+        m_combo->setModel(new ChildListModel(child, c.edit.displayColumn, c.edit.dataColumn, m_combo));
     } else {
         m_combo->clear();
         if (m_kind == EditStyle::Kind::DropDownList)

@@ -97,7 +97,7 @@ private:
     };
 
     void create(int columnNumber);
-    void createDropDown(const Column &column, int number);
+    void createDropDown(const Column &column);
     void createLine(const Column &column, const Object &object);
     void loadDropDown(const Column &column, const Value &stored);
     // Reads the editor: the value to store and the text the event reports.
