@@ -15,7 +15,9 @@
 //   refresh   刷新 and the repaint (goal: at most 1.2x bare)
 //   showall   显示全部 and the repaint (goal: at most 1.2x bare)
 //
-// and reports the median of each as a ratio to bare's median. Memory is the
+// and reports the median over the rounds of each one's ratio to the bare
+// fetch of its own round (a round's measures share the machine's load), and
+// bare's median time. Memory is the
 // heap in use (malloc's own count, not the resident size, which keeps what
 // malloc does not hand back to the system): `mem_open` is the growth once
 // the sheet is open and painted, `mem_reread` after its re-reads, each as a
@@ -244,7 +246,7 @@ void BM_List(benchmark::State &state, int which, Backend backend)
     QCoreApplication::processEvents();
 
     QImage image;
-    std::vector<double> times[5];
+    std::vector<double> samples[5]; // bare in ms, then each ratio to it
     double memOpen = 0, memReread = 0, memClosed = 0, rssOpen = 0;
     long shown = 0;
     std::size_t ownBytes = 0;
@@ -283,11 +285,11 @@ void BM_List(benchmark::State &state, int which, Backend backend)
         const std::size_t heapClosed = heapInUse();
         if (!record)
             return;
-        times[0].push_back(tBare);
-        times[1].push_back(tOpen);
-        times[2].push_back(tActivate);
-        times[3].push_back(tRefresh);
-        times[4].push_back(tShowAll);
+        samples[0].push_back(tBare);
+        samples[1].push_back(tOpen / tBare);
+        samples[2].push_back(tActivate / tBare);
+        samples[3].push_back(tRefresh / tBare);
+        samples[4].push_back(tShowAll / tBare);
         const double own = static_cast<double>(ownBytes);
         memOpen = std::max(memOpen, (static_cast<double>(heapOpen) - static_cast<double>(heap0)) / own);
         memReread = std::max(memReread, (static_cast<double>(heapReread) - static_cast<double>(heap0)) / own);
@@ -310,12 +312,11 @@ void BM_List(benchmark::State &state, int which, Backend backend)
 
     if (shown != rows)
         state.SkipWithError(qPrintable(QStringLiteral("the list shows %1 rows, not %2").arg(shown).arg(rows)));
-    const double floor = median(times[0]);
-    state.counters["bare_ms"] = floor;
-    state.counters["open"] = median(times[1]) / floor;
-    state.counters["activate"] = median(times[2]) / floor;
-    state.counters["refresh"] = median(times[3]) / floor;
-    state.counters["showall"] = median(times[4]) / floor;
+    state.counters["bare_ms"] = median(samples[0]);
+    state.counters["open"] = median(samples[1]);
+    state.counters["activate"] = median(samples[2]);
+    state.counters["refresh"] = median(samples[3]);
+    state.counters["showall"] = median(samples[4]);
     state.counters["own_mb"] = static_cast<double>(ownBytes) / 1048576.0;
     state.counters["mem_open"] = memOpen;
     state.counters["mem_reread"] = memReread;
@@ -334,7 +335,7 @@ void registerLists()
                 const std::string name = std::string("BM_List/") + listCase(which).name + "/" + suffix;
                 benchmark::RegisterBenchmark(name.c_str(), BM_List, which, backend)
                     ->Arg(rows)
-                    ->Iterations(rows > 100000 ? 5 : 9)
+                    ->Iterations(rows > 100000 ? 7 : 11)
                     ->Unit(benchmark::kMillisecond);
             }
         }
