@@ -100,7 +100,8 @@ void m_menu::attach(vr::FrameWindow *frame, int stripHeight)
 
     m_toolbar = new QToolBar(frame->mainWindow());
     m_toolbar->setObjectName(QStringLiteral("toolbar"));
-    m_toolbar->setWindowTitle(QStringLiteral("toolbar"));
+    // What assistive tools read as the toolbar's name.
+    m_toolbar->setWindowTitle(QStringLiteral("工具栏"));
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     // The layout keeps the toolbar's strip above the work area: Qt's own

@@ -15,6 +15,9 @@
 #include "runtime/ui/Units.h"
 #include "runtime/value/Text.h"
 
+#include <QTimer>
+#include <algorithm>
+
 namespace {
 const QString kTitle = QStringLiteral("提示");
 
@@ -81,6 +84,20 @@ w_login::w_login(QWidget *parent) : vr::Window(parent)
     gb_1->setEnabled(false);
     vr::place(gb_1, 745, 132, 672, 824);
 
+    // Below the group box, two lines wide enough for the wait's text.
+    st_3 = made(new vr::StaticText(QString(), this), "st_3", font);
+    st_3->setWordWrap(true);
+    st_3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    vr::place(st_3, 745, 972, 672, 176);
+
+    m_wait = new QTimer(this);
+    m_wait->setSingleShot(true);
+    m_wait->setTimerType(Qt::PreciseTimer);
+    connect(m_wait, &QTimer::timeout, this, [this] {
+        if (isOpen())
+            waitOrTry();
+    });
+
     // A closed window takes no more input. Clicking 登陆 right after typing
     // the password logs in on the password field's focus loss, which closes
     // this window; the button's release that follows must not log in again.
@@ -120,7 +137,24 @@ void w_login::sle_2_modified()
     cb_1->triggerEvent(QStringLiteral("clicked"));
 }
 
+std::chrono::milliseconds w_login::waitAfter(int wrongPasswords)
+{
+    using namespace std::chrono_literals;
+    if (wrongPasswords < 3)
+        return 0ms;
+    const std::chrono::milliseconds doubled = 1000ms * (1 << std::min(wrongPasswords - 3, 5));
+    return std::min<std::chrono::milliseconds>(doubled, 30s);
+}
+
 void w_login::cb_1_clicked()
+{
+    // A try that waits runs when its wait is over.
+    if (m_wait->isActive())
+        return;
+    tryLogin();
+}
+
+void w_login::tryLogin()
 {
     const QString ls_id = vr::trimBlanks(sle_1->text());
     const QString ls_pwd = vr::trimBlanks(sle_2->text());
@@ -132,20 +166,44 @@ void w_login::cb_1_clicked()
         notice(QStringLiteral("无此员工编号"));
         return;
     }
+    const qint64 id = into.at(0).toLong().value_or(0);
+    if (m_wrongPasswords.value(id).nextTry.remainingTime() > 0) {
+        m_waitingFor = id;
+        waitOrTry();
+        return;
+    }
     gs_user_name = into.at(1).toText().value_or(QString());
     gs_popedom = into.at(2).toText().value_or(QString());
     const std::optional<QString> pwd = into.at(3).toText();
 
     if (!pwd || !vr::verifyPassword(*pwd, ls_pwd)) {
+        WrongPasswords &wrong = m_wrongPasswords[id];
+        ++wrong.count;
+        wrong.nextTry = QDeadlineTimer(waitAfter(wrong.count));
         notice(QStringLiteral("密码不正确"));
         return;
     }
+    m_wrongPasswords.remove(id);
 
-    if (const auto id = into.at(0).toLong())
-        upgradeStoredPassword(*id, *pwd, ls_pwd);
+    upgradeStoredPassword(id, *pwd, ls_pwd);
 
     vr::open(new w_main);
     closeWindow();
+}
+
+void w_login::waitOrTry()
+{
+    const WrongPasswords wrong = m_wrongPasswords.value(m_waitingFor);
+    const qint64 left = wrong.nextTry.remainingTime();
+    if (left <= 0) {
+        st_3->setText(QString());
+        tryLogin();
+        return;
+    }
+    const qint64 seconds = (left + 999) / 1000;
+    st_3->setText(QStringLiteral("密码已连续输错 %1 次，\n%2 秒后验证").arg(wrong.count).arg(seconds));
+    // Again when the seconds shown go down by one.
+    m_wait->start(static_cast<int>(left - (seconds - 1) * 1000));
 }
 
 void w_login::upgradeStoredPassword(qint64 id, const QString &stored, const QString &typed)

@@ -88,9 +88,9 @@ w_main::w_main(QWidget *parent) : vr::FrameWindow(parent)
 
     dw_bar = new vr::DataView(workspace());
     dw_bar->setObjectName(QStringLiteral("dw_bar"));
+    dw_bar->setAccessibleName(QStringLiteral("状态栏"));
     dw_bar->setFrameShape(QFrame::NoFrame);
     dw_bar->setTabIndex(10);
-    dw_bar->setAccessibleName(QStringLiteral("dw_bar"));
     dw_bar->setDataObject(QStringLiteral("d_cm_status_bar"));
     placeInClient(dw_bar, QRect(32, 1092, 1701, kBarHeight));
 

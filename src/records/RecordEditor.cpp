@@ -104,7 +104,7 @@ bool RecordEditor::prepareWrite(Action)
         if (!ds->isItemModified(row, m_table.passwordColumn))
             continue;
         const auto typed = ds->getItemString(row, m_table.passwordColumn);
-        if (!typed || typed->isEmpty() || vr::isPasswordHash(*typed))
+        if (!typed || typed->isEmpty() || m_hashesMade.contains(*typed))
             continue;
         // The login trims blanks from what is typed before it compares, so
         // the hash is made of the password as the login will see it: a
@@ -112,6 +112,7 @@ bool RecordEditor::prepareWrite(Action)
         const QString hash = vr::hashPassword(vr::trimBlanks(*typed));
         if (hash.isEmpty() || ds->setItem(row, m_table.passwordColumn, hash) != 1)
             return false;
+        m_hashesMade.insert(hash);
     }
     return true;
 }

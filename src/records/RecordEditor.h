@@ -4,6 +4,8 @@
 #include "forms/EditorWindow.h"
 #include "records/RecordTable.h"
 
+#include <QSet>
+
 namespace records {
 
 // The record editor of a master table (staff, products): the record editor
@@ -53,12 +55,17 @@ protected:
 
 private:
     bool rowsPassTests(long currentRow) override;
+    // Replaces every password typed into the password column by its hash.
+    // What is typed is always hashed, however it looks ("$argon2id$..." too):
+    // only a value read from the database may already be a hash, and one
+    // this editor made (a save that failed keeps it pending).
     bool prepareWrite(Action action) override;
 
     bool keyHeldElsewhere(long row, const QString &key);
 
     const RecordTable &m_table;
     Kind m_kind;
+    QSet<QString> m_hashesMade;
 };
 
 } // namespace records

@@ -20,6 +20,12 @@ inline constexpr QStringView kMoreThanOneRow = u"查询返回了不止一行";
 inline constexpr QStringView kTextCannotBeReadAgain = u"文本超出缓冲区，无法重新读取";
 inline constexpr QStringView kNoGeneratedKeyQuery = u"该数据库产品无法读取新生成的主键";
 inline constexpr QStringView kStatementRefused = u"该语句被拒绝执行";
+// The connection was lost and could not be made again yet; the next
+// statement tries again.
+inline constexpr QStringView kConnectionLost = u"与数据库的连接已中断，重新连接没有成功";
+// The database file was removed or replaced while the program ran.
+inline constexpr QStringView kDatabaseFileChanged = u"数据库文件在程序运行时被删除或替换了，这次的修改没有保存";
+inline constexpr QStringView kDatabaseFileMissing = u"找不到数据库文件，它已被删除或移走";
 
 // The data store: its reports (DataStore::setErrorHandler), modify's answers
 // and the expression language's errors, which a refused filter shows.
@@ -36,6 +42,23 @@ inline QString storeKeyNotInView(const QString &column) { return QStringLiteral(
 inline QString storeNoKey(const QString &view) { return QStringLiteral("数据窗口 %1 没有主键，不能修改或删除行").arg(view); }
 inline QString storeNoGeneratedKey() { return QStringLiteral("读不到新行的主键"); }
 inline QString storeRowGone() { return QStringLiteral("要修改的行在数据库中已不存在"); }
+// A cell that holds what its column cannot hold (1e30 or "abc" where a
+// number with two places belongs): the read fails rather than show it blank.
+// A long value is shown by its beginning.
+inline QString storeUnreadableValue(const QString &column, const QString &value)
+{
+    constexpr qsizetype kShown = 40;
+    const QString shown = value.size() > kShown ? value.left(kShown) + QStringLiteral("…") : value;
+    return QStringLiteral("列“%1”中有无法读取的值“%2”，数据没有读出").arg(column, shown);
+}
+
+// Another seat changed `columns` of the record since it was read; the
+// record named by its table and key ("编号 = 5").
+inline QString storeRowChangedElsewhere(const QString &table, const QString &key, const QString &columns)
+{
+    return QStringLiteral("%1 中 %2 的记录读出后已被他人修改（%3），这次的修改没有保存。请重新读取后再决定。")
+        .arg(table, key, columns);
+}
 
 inline QString modifyNoDefinition() { return QStringLiteral("数据窗口没有定义"); }
 inline QString modifySyntax(qsizetype position) { return QStringLiteral("第 %1 个字符处语法错误：应为“对象.属性=值”").arg(position); }

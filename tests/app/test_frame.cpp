@@ -718,6 +718,7 @@ void TestFrame::accessibleByTexts()
 
     QAccessibleInterface *tools = QAccessible::queryAccessibleInterface(f->menuid()->toolbar());
     QVERIFY(tools);
+    QCOMPARE(tools->text(QAccessible::Name), QStringLiteral("工具栏"));
     QStringList buttonNames;
     QStringList pressable;
     for (int i = 0; i < tools->childCount(); ++i) {
@@ -734,6 +735,7 @@ void TestFrame::accessibleByTexts()
     // The status bar is reachable with its panel texts.
     QAccessibleInterface *status = QAccessible::queryAccessibleInterface(f->dw_bar);
     QVERIFY(status);
+    QCOMPARE(status->text(QAccessible::Name), QStringLiteral("状态栏"));
     QStringList shown;
     std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
         shown << node->text(QAccessible::Name) << node->text(QAccessible::Value);

@@ -121,6 +121,9 @@ private slots:
     void storedHashIsVerified();
     void clearTextPasswordIsReplacedByItsHash();
     void wrongPasswordLeavesClearTextAlone();
+    void waitAfterWrongPasswords_data();
+    void waitAfterWrongPasswords();
+    void thirdWrongPasswordMakesTheNextTryWait();
     void accessibleByTexts();
     void exitEndsTheApplication();
     void applicationRunsOnFromLoginToFrame();
@@ -145,7 +148,9 @@ void TestLogin::windowAsDesigned()
     QStringList order;
     for (vr::Control *c : w->controlList())
         order << c->widget()->objectName();
-    QCOMPARE(order, QStringList({"p_1", "sle_2", "sle_1", "cb_2", "cb_1", "st_2", "st_1", "gb_1"}));
+    // st_3 tells why a try waits (after wrong passwords); empty until then.
+    QCOMPARE(order, QStringList({"p_1", "sle_2", "sle_1", "cb_2", "cb_1", "st_2", "st_1", "gb_1", "st_3"}));
+    QVERIFY(w->st_3->text().isEmpty());
     QCOMPARE(w->p_1->geometry(), QRect(2, 6, 150, 261));
     QCOMPARE(w->sle_1->geometry(), QRect(192, 80, 102, 23));
     QCOMPARE(w->cb_1->geometry(), QRect(185, 194, 50, 23));
@@ -193,6 +198,7 @@ void TestLogin::controlsAsDesigned_data()
     QTest::newRow("st_2 at 887,460 288x68") << "st_2" << QRect(194, 115, 63, 17) << "登陆密码";
     QTest::newRow("st_1 at 864,212 288x68") << "st_1" << QRect(189, 53, 63, 17) << "人员编号";
     QTest::newRow("gb_1 at 745,132 672x824") << "gb_1" << QRect(163, 33, 147, 206) << "";
+    QTest::newRow("st_3 at 745,972 672x176") << "st_3" << QRect(163, 243, 147, 44) << "";
 }
 
 void TestLogin::controlsAsDesigned()
@@ -379,6 +385,82 @@ void TestLogin::wrongPasswordLeavesClearTextAlone()
     run.perform(QStringLiteral("click cb_1"));
     QCOMPARE(run.script->texts(), QStringList{QStringLiteral("密码不正确")});
     QCOMPARE(run.db->scalar(QStringLiteral("select 登陆密码 from 人员信息 where 人员编号 = 'B002'")), QStringLiteral("plain"));
+}
+
+void TestLogin::waitAfterWrongPasswords_data()
+{
+    QTest::addColumn<int>("wrongPasswords");
+    QTest::addColumn<int>("waitMs");
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("first") << 1 << 0;
+    QTest::newRow("second") << 2 << 0;
+    QTest::newRow("third") << 3 << 1000;
+    QTest::newRow("fourth") << 4 << 2000;
+    QTest::newRow("fifth") << 5 << 4000;
+    QTest::newRow("seventh") << 7 << 16000;
+    QTest::newRow("eighth, capped") << 8 << 30000;
+    QTest::newRow("fortieth") << 40 << 30000;
+}
+
+void TestLogin::waitAfterWrongPasswords()
+{
+    QFETCH(int, wrongPasswords);
+    QFETCH(int, waitMs);
+    QCOMPARE(w_login::waitAfter(wrongPasswords).count(), waitMs);
+}
+
+// After the third wrong password for a staff member the next try waits, on
+// a timer: the window keeps working and says why; the try then runs with
+// what the fields hold. Each further wrong password doubles the wait. Other
+// staff members are not held up, nor is the staff-number test.
+void TestLogin::thirdWrongPasswordMakesTheNextTryWait()
+{
+    Run run;
+    QVERIFY(run.start());
+    w_login *w = run.login;
+    const auto attempt = [&](const QString &number, const QString &password) {
+        run.perform(QStringLiteral("set sle_1 ") + number);
+        run.perform(QStringLiteral("set sle_2 ") + password);
+        run.perform(QStringLiteral("click cb_1"));
+    };
+    for (int i = 0; i < 3; ++i)
+        attempt(QStringLiteral("A001"), QStringLiteral("wrong"));
+    QCOMPARE(run.script->texts(), QStringList(3, QStringLiteral("密码不正确")));
+    QVERIFY(w->st_3->text().isEmpty());
+
+    // Another staff member is not held up: the count is A001's.
+    attempt(QStringLiteral("C003"), QStringLiteral("wrong"));
+    QCOMPARE(run.script->texts().size(), 4);
+    QVERIFY(w->st_3->text().isEmpty());
+
+    attempt(QStringLiteral("A001"), QStringLiteral("wrong again"));
+    QCOMPARE(run.script->texts().size(), 4);
+    QCOMPARE(w->st_3->text(), QStringLiteral("密码已连续输错 3 次，\n1 秒后验证"));
+    QVERIFY(w->st_3->isVisible());
+    QVERIFY(!findOpen<w_main>());
+    const QString out = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
+    if (!out.isEmpty() && QDir().mkpath(out))
+        w->grab().save(out + QStringLiteral("/w_login-waiting.png"));
+    // Responsive while it waits: typing goes in, a second 登陆 adds no try.
+    w->sle_2->setFocus();
+    QTest::keyClicks(w->sle_2, QStringLiteral("!"));
+    QCOMPARE(w->sle_2->text(), QStringLiteral("wrong again!"));
+    run.perform(QStringLiteral("click cb_1"));
+    QTest::qWait(50);
+    QCOMPARE(run.script->texts().size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(run.script->texts().size(), 5, 5000);
+    QCOMPARE(run.script->texts().last(), QStringLiteral("密码不正确"));
+    QVERIFY(w->st_3->text().isEmpty());
+
+    // The next try waits twice as long; it runs with what the fields hold
+    // when the wait is over, and the right password logs in.
+    attempt(QStringLiteral("A001"), QStringLiteral("still wrong"));
+    QCOMPARE(w->st_3->text(), QStringLiteral("密码已连续输错 4 次，\n2 秒后验证"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->st_3->text(), QStringLiteral("密码已连续输错 4 次，\n1 秒后验证"), 3000);
+    w->sle_2->setText(QStringLiteral("secret"));
+    QTRY_VERIFY_WITH_TIMEOUT(findOpen<w_main>(), 5000);
+    QCOMPARE(run.script->texts().size(), 5);
+    QVERIFY(!run.login);
 }
 
 void TestLogin::accessibleByTexts()

@@ -197,7 +197,7 @@ void TestStartup::dataSourceWrittenInOrderAtEveryStart()
             {"Database", cwd + "/appdata.db"},
             {"NoCreat", "1"},
             {"JournalMode", "WAL"},
-            {"Timeout", "5000"},
+            {"Timeout", QString::number(vr::DataSource::kLockTryMs / 2)},
         };
         QCOMPARE(values, expected);
         const auto list = iniSection(db->odbcIniPath(), QStringLiteral("ODBC Data Sources"));
@@ -262,7 +262,8 @@ void TestStartup::postgreSqlDriverGetsItsOwnKeys()
         {"start", cwd + "/dbeng8.exe -Q"},
         {"DatabaseFile", cwd + "/appdata.db"},
         {"Debug", "no"},
-        {"ConnSettings", "SET lock_timeout = 5000; SET TIME ZONE " + vr::DataSource::sessionTimeZone()},
+        {"ConnSettings", QStringLiteral("SET lock_timeout = %1; SET TIME ZONE ").arg(vr::DataSource::kLockTryMs)
+                             + vr::DataSource::sessionTimeZone()},
         {"Database", "shop"},  // the settings' own values, in their file's order
         {"Servername", "db.example"},
     };

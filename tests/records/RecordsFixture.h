@@ -117,6 +117,18 @@ inline QStringList column(const vr::DataView *dw, const QString &name)
 }
 
 
+// Types `text` into a column of the current row as the user would: the
+// column's editor, its old text selected and replaced.
+inline void type(vr::DataView *dw, const QString &columnName, const QString &text)
+{
+    dw->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(dw->setColumn(columnName), 1);
+    QWidget *editor = dw->editor();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    typeText(editor, text);
+}
+
 // One control of a window as its design gives it: name, text (buttons,
 // static texts), place and size in layout units, tab order, enabled at start.
 struct DesignedControl {

@@ -22,6 +22,7 @@
 using records::RecordEditor;
 using records::test::Fixture;
 using records::test::column;
+using records::test::type;
 using velmora::test::answerAndClick;
 using velmora::test::click;
 
@@ -49,18 +50,6 @@ QString stateOf(const RecordEditor *w)
     if (save && add && mod)
         return QStringLiteral("All-enabled");
     return QStringLiteral("unknown");
-}
-
-// Types `text` into a column of the current row as the user would: the
-// column's editor, its old text selected and replaced.
-void type(vr::DataView *dw, const QString &columnName, const QString &text)
-{
-    dw->setFocus(Qt::OtherFocusReason);
-    QCOMPARE(dw->setColumn(columnName), 1);
-    QWidget *editor = dw->editor();
-    QVERIFY(editor);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    records::test::typeText(editor, text);
 }
 
 QString staffCount(Fixture &f)

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -364,6 +365,20 @@ bool TestDatabase::failCommitFor(const QString &table, const QString &column, co
                                  "RETURN NULL; END $$;"
                                  "CREATE TRIGGER %1 AFTER INSERT OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %1();")
                       .arg(fails, table, column, v, check, QLatin1String(kFixtureSession)));
+}
+
+bool TestDatabase::endConnectionOf(vr::Transaction &t)
+{
+    QList<vr::Value> pid;
+    if (m_backend != Backend::PostgreSQL || t.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, &pid) != 0
+        || pid.isEmpty() || !exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid.first()}))
+        return false;
+    for (int i = 0; i < 250; ++i) {
+        if (scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {pid.first()}) == QLatin1String("0"))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
 }
 
 std::unique_ptr<vr::Transaction> TestDatabase::connect(bool autoCommit)

@@ -118,6 +118,10 @@ public:
     // fixture's own statements are spared.
     bool failCommitFor(const QString &table, const QString &column, const QString &value);
 
+    // PostgreSQL: the server ends the connection of `t`, as a restart of the
+    // server or a network fault would; true once it has ended.
+    bool endConnectionOf(vr::Transaction &t);
+
     // A Transaction connected through the data source (automatic commit as given),
     // or nothing when the connection fails (then errorText() tells why).
     std::unique_ptr<vr::Transaction> connect(bool autoCommit = false);

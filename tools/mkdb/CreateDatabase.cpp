@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <random>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmora {
@@ -320,12 +321,23 @@ QString createDatabase(const QString &path, const DatabaseOptions &options)
     if (const QString refused = refusedOptions(options); !refused.isEmpty())
         return refused;
 
-    // Claim the name first, so that a file appearing meanwhile is not overwritten.
+    // Claim the name first, so that a file appearing meanwhile is not
+    // overwritten. The file holds the password hashes (and, once rows come
+    // from elsewhere, clear passwords until their first login): readable by
+    // its owner only, whatever the umask. SQLite gives the journal, -wal and
+    // -shm files it makes beside it the database file's mode, so they are
+    // private too; the README says how to share the file with a group.
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
     if (fd < 0)
         return QStringLiteral("cannot create %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+    const bool privateMode = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    const int modeErrno = errno;
     ::close(fd);
+    if (!privateMode) {
+        QFile::remove(path);
+        return QStringLiteral("cannot make %1 private: %2").arg(path, QString::fromLocal8Bit(strerror(modeErrno)));
+    }
 
     QString error;
     {

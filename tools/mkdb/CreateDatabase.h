@@ -28,8 +28,10 @@ struct DatabaseOptions {
 QString schemaSql(vr::SqlDialect::Product product = vr::SqlDialect::Product::SQLite);
 
 // Creates the SQLite database file `path` from the schema, with what
-// `options` asks for, in one transaction. Refuses a path that exists (the
-// file is never overwritten). Answers the empty text on success, else what
+// `options` asks for, in one transaction, readable and writable by its
+// owner only (mode 0600; the journal, -wal and -shm files SQLite makes
+// beside it take that mode). Refuses a path that exists (the file is never
+// overwritten). Answers the empty text on success, else what
 // went wrong; a half-made file is removed. A password that begins or ends
 // with a blank is refused: the login trims blanks from what is typed.
 QString createDatabase(const QString &path, const DatabaseOptions &options = {});

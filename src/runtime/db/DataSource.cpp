@@ -71,7 +71,7 @@ DataSource &DataSource::addSqliteDatabase(const QString &name, const QString &da
     return add(name, QStringLiteral("Database"), databaseFile)
         .add(name, QStringLiteral("NoCreat"), QStringLiteral("1"))
         .add(name, QStringLiteral("JournalMode"), QStringLiteral("WAL"))
-        .add(name, QStringLiteral("Timeout"), QString::number(kLockTimeoutMs));
+        .add(name, QStringLiteral("Timeout"), QString::number(kLockTryMs / 2));
 }
 
 DataSource &DataSource::addCredentials(const QString &name, SqlDialect::Product product, const QString &user,
@@ -85,7 +85,7 @@ DataSource &DataSource::addCredentials(const QString &name, SqlDialect::Product 
 DataSource &DataSource::addPostgreSqlSession(const QString &name)
 {
     return add(name, QStringLiteral("ConnSettings"),
-               QStringLiteral("SET lock_timeout = %1; SET TIME ZONE %2").arg(kLockTimeoutMs).arg(sessionTimeZone()));
+               QStringLiteral("SET lock_timeout = %1; SET TIME ZONE %2").arg(kLockTryMs).arg(sessionTimeZone()));
 }
 
 QString DataSource::sessionTimeZone()

@@ -22,9 +22,15 @@ namespace vr {
 //   ... (Servername, Port, Database) ... addPostgreSqlSession("Appdata").
 class DataSource {
 public:
-    // How long a statement waits for a lock another connection holds
-    // before it fails, on every database product.
+    // How long a transaction waits in all for locks other connections hold
+    // before the statement that waits fails, on every database product
+    // (Transaction tries a statement that met a lock again until then).
     static constexpr int kLockTimeoutMs = 5000;
+    // How long one try of a statement waits for a lock: what the data source
+    // sets as the session's own limit. Short, so that a wait is noticed
+    // soon (and the busy pointer shown), and the wait in all stays within
+    // kLockTimeoutMs however many statements meet a lock.
+    static constexpr int kLockTryMs = 200;
 
     DataSource &add(const QString &section, const QString &key, const QString &value);
 
@@ -34,8 +40,9 @@ public:
     // What the SQLite driver needs to serve `databaseFile` as `name`:
     // "Database" (the file), "NoCreat=1" (a missing file fails the
     // connection instead of creating an empty database), "JournalMode=WAL"
-    // and "Timeout=5000" (another program's open read or brief write lock
-    // does not make a write here fail at once).
+    // and "Timeout" (kLockTryMs / 2: the driver waits twice its Timeout
+    // before a statement fails on a lock, once in SQLite's busy handler
+    // and once more in its own loop).
     DataSource &addSqliteDatabase(const QString &name, const QString &databaseFile);
     // The database user and password under the keys the product's driver
     // reads from a data source: psqlODBC "Username" and "Password" (it
@@ -44,7 +51,7 @@ public:
     DataSource &addCredentials(const QString &name, SqlDialect::Product product, const QString &user,
                                const QString &password);
     // What psqlODBC runs at the start of every session ("ConnSettings"):
-    // lock_timeout kLockTimeoutMs, so that a statement blocked by another
+    // lock_timeout kLockTryMs, so that a statement blocked by another
     // session's lock fails instead of waiting without limit, and the time
     // zone of this machine (sessionTimeZone()), so that CURRENT_DATE is the
     // seat's local date as SQLite's date('now', 'localtime') is.

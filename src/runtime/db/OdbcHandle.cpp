@@ -70,7 +70,7 @@ void OdbcHandle::reset()
 }
 
 bool odbcCheck(SQLRETURN rc, const OdbcHandle &handle, const char *operation, DbError *error,
-               const QString &statement, bool noDataIsOk)
+               const QString &statement, bool noDataIsOk, bool retried)
 {
     qCDebug(lcDb, "%s -> %d", operation, int(rc));
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
@@ -83,7 +83,10 @@ bool odbcCheck(SQLRETURN rc, const OdbcHandle &handle, const char *operation, Db
     e.diagnostics = diagnosticsOf(handle.type(), handle.get());
     if (e.diagnostics.isEmpty())
         e.message = text::kDriverGaveNoReason.toString();
-    odbc::logFailure(e, int(rc));
+    if (retried)
+        qCDebug(lcDb, "%s failed, to be tried again: %s", operation, qUtf8Printable(e.text()));
+    else
+        odbc::logFailure(e, int(rc));
     if (error)
         *error = std::move(e);
     return false;

@@ -52,7 +52,10 @@ private:
 // "velmora.db"), and fills `error` with them when it is given. With the
 // category enabled at debug level every call is traced (operation and return
 // code). Nothing of a bound value or of a connect string is ever logged.
+// `retried`: the call is a try that the caller makes again on a failure it
+// expects (a lock another connection holds); its failure is then traced at
+// debug level only, and the caller logs the outcome of the last try.
 bool odbcCheck(SQLRETURN rc, const OdbcHandle &handle, const char *operation, DbError *error,
-               const QString &statement = QString(), bool noDataIsOk = false);
+               const QString &statement = QString(), bool noDataIsOk = false, bool retried = false);
 
 } // namespace vr

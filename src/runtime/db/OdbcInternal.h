@@ -4,6 +4,7 @@
 
 #include "runtime/db/Cursor.h"
 #include "runtime/db/OdbcHandle.h"
+#include "runtime/db/Transaction.h"
 #include "runtime/value/Value.h"
 
 #include <QByteArray>
@@ -25,6 +26,39 @@ class Transaction;
 struct ConnectionState {
     Transaction *owner = nullptr;
     int openCursors = 0;
+};
+
+// The ODBC handles of a connection that stands, and what the transaction
+// knows of it.
+struct Transaction::Connection {
+    OdbcHandle env;
+    OdbcHandle dbc;
+    std::shared_ptr<ConnectionState> state;  // cursors watch it to know the connection still stands
+    bool written = false;                    // execute() ran since the last commit or rollback
+    bool snapshotLeftOpen = false;           // a read-only transaction could not be ended
+    // A statement failed for a reason that may pass: the connection is made
+    // again before the next statement that finds no work held.
+    bool madeAgainNext = false;
+    // The database file as it was opened (a product that keeps one), by its
+    // device and inode; empty otherwise.
+    struct File {
+        QByteArray path;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+    };
+    std::optional<File> file;
+    // How long tries that met a lock waited since the transaction began.
+    std::int64_t waitedMs = 0;
+
+    // Ends the open transaction with COMMIT or ROLLBACK; a new one starts
+    // with the whole time to wait for locks.
+    bool end(SQLSMALLINT completion, const char *operation, DbError *error);
+    // The transaction holds work: something executed since the last commit
+    // or rollback (unless each statement commits itself), or a cursor is open.
+    bool holdsWork(bool autoCommit) const { return (written && !autoCommit) || state->openCursors > 0; }
+    // False when the path no longer names the file that was opened: it was
+    // removed (`missing`) or replaced by another file.
+    bool fileStillThere(bool *missing = nullptr) const;
 };
 
 } // namespace vr

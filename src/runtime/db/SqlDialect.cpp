@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/db/SqlDialect.h"
 
+#include <initializer_list>
+
 namespace vr {
 namespace {
 
@@ -53,6 +55,16 @@ qsizetype matchParen(const QString &s, qsizetype i)
     return -1;
 }
 
+// True when a diagnostic's SQLSTATE starts with one of `prefixes`.
+bool stateStartsWith(const DbError &error, std::initializer_list<const char *> prefixes)
+{
+    for (const OdbcDiagnostic &d : error.diagnostics)
+        for (const char *prefix : prefixes)
+            if (d.sqlState.startsWith(QLatin1String(prefix)))
+                return true;
+    return false;
+}
+
 class GenericDialect : public SqlDialect {
 public:
     Product product() const override { return Product::Generic; }
@@ -69,6 +81,20 @@ public:
         return insert + QStringLiteral(" RETURNING ") + keyColumn;
     }
     // psqlODBC understands the scalar-function escapes itself.
+
+    // psqlODBC hands on the server's SQLSTATE: 55P03 lock_not_available is
+    // what lock_timeout raises.
+    bool isLockWait(const DbError &error) const override { return error.sqlState() == QLatin1String("55P03"); }
+    // Besides the generic ones: a lock or a deadlock, a read-only
+    // transaction (a server in recovery or made read-only), insufficient
+    // resources (53), the operator's intervention (57P: a server shut down
+    // or starting), the server's I/O errors (58) and damaged data (XX001,
+    // XX002).
+    bool mayPass(const DbError &error) const override
+    {
+        return SqlDialect::mayPass(error)
+            || stateStartsWith(error, {"55P03", "40P01", "25006", "53", "57P", "58", "XX001", "XX002"});
+    }
 };
 
 class SqliteDialect : public SqlDialect {
@@ -78,6 +104,43 @@ public:
     // SQLite itself takes INSERT ... RETURNING (3.35 and later), but its ODBC
     // driver (0.9998) runs it as a statement without a result: no column, no
     // row to fetch. The key is read back after the insert.
+
+    // The first write of a transaction takes the database's write lock and
+    // keeps it to the end of the transaction (even an UPDATE that matches no
+    // row), so nothing it has read can change meanwhile.
+    QString lockingReadClause() const override { return QString(); }
+
+    // The SQLite driver answers SQLSTATE HY000 with SQLite's primary result
+    // code as the native code.
+    enum Code { Busy = 5, Locked = 6, ReadOnly = 8, IoError = 10, Corrupt = 11, Full = 13, CantOpen = 14,
+                Protocol = 15, NotADatabase = 26 };
+    bool isLockWait(const DbError &error) const override
+    {
+        const int code = error.nativeCode();
+        return !error.diagnostics.isEmpty() && (code == Busy || code == Locked);
+    }
+    bool mayPass(const DbError &error) const override
+    {
+        if (SqlDialect::mayPass(error))
+            return true;
+        if (error.diagnostics.isEmpty())
+            return false;
+        switch (error.nativeCode()) {
+        case Busy: case Locked: case ReadOnly: case IoError: case Corrupt: case Full: case CantOpen:
+        case Protocol: case NotADatabase:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    QString beginSql() const override { return QStringLiteral("BEGIN"); }
+    QString emptyLogSql() const override { return QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"); }
+
+    QString databaseFileSql() const override
+    {
+        return QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'");
+    }
 
     // The SQLite ODBC driver has no scalar-function escapes ({fn MONTH(x)}
     // fails to prepare), so the date parts become strftime(), which reads the
@@ -152,6 +215,16 @@ private:
 };
 
 } // namespace
+
+bool SqlDialect::isLockWait(const DbError &) const
+{
+    return false;
+}
+
+bool SqlDialect::mayPass(const DbError &error) const
+{
+    return stateStartsWith(error, {"08", "HYT", "40001"});
+}
 
 std::unique_ptr<SqlDialect> SqlDialect::create(Product product)
 {

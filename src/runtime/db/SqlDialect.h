@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "runtime/db/DbError.h"
+
 #include <QString>
 #include <memory>
 
@@ -40,6 +42,42 @@ public:
     // lacks them gets its own form. Text inside quotes is never changed.
     // Anything else is handed back unchanged.
     virtual QString rewrite(const QString &sql) const { return sql; }
+
+    // What follows a SELECT so that the rows it reads stay as read until the
+    // transaction ends (" FOR UPDATE"); empty where the transaction already
+    // holds them once it has written (SQLite: the whole database).
+    virtual QString lockingReadClause() const { return QStringLiteral(" FOR UPDATE"); }
+
+    // The failure of a statement that waited for a lock another connection
+    // holds, for as long as the session lets it wait: the statement changed
+    // nothing, the transaction goes on, and the same statement may be tried
+    // again. (SQLite: busy or locked; PostgreSQL: lock_timeout.)
+    virtual bool isLockWait(const DbError &error) const;
+
+    // A failure that may pass by itself: the connection was lost, a lock was
+    // held too long, the database was read-only, could not be read or
+    // written, or was damaged. A connection on which such a failure happened
+    // is made again before its next statement once no transaction holds
+    // work (Transaction), so that the program recovers when the cause is
+    // gone. Generic: the ODBC classes of a lost connection (08...) and of a
+    // timeout (HYT..), and a serialization failure (40001).
+    virtual bool mayPass(const DbError &error) const;
+
+    // The statement that begins a transaction where the driver's own count
+    // of transactions can fall behind the database's (SQLite); empty for
+    // every other product.
+    virtual QString beginSql() const { return QString(); }
+
+    // The statement that writes what a connection logged ahead into the
+    // database file it opened and empties the log (SQLite's write-ahead
+    // log, which lies beside the file under the file's name); empty for a
+    // product without one.
+    virtual QString emptyLogSql() const { return QString(); }
+
+    // A singleton select that answers the path of the database file the
+    // connection opened, for a product that keeps its database in one file
+    // (SQLite); empty for every other.
+    virtual QString databaseFileSql() const { return QString(); }
 
     // The dialect for a driver's SQL_DBMS_NAME ("SQLite", "PostgreSQL", ...);
     // any other name gives the generic dialect, which changes nothing.

@@ -8,20 +8,6 @@
 
 namespace vr {
 
-struct Transaction::Connection {
-    OdbcHandle env;
-    OdbcHandle dbc;
-    std::shared_ptr<ConnectionState> state;  // cursors watch it to know the connection still stands
-    bool written = false;                    // execute() ran since the last commit or rollback
-    bool snapshotLeftOpen = false;           // a read-only transaction could not be ended
-
-    // Ends the open transaction with COMMIT or ROLLBACK.
-    bool end(SQLSMALLINT completion, const char *operation, DbError *error) const
-    {
-        return odbcCheck(SQLEndTran(SQL_HANDLE_DBC, dbc.get(), completion), dbc, operation, error);
-    }
-};
-
 namespace {
 
 QByteArray sqlBytes(const SqlDialect &dialect, const QString &sql)
@@ -111,6 +97,7 @@ int Transaction::fail(const DbError &error)
     m_error = error;
     m_sqlcode = -1;
     m_sqlnrows = 0;
+    noteMayPass(error);
     return -1;
 }
 
@@ -170,61 +157,19 @@ int Transaction::connect()
         return fail(QStringLiteral("connect"), text::kAlreadyConnected);
     if (dbms.trimmed().compare(QLatin1String("ODBC"), Qt::CaseInsensitive) != 0)
         return fail(QStringLiteral("connect"), text::kUnsupportedInterface.arg(dbms));
-    QByteArray connectString = connectStringOf(dbParm).toUtf8();
-    if (connectString.isEmpty())
+    if (connectStringOf(dbParm).isEmpty())
         return fail(QStringLiteral("connect"), text::kNoConnectString);
-
     DbError error;
-    auto c = std::make_unique<Connection>();
-    c->env = OdbcHandle::allocate(SQL_HANDLE_ENV, OdbcHandle(), "SQLAllocHandle(ENV)", &error);
-    if (!c->env
-        || !odbcCheck(SQLSetEnvAttr(c->env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-                      c->env, "SQLSetEnvAttr(ODBC_VERSION)", &error))
-        return fail(error);
-    c->dbc = OdbcHandle::allocate(SQL_HANDLE_DBC, c->env, "SQLAllocHandle(DBC)", &error);
-    if (!c->dbc)
-        return fail(error);
-    SQLCHAR out[1024];
-    SQLSMALLINT outLength = 0;
-    const SQLRETURN rc = SQLDriverConnect(c->dbc.get(), nullptr, reinterpret_cast<SQLCHAR *>(connectString.data()),
-                                          SQL_NTS, out, sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
-    // The connect string may hold a password: it never goes into the error.
-    if (!odbcCheck(rc, c->dbc, "SQLDriverConnect", &error))
-        return fail(error);
-    c->state = std::make_shared<ConnectionState>();
-    c->state->owner = this;
-    m_connection = std::move(c);
-
-    const SQLULEN mode = autoCommit ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
-    const OdbcHandle &dbc = m_connection->dbc;
-    if (!odbcCheck(SQLSetConnectAttr(dbc.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(mode), 0),
-                   dbc, "SQLSetConnectAttr(AUTOCOMMIT)", &error)) {
-        disconnect();
-        return fail(error);
-    }
-
-    // Without the product's name the generic dialect serves.
-    char name[256] = {};
-    SQLSMALLINT nameLength = 0;
-    const bool named = odbcCheck(SQLGetInfo(dbc.get(), SQL_DBMS_NAME, name, sizeof name, &nameLength), dbc,
-                                 "SQLGetInfo(DBMS_NAME)", nullptr);
-    m_dialect = SqlDialect::forDbmsName(named ? QString::fromUtf8(name) : QString());
-    return succeed();
+    return makeConnection(&error) ? succeed() : fail(error);
 }
 
 int Transaction::disconnect()
 {
+    m_lost = false;
     if (!isConnected())
         return succeed();
-    const OdbcHandle &dbc = m_connection->dbc;
-    // Work not committed is given up, never committed by leaving. A failed
-    // rollback is logged; the disconnect gives the work up all the same.
-    if (!autoCommit)
-        m_connection->end(SQL_ROLLBACK, "SQLEndTran(ROLLBACK)", nullptr);
     DbError error;
-    const bool ok = odbcCheck(SQLDisconnect(dbc.get()), dbc, "SQLDisconnect", &error);
-    m_connection.reset();
-    m_dialect = SqlDialect::create(SqlDialect::Product::Generic);
+    const bool ok = dropConnection(&error);
     return ok ? succeed() : fail(error);
 }
 
@@ -234,6 +179,12 @@ int Transaction::commit()
         return fail(QStringLiteral("commit"), text::kNotConnected);
     if (m_statementHook && !m_statementHook(QStringLiteral("COMMIT")))
         return fail(QStringLiteral("commit"), text::kStatementRefused);
+    if (!m_connection)
+        return fail(QStringLiteral("commit"), text::kConnectionLost);
+    // Work written into a file that is no longer the database's would be
+    // lost with that file: the caller rolls back and keeps its changes.
+    if (checkDatabaseFile() != 0)
+        return m_sqlcode;
     DbError error;
     if (!m_connection->end(SQL_COMMIT, "SQLEndTran(COMMIT)", &error))
         return fail(error);
@@ -248,11 +199,18 @@ int Transaction::rollback()
         return fail(QStringLiteral("rollback"), text::kNotConnected);
     if (m_statementHook && !m_statementHook(QStringLiteral("ROLLBACK")))
         return fail(QStringLiteral("rollback"), text::kStatementRefused);
+    if (!m_connection)
+        return succeed(); // a lost connection holds no work
     DbError error;
-    if (!m_connection->end(SQL_ROLLBACK, "SQLEndTran(ROLLBACK)", &error))
-        return fail(error);
+    const bool ended = m_connection->end(SQL_ROLLBACK, "SQLEndTran(ROLLBACK)", &error);
+    // The work is given up either way: a connection that cannot roll back
+    // is made again, which gives it up for certain.
     m_connection->written = false;
     m_connection->snapshotLeftOpen = false;
+    if (!ended) {
+        m_connection->madeAgainNext = true;
+        return fail(error);
+    }
     return succeed();
 }
 
@@ -274,10 +232,8 @@ bool Transaction::endReadOnlyTransaction(DbError *error)
 bool Transaction::prepareAndExecute(odbc::Statement &stmt, const QString &sql, const QList<Value> &params,
                                     const char *operation, bool *scrollable)
 {
-    if (!isConnected()) {
-        fail(QString::fromLatin1(operation), text::kNotConnected, sql);
+    if (!makeUsable(operation, sql))
         return false;
-    }
     if (m_statementHook && !m_statementHook(sql)) {
         fail(QString::fromLatin1(operation), text::kStatementRefused, sql);
         return false;
@@ -307,8 +263,7 @@ bool Transaction::prepareAndExecute(odbc::Statement &stmt, const QString &sql, c
         fail(error);
         return false;
     }
-    // A searched update or delete that changes no row answers SQL_NO_DATA.
-    if (!odbcCheck(SQLExecute(stmt.handle.get()), stmt.handle, "SQLExecute", &error, sql, true)) {
+    if (!executeWithLockTries(stmt, sql, &error)) {
         fail(error);
         return false;
     }

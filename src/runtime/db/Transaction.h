@@ -57,6 +57,26 @@ struct Statement;
 // has only read, the next statement tries again before it runs, and fails
 // when it cannot.
 //
+// Lock waits: a statement that meets a lock another connection holds waits
+// as long as the session lets one try wait (DataSource::kLockTryMs), and is
+// then tried again, while the transaction has waited less than
+// DataSource::kLockTimeoutMs in all (since its last commit or rollback, the
+// ends of read-only transactions included), however many statements it
+// has; then it fails. The wait handler (setWaitHandler) is told when a
+// statement begins to wait this way and when the wait is over.
+//
+// Recovery: a failure that may pass (SqlDialect::mayPass: a lost
+// connection, a lock held too long, a read-only, unreadable or damaged
+// database) marks the connection, and the next statement makes it again
+// first, but only when no transaction holds work (nothing executed since the
+// last commit or rollback, no cursor open); so does a database file that
+// was removed or replaced (SQLite: its path names another file, or none,
+// than the one opened). A connection that cannot be made again leaves the
+// transaction connected in name: each next statement tries again, and fails
+// with the reason while it cannot. commit() refuses to commit into a
+// database file that was removed or replaced, since the work would be lost
+// with it.
+//
 // Every failure is logged at warning level (category "velmora.db") with the
 // statement and the driver's diagnostics; bound values and the connect
 // string never are.
@@ -83,8 +103,21 @@ public:
     // without a connection.
     int disconnect();
     int commit();
+    // Rolls back the open transaction. A rollback the driver refuses gives
+    // the work up all the same (it cannot be committed any more): the
+    // connection is made again before the next statement.
     int rollback();
-    bool isConnected() const { return static_cast<bool>(m_connection); }
+    // True from a successful connect() to disconnect(), also while a lost
+    // connection waits to be made again at the next statement.
+    bool isConnected() const { return m_connection || m_lost; }
+
+    // 0 when the database file the connection opened is still the one its
+    // path names, and for a database that keeps no file of its own; -1 (with
+    // the program's message) when the file was removed or replaced meanwhile:
+    // work written since is in a file that is gone. The connection is then
+    // made again once no transaction holds work. commit() makes this test
+    // itself; a writer that reports its own failures asks before the commit.
+    int checkDatabaseFile();
 
     // Singleton select: reads the one row of `sql` into `into` (resized to
     // the number of result columns). The columns are read as `intoTypes`
@@ -145,10 +178,23 @@ public:
     // "ConnectString='DSN=Appdata'" -> "DSN=Appdata"; empty when there is none.
     static QString connectStringOf(const QString &dbParm);
 
+    // The one handler told when a statement of any transaction begins to
+    // wait for a lock (true) and when that wait is over (false); the UI
+    // shows the busy pointer meanwhile. Everything runs on the GUI thread,
+    // which waits in the statement: the handler must show its sign before
+    // it returns. Returns the previous handler.
+    using WaitHandler = std::function<void(bool waiting)>;
+    static WaitHandler setWaitHandler(WaitHandler handler);
+
 private:
     friend struct Cursor::State;
     struct Connection;  // the ODBC handles of a connection that stands
 
+    bool makeConnection(DbError *error);
+    bool dropConnection(DbError *error = nullptr);
+    bool makeUsable(const char *operation, const QString &sql);
+    void noteMayPass(const DbError &error);
+    bool executeWithLockTries(odbc::Statement &stmt, const QString &sql, DbError *error);
     int selectOne(const QString &sql, const QList<Value> &params, QList<Value> *into,
                   const QList<ColumnSpec> &intoTypes);
     bool endReadOnlyTransaction(DbError *error = nullptr);
@@ -159,6 +205,7 @@ private:
     int fail(const QString &operation, QStringView message, const QString &statement = QString());
 
     std::unique_ptr<Connection> m_connection;  // null when not connected
+    bool m_lost = false;                       // connected in name: the connection could not be made again
     std::unique_ptr<SqlDialect> m_dialect;
     int m_sqlcode = 0;
     std::int64_t m_sqlnrows = 0;

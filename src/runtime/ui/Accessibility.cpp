@@ -2,6 +2,8 @@
 #include "runtime/ui/Accessibility.h"
 
 #include "runtime/RuntimeTexts.h"
+#include "runtime/ui/ComboBoxAccessible.h"
+#include "runtime/ui/DropDownListBox.h"
 #include "runtime/ui/FrameWindow.h"
 #include "runtime/ui/Sheet.h"
 #include "runtime/ui/Window.h"
@@ -159,6 +161,8 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
         return new SheetAccessible(static_cast<Sheet *>(object));
     if (className == QLatin1String("QMainWindow") && qobject_cast<FrameWindow *>(object->parent()))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Client);
+    if (className == QLatin1String("vr::DropDownListBox"))
+        return new ComboBoxAccessible(static_cast<DropDownListBox *>(object));
     if (className == QLatin1String("QToolBar"))
         return new ToolBarAccessible(static_cast<QToolBar *>(object));
     if (isExtension(object))

@@ -15,6 +15,8 @@ namespace vr {
 //    and makes it the active sheet;
 //  - the surface of an MDI frame (its QMainWindow) is a client area, so the
 //    frame reads as one window;
+//  - a drop-down list box is named by its label (StaticText::labelFor), its
+//    value the entry chosen;
 //  - a tool bar lists its buttons; its extension button (the menu of the
 //    buttons that do not fit) is named and listed only while it is shown.
 void installWindowAccessibility();

@@ -146,7 +146,9 @@ QString inputMaskOf(const std::vector<Format::MaskPlace> &places)
 void EditMask::setMask(const QString &mask)
 {
     m_mask = mask;
-    setValidator(nullptr);
+    // A number mask takes digits only; every other shape keeps the edit's
+    // refusal of control characters besides its input mask.
+    setValidator(lineValidator());
     setInputMask(QString());
     switch (Format::maskKind(mask)) {
     case Format::MaskKind::Number: {

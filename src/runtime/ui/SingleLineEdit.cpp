@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/ui/SingleLineEdit.h"
 
+#include "runtime/ui/LineInputValidator.h"
+
 #include <QKeyEvent>
 #include <limits>
 
@@ -10,6 +12,8 @@ SingleLineEdit::SingleLineEdit(QWidget *parent) : QLineEdit(parent), Control(thi
 {
     // QLineEdit's default limit is 32767 characters; the system has none.
     setMaxLength(std::numeric_limits<int>::max());
+    m_lineValidator = new LineInputValidator(0, true, this);
+    setValidator(m_lineValidator);
     setFrame(true);
     connect(this, &QLineEdit::textEdited, this, [this] { m_dirty = true; });
 }

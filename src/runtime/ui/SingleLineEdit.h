@@ -25,6 +25,11 @@ namespace vr {
 //
 // Defaults as the system's: no length limit, no case conversion, sunken
 // border. Also emits the Qt signal modified().
+//
+// A single-line text holds no control character but the tab: typing,
+// pasting or dropping one is refused whole (LineInputValidator), so that a
+// NUL never cuts what a window stores and a pasted line break never joins
+// two lines into one.
 class SingleLineEdit : public QLineEdit, public Control {
     Q_OBJECT
 public:
@@ -47,10 +52,14 @@ protected:
     // Whether a focus loss leaves the edit for another control of its window
     // (see above); false for another window's activation and for a popup.
     static bool leavesEdit(const QFocusEvent &event);
+    // The validator that refuses control characters, for a subclass that
+    // sets a validator of its own only for some of its shapes.
+    QValidator *lineValidator() const { return m_lineValidator; }
 
 private:
     void fireModified();
     bool m_dirty = false;
+    QValidator *m_lineValidator = nullptr;
 };
 
 } // namespace vr

@@ -320,6 +320,14 @@ std::optional<Value> fromText(S text, ValueType type, int scale)
     return std::nullopt;
 }
 
+// `d` at `places` places, rounded half away from zero where places are cut;
+// nothing when it does not fit (never saturated: 9223372036854775807 is no
+// decimal(2)).
+std::optional<Decimal> atPlaces(const Decimal &d, int places)
+{
+    return Decimal::fromParts(d.mantissa(), -d.scale(), places);
+}
+
 } // namespace
 
 std::optional<Value> valueFromText(QStringView text, ValueType type, int scale)
@@ -369,12 +377,16 @@ std::optional<Value> convertValue(const Value &value, ValueType type, int scale)
         return Value(value.displayText());
     case ValueType::Long:
     case ValueType::Boolean:
-        if (value.isNumber())
-            return Value(value.toDecimal()->rescaled(0).mantissa());
+        if (const auto d = value.isNumber() ? atPlaces(*value.toDecimal(), 0) : std::nullopt)
+            return Value(d->mantissa());
         return std::nullopt;
     case ValueType::Decimal:
-        if (value.isNumber())
-            return Value(scale >= 0 ? value.toDecimal()->rescaled(scale) : *value.toDecimal());
+        if (!value.isNumber())
+            return std::nullopt;
+        if (scale < 0)
+            return Value(*value.toDecimal());
+        if (const auto d = atPlaces(*value.toDecimal(), std::min(scale, Decimal::kMaxScale)))
+            return Value(*d);
         return std::nullopt;
     case ValueType::Date:
         if (value.type() == ValueType::Date || value.type() == ValueType::DateTime)

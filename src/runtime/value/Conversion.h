@@ -50,7 +50,8 @@ std::optional<QTime> timeFromText(std::string_view utf8);
 std::optional<QDateTime> dateTimeFromText(std::string_view utf8);
 
 // Any value as a value of a column's type: a text as above; a number rounded
-// half away from zero to the type's places (a Long has none); a date as a
+// half away from zero to the type's places (a Long has none), refused when
+// it does not fit there (never cut to the largest number); a date as a
 // date and time at midnight; a date and time as its date or its time; any
 // value as its plain text (Value::displayText) for a Text column. Null stays
 // null. Nothing when the value does not fit the type.

@@ -29,6 +29,23 @@ int byteLength(const QString &s)
     return n;
 }
 
+qsizetype characterCount(QStringView s)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (!(s.at(i).isLowSurrogate() && i > 0 && s.at(i - 1).isHighSurrogate()))
+            ++n;
+    return n;
+}
+
+bool holdsControlCharacter(QStringView s)
+{
+    for (const QChar c : s)
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\t'))
+            return true;
+    return false;
+}
+
 int pos(const QString &haystack, const QString &needle, int start)
 {
     if (start < 1)

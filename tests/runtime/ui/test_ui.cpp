@@ -23,6 +23,8 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QFontInfo>
 #include <QPointer>
 #include <QSignalSpy>
@@ -151,6 +153,8 @@ private slots:
     void messageBoxWithoutAnswerIsRecordedNotBlocking();
     void modifiedRunsOncePerUserChange_data();
     void modifiedRunsOncePerUserChange();
+    void editTakesWholeTextsWithoutControlCharacters_data();
+    void editTakesWholeTextsWithoutControlCharacters();
     void boxAboutAnEditComesOnce_data();
     void boxAboutAnEditComesOnce();
     void boxButtonsReadInChinese_data();
@@ -349,6 +353,45 @@ void TestUi::modifiedRunsOncePerUserChange()
     }
     QCOMPARE(w->modifiedRuns, runs);
     QCOMPARE(spy.count(), runs);
+}
+
+void TestUi::editTakesWholeTextsWithoutControlCharacters_data()
+{
+    QTest::addColumn<bool>("byInputMethod");  // else pasted
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("text");        // the edit's text afterwards, "old" before
+    const QChar nul(0);
+    QTest::newRow("long paste taken whole") << false << QString(40000, QLatin1Char('x'))
+                                            << QStringLiteral("old") + QString(40000, QLatin1Char('x'));
+    QTest::newRow("tab taken") << false << "a\tb" << "olda\tb";
+    QTest::newRow("pasted NUL refused") << false << QStringLiteral("ab") + nul + QStringLiteral("cd") << "old";
+    QTest::newRow("pasted line break refused") << false << "a\r\nb" << "old";
+    QTest::newRow("DEL refused") << false << "a\x7f" << "old";
+    QTest::newRow("NUL from the input method refused") << true << QStringLiteral("z") + nul << "old";
+    QTest::newRow("Chinese from the input method taken") << true << "赠品" << "old赠品";
+}
+
+void TestUi::editTakesWholeTextsWithoutControlCharacters()
+{
+    QFETCH(bool, byInputMethod);
+    QFETCH(QString, given);
+    QFETCH(QString, text);
+    Probe *w = openActive();
+    w->first->setFocus();
+    w->first->setText(QStringLiteral("old"));
+    w->first->end(false);
+    if (byInputMethod) {
+        QInputMethodEvent e;
+        e.setCommitString(given);
+        QCoreApplication::sendEvent(w->first, &e);
+    } else {
+        QApplication::clipboard()->setText(given);
+        QTest::keyClick(w->first, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(w->first->text(), text);
+    // A refused change is no change: leaving the edit raises nothing.
+    QTest::keyClick(w->first, Qt::Key_Tab);
+    QCOMPARE(w->modifiedRuns, text == QLatin1String("old") ? 0 : 1);
 }
 
 void TestUi::boxAboutAnEditComesOnce_data()
@@ -1052,6 +1095,15 @@ void TestUi::dropDownListItemsAndText()
     sorted->setSorted(true);
     sorted->addItem(QStringLiteral("b"));
     QCOMPARE(sorted->addItem(QStringLiteral("a")), 1);
+
+    // Assistive tools read it by the label beside it, its value the entry chosen.
+    auto *label = new StaticText(QStringLiteral("查询项"), w);
+    label->labelFor(dd);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(dd);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::ComboBox);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("查询项"));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("like"));
 }
 
 void TestUi::screenSizeInUnits()

@@ -5,6 +5,7 @@
 #include "runtime/value/Conversion.h"
 
 #include <QTest>
+#include <limits>
 
 using vr::Decimal;
 using vr::Value;
@@ -145,6 +146,12 @@ void TestConversion::convertValue_data()
     QTest::newRow("negative number rounded to a long") << dec("-2.5") << ValueType::Long << -1 << is(Value(-3));
     QTest::newRow("long to decimal places") << Value(3) << ValueType::Decimal << 2 << is(dec("3.00"));
     QTest::newRow("decimal rounded to its places") << dec("1.005") << ValueType::Decimal << 2 << is(dec("1.01"));
+    // A number that does not fit the type's places is refused, never cut to
+    // the largest one.
+    QTest::newRow("largest long refused at two places")
+        << Value(std::numeric_limits<std::int64_t>::max()) << ValueType::Decimal << 2 << refused();
+    QTest::newRow("largest that fits at two places") << Value(std::int64_t(92233720368547758)) << ValueType::Decimal
+                                                     << 2 << is(Value(vr::Decimal(9223372036854775800, 2)));
     QTest::newRow("number as text") << dec("2.50") << ValueType::Text << -1 << is(Value("2.50"));
     QTest::newRow("date as text") << Value(d) << ValueType::Text << -1 << is(Value("2011-03-05"));
     QTest::newRow("date to date and time") << Value(d) << ValueType::DateTime << -1

@@ -12,11 +12,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestMkdb : public QObject {
     Q_OBJECT
 private slots:
     void createsAnAdministratorWithAHashedPassword();
     void refusesToOverwrite();
+    void createsTheFileReadableByItsOwnerOnly();
     void refusesBadArguments_data();
     void refusesBadArguments();
     void readsThePasswordFromInput();
@@ -135,6 +138,40 @@ void TestMkdb::refusesToOverwrite()
 
     QCOMPARE(velmora::createDatabase(path, {}).isEmpty(), false);
     QCOMPARE(fileHash(path), before);
+}
+
+// The file holds the password hashes: no other account may read it, nor
+// the -wal and -shm files beside it that the program's connection makes,
+// whatever the umask of whoever creates it.
+void TestMkdb::createsTheFileReadableByItsOwnerOnly()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("appdata.db"));
+    const mode_t umaskBefore = ::umask(0);
+    const int rc = runMkdb({path, QStringLiteral("--admin"), QStringLiteral("A001"), QStringLiteral("--name"),
+                            QStringLiteral("甲"), QStringLiteral("--password"), QStringLiteral("pw")});
+    ::umask(umaskBefore);
+    QCOMPARE(rc, 0);
+    const auto modeOf = [](const QString &file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    QCOMPARE(modeOf(path), 0600);
+
+    // A seat writes through its data source (WAL journal), under umask 0.
+    velmora::test::TestDatabase seat(velmora::test::Backend::SQLite);
+    QVERIFY2(seat.isValid(), qPrintable(seat.errorText()));
+    QVERIFY(seat.writeDataSource(path));
+    ::umask(0);
+    auto t = seat.connect();
+    const bool wrote = t && t->execute(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码) VALUES ('可乐', 'P1')")) == 0
+        && t->commit() == 0;
+    ::umask(umaskBefore);
+    QVERIFY2(t, qPrintable(seat.errorText()));
+    QVERIFY(wrote);
+    QCOMPARE(modeOf(path + QStringLiteral("-wal")), 0600);
+    QCOMPARE(modeOf(path + QStringLiteral("-shm")), 0600);
+    QCOMPARE(modeOf(path), 0600);
 }
 
 void TestMkdb::refusesBadArguments_data()

@@ -108,26 +108,6 @@ public:
     QAccessibleInterface *table() const override { return parent(); }
 };
 
-// The drop-down editor of the current cell: named after its field (Qt's own
-// combo box reads its current entry as its name on this platform), its
-// value the entry shown, its list as its child.
-class DropDownEditorAccessible : public QAccessibleWidget {
-public:
-    explicit DropDownEditorAccessible(QComboBox *combo);
-
-    QString text(QAccessible::Text t) const override;
-    QAccessible::State state() const override;
-    int childCount() const override;
-    QAccessibleInterface *child(int index) const override;
-    int indexOfChild(const QAccessibleInterface *child) const override;
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QStringList actionNames() const override;
-    void doAction(const QString &name) override;
-
-private:
-    QComboBox *combo() const;
-};
-
 } // namespace vr::control
 
 namespace vr {

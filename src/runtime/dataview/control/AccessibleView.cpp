@@ -6,6 +6,10 @@
 #include "runtime/dataview/control/DataViewPrivate.h"
 #include "runtime/dataview/control/GraphView.h"
 
+#include "runtime/ui/ComboBoxAccessible.h"
+#include "runtime/ui/GroupBox.h"
+#include "runtime/ui/Window.h"
+
 #include <QComboBox>
 #include <algorithm>
 
@@ -48,6 +52,28 @@ QAccessible::Role DataViewAccessible::role() const
     return QAccessible::Form;
 }
 
+namespace {
+
+// What names a view that was given no name: the caption of a group box that
+// frames it (group boxes are siblings of what they frame), else the title of
+// its window. Never its object name, which is the program's, not the user's.
+QString framingName(const DataView *dw)
+{
+    if (const QWidget *parent = dw->parentWidget()) {
+        for (const QObject *o : parent->children()) {
+            const auto *box = qobject_cast<const GroupBox *>(o);
+            if (box && !box->title().isEmpty() && box->geometry().contains(dw->geometry()))
+                return box->title();
+        }
+    }
+    for (const QWidget *w = dw->parentWidget(); w; w = w->parentWidget())
+        if (const auto *window = qobject_cast<const Window *>(w))
+            return window->title();
+    return QString();
+}
+
+} // namespace
+
 QString DataViewAccessible::text(QAccessible::Text t) const
 {
     if (!m_dw)
@@ -58,7 +84,7 @@ QString DataViewAccessible::text(QAccessible::Text t) const
         if (name.isEmpty() && presentation() == Presentation::Graph)
             if (auto *g = m_dw->d->graph)
                 name = g->title();
-        return name.isEmpty() ? m_dw->objectName() : name;
+        return name.isEmpty() ? framingName(m_dw) : name;
     }
     case QAccessible::Description:
         return m_dw->accessibleDescription().isEmpty() ? m_dw->dataObject() : m_dw->accessibleDescription();
@@ -375,7 +401,7 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     // The drop-down editor of a cell (made by the view, named dw_editor).
     if (className == QLatin1String("QComboBox") && object->objectName() == QLatin1String("dw_editor")
         && qobject_cast<DataView *>(object->parent()))
-        return new control::DropDownEditorAccessible(static_cast<QComboBox *>(object));
+        return new ComboBoxAccessible(static_cast<QComboBox *>(object));
     return nullptr;
 }
 

@@ -6,14 +6,17 @@
 #include "runtime/dataview/control/ChildListModel.h"
 #include "runtime/dataview/control/DataViewPrivate.h"
 #include "runtime/dataview/control/NumberMaskValidator.h"
+#include "runtime/ui/LineInputValidator.h"
 #include "runtime/ui/MessageBox.h"
 #include "runtime/value/Conversion.h"
 #include "runtime/value/Format.h"
+#include "runtime/value/Text.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <limits>
 
 namespace vr::control {
 
@@ -26,6 +29,16 @@ std::optional<Value> valueFromText(const Column &column, const QString &text)
     if (text.isEmpty() && column.edit.nilIsNull)
         return Value();
     return vr::valueFromText(QStringView(text), column.type, column.scale);
+}
+
+// Qt's line edit cuts a text longer than its maxLength (32 767 unless set)
+// without a word; the editor sets none. A limit of the edit style refuses a
+// change that would not fit, whole (vr::LineInputValidator).
+void takeWholeTexts(QLineEdit *line, int limit)
+{
+    line->setMaxLength(std::numeric_limits<int>::max());
+    if (limit > 0)
+        line->setValidator(new LineInputValidator(limit, false, line));
 }
 
 bool isDropDown(EditStyle::Kind kind)
@@ -145,8 +158,7 @@ void CellEditor::createDropDown(const Column &c)
     m_combo = new QComboBox(q);
     m_combo->setEditable(c.edit.allowEdit);
     if (QLineEdit *edit = m_combo->lineEdit()) {
-        if (c.edit.limit > 0)
-            edit->setMaxLength(c.edit.limit);
+        takeWholeTexts(edit, c.edit.limit);
         edit->installEventFilter(q);
         QObject::connect(edit, &QLineEdit::textChanged, q, [this] {
             if (!m_loading)
@@ -174,11 +186,11 @@ void CellEditor::createLine(const Column &c, const Object &o)
     m_line = new QLineEdit(q);
     m_line->setFrame(false);
     if (m_kind == EditStyle::Kind::EditMask) {
+        m_line->setMaxLength(std::numeric_limits<int>::max());
         if (Format::maskKind(c.edit.mask) == Format::MaskKind::Number)
             m_line->setValidator(new NumberMaskValidator(c.edit.mask, m_line));
     } else {
-        if (c.edit.limit > 0)
-            m_line->setMaxLength(c.edit.limit);
+        takeWholeTexts(m_line, c.edit.limit);
         if (c.edit.password)
             m_line->setEchoMode(QLineEdit::Password);
     }
@@ -295,7 +307,17 @@ std::optional<std::pair<Value, QString>> CellEditor::read() const
     const Column *c = d.columnByNumber(m_column);
     if (!c || !m_widget)
         return std::nullopt;
-    return m_line ? readLine(*c) : readDropDown(*c);
+    auto typed = m_line ? readLine(*c) : readDropDown(*c);
+    // Whatever reached the editor (typed, pasted, set by code or by an
+    // assistive tool) is refused, not cut or stored in part, when it holds a
+    // control character other than the tab (a NUL cuts a text where the
+    // database reads it back) or does not fit the column's declared width
+    // (a server database refuses it, a file keeps it).
+    if (!typed || holdsControlCharacter(typed->second))
+        return std::nullopt;
+    if (const QString *t = typed->first.text(); t && !d.q->store()->fitsWidth(m_column, *t))
+        return std::nullopt;
+    return typed;
 }
 
 std::optional<std::pair<Value, QString>> CellEditor::readLine(const Column &c) const

@@ -208,51 +208,78 @@ std::uint32_t ColumnStorage::intern(std::string_view utf8)
     return at;
 }
 
-void ColumnStorage::readBlock(const Cursor &cursor, int col, std::uint32_t base)
+bool ColumnStorage::readAnyway(std::uint32_t slot, std::string_view chars)
+{
+    const auto v = valueFromText(chars, valueTypeOf(m_kind), m_scale);
+    return v && set(slot, *v);
+}
+
+int ColumnStorage::readBlock(const Cursor &cursor, int col, std::uint32_t base)
 {
     const int n = cursor.rowsInBlock();
     const Cursor::Block block = cursor.block(col);
+    // Each loop reads its cells the fast way; a cell that does not read so
+    // is read by the one conversion (readAnyway), and the first that does
+    // not read either ends the block.
     switch (m_kind) {
     case CellKind::Long:
         if (block.holdsIntegers()) {
             for (int r = 0; r < n; ++r)
                 if (!block.isNull(r))
                     setLong(base + r, block.integer(r));
-        } else {
-            for (int r = 0; r < n; ++r)
-                if (!block.isNull(r))
-                    set(base + r, cursor.value(r, col));
+            return -1;
         }
-        return;
+        for (int r = 0; r < n; ++r)
+            if (!block.isNull(r) && !readAnyway(base + r, block.chars(r)))
+                return r;
+        return -1;
     case CellKind::Decimal:
         for (int r = 0; r < n; ++r) {
             if (block.isNull(r) || setDecimalText(base + r, block.chars(r)))
                 continue;
-            if (auto v = cursor.decimal(r, col))
+            if (const auto v = cursor.decimal(r, col))
                 setDecimal(base + r, *v);
+            else if (!readAnyway(base + r, block.chars(r)))
+                return r;
         }
-        return;
+        return -1;
     case CellKind::Date:
-        for (int r = 0; r < n; ++r)
-            if (auto v = cursor.date(r, col))
+        for (int r = 0; r < n; ++r) {
+            if (block.isNull(r))
+                continue;
+            if (const auto v = cursor.date(r, col))
                 setDate(base + r, *v);
-        return;
+            else if (!readAnyway(base + r, block.chars(r)))
+                return r;
+        }
+        return -1;
     case CellKind::DateTime:
-        for (int r = 0; r < n; ++r)
-            if (auto v = cursor.dateTime(r, col))
+        for (int r = 0; r < n; ++r) {
+            if (block.isNull(r))
+                continue;
+            if (const auto v = cursor.dateTime(r, col))
                 setDateTime(base + r, *v);
-        return;
+            else if (!readAnyway(base + r, block.chars(r)))
+                return r;
+        }
+        return -1;
     case CellKind::Time:
-        for (int r = 0; r < n; ++r)
-            if (auto v = cursor.time(r, col))
+        for (int r = 0; r < n; ++r) {
+            if (block.isNull(r))
+                continue;
+            if (const auto v = cursor.time(r, col))
                 setTime(base + r, *v);
-        return;
+            else if (!readAnyway(base + r, block.chars(r)))
+                return r;
+        }
+        return -1;
     case CellKind::Text:
         for (int r = 0; r < n; ++r)
             if (!block.isNull(r))
                 setTextUtf8(base + r, block.chars(r));
-        return;
+        return -1;
     }
+    return -1;
 }
 
 namespace {

@@ -82,7 +82,12 @@ public:
     void setTextUtf8(std::uint32_t slot, std::string_view utf8);
     // Copies column `col` of the cursor's current block into the slots from
     // `base` on (already there and null), through the fast paths above.
-    void readBlock(const Cursor &cursor, int col, std::uint32_t base);
+    // Answers the row (within the block) of the first cell that holds what
+    // the column cannot hold (1e30 or "abc" in a decimal(2) column, "abc" in
+    // a date column), which is never taken for null; -1 when every cell was
+    // read. A text cell is always read; a column the cursor reads as
+    // integers is converted by the driver.
+    int readBlock(const Cursor &cursor, int col, std::uint32_t base);
     // Forgets the look-up of repeated texts (after a retrieve), keeping the
     // texts, and gives back what the column's growth reserved beyond them.
     void finishReading();
@@ -101,6 +106,11 @@ private:
     // Offsets in m_bytes of a null cell and of the empty text.
     static constexpr std::uint32_t kNullText = 0;
     static constexpr std::uint32_t kEmptyText = 1;
+
+    // A cell the fast paths of readBlock did not read, read by the one
+    // conversion (vr::valueFromText): a blank cell is null. False when it is
+    // no value of the column's kind.
+    bool readAnyway(std::uint32_t slot, std::string_view chars);
 
     CellKind m_kind;
     int m_scale;

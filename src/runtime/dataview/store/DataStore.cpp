@@ -184,7 +184,10 @@ long DataStore::retrieve(const QList<Value> &arguments)
     }
 
     const int columns = std::min<int>(cursor.columnCount(), static_cast<int>(d->cells.size()));
-    while (cursor.fetchBlock()) {
+    // A cell that holds what its column cannot hold ends the read: shown
+    // blank it would drop out of every total without a word.
+    QString unreadable;
+    while (unreadable.isEmpty() && cursor.fetchBlock()) {
         const int n = cursor.rowsInBlock();
         const auto base = static_cast<std::uint32_t>(d->status.size());
         const std::size_t total = base + static_cast<std::size_t>(n);
@@ -198,10 +201,19 @@ long DataStore::retrieve(const QList<Value> &arguments)
         for (ColumnStorage &c : d->cells)
             c.resize(total);
         d->status.resize(total, kNotModified);
-        for (int col = 0; col < columns; ++col)
-            d->cells[col].readBlock(cursor, col, base);
+        for (int col = 0; col < columns && unreadable.isEmpty(); ++col)
+            if (const int r = d->cells[col].readBlock(cursor, col, base); r >= 0)
+                unreadable = text::storeUnreadableValue(d->def->columns[col].name, QString::fromUtf8(cursor.text(r, col)));
         for (int r = 0; r < n; ++r)
             d->all.push_back(base + r);
+    }
+    if (!unreadable.isEmpty()) {
+        cursor.close();
+        d->clearRows();
+        d->fixCurrentRow();
+        d->report(DataStoreError::Operation::Retrieve, unreadable);
+        emit rowsReset();
+        return -1;
     }
     if (cursor.hasError()) {
         const DbError error = cursor.error();

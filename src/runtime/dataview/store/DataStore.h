@@ -204,6 +204,15 @@ public:
     // value does not fit the column's type (nothing is changed then).
     int setItem(long row, const ColumnRef &column, const Value &value);
 
+    // True when `text` fits the declared width of column `column`: a text
+    // column of a stated width ("char(50)") holds at most that many
+    // characters, counted as a database counts them (vr::characterCount).
+    // Any text fits another column, and one without a width. What a user
+    // types is checked with it (the data view refuses a longer text at
+    // acceptText, before a database could refuse or keep it);
+    // setItem does not refuse a longer value that code stores.
+    bool fitsWidth(const ColumnRef &column, QStringView text) const;
+
     // Reading a cell, or a computed field evaluated for that row. Null when
     // the cell is null, and when the row or column does not exist.
     Value getItem(long row, const ColumnRef &column, Buffer buffer = Buffer::Primary) const;

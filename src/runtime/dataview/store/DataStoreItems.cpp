@@ -5,6 +5,7 @@
 
 #include "runtime/RuntimeTexts.h"
 #include "runtime/dataview/store/StoreState.h"
+#include "runtime/value/Text.h"
 
 #include <algorithm>
 
@@ -33,6 +34,15 @@ int DataStore::setItem(long row, const ColumnRef &column, const Value &value)
     d->changed();
     emit itemChanged(row, c + 1);
     return 1;
+}
+
+bool DataStore::fitsWidth(const ColumnRef &column, QStringView text) const
+{
+    const int c = d->columnIndex(column);
+    if (c < 0 || !d->def)
+        return true;
+    const Column &declared = d->def->columns[static_cast<std::size_t>(c)];
+    return declared.type != ValueType::Text || declared.length <= 0 || characterCount(text) <= declared.length;
 }
 
 Value DataStore::getItem(long row, const ColumnRef &column, Buffer buffer) const

@@ -7,6 +7,7 @@
 #include "runtime/db/Transaction.h"
 #include "runtime/dataview/store/StoreState.h"
 
+#include <QMetaObject>
 #include <QStringList>
 #include <algorithm>
 
@@ -123,6 +124,11 @@ public:
 
     const std::vector<ReadBackKey> &readBack() const { return m_readBack; }
 
+    bool databaseStillOpen()
+    {
+        return m_t.checkDatabaseFile() == 0 || fail(m_t.sqlerrtext(), m_t.lastError());
+    }
+
 private:
     bool insertRow(std::uint32_t slot)
     {
@@ -152,42 +158,115 @@ private:
         return true;
     }
 
+    // The changed columns, found by the key and by the values the changed
+    // columns had as read: a change another seat made meanwhile to one of
+    // them is never overwritten, while the other columns merge.
     bool updateRow(std::uint32_t slot)
     {
+        std::vector<int> changed;
+        for (const int c : m_plan.updatable)
+            if (m_s.isModified(slot, c))
+                changed.push_back(c);
+        if (changed.empty())
+            return true;
         QStringList sets;
         QList<Value> params;
-        for (const int c : m_plan.updatable) {
-            if (!m_s.isModified(slot, c))
-                continue;
+        for (const int c : changed) {
             sets << m_plan.dbNames[c] + QStringLiteral(" = ?");
             params << m_s.cells[c].get(slot);
         }
-        if (sets.isEmpty())
-            return true;
-        QString sql = QStringLiteral("UPDATE %1 SET %2").arg(m_plan.table, sets.join(QStringLiteral(", ")));
-        whereKey(slot, sql, params);
-        if (!execute(sql, params))
+        const QString update = QStringLiteral("UPDATE %1 SET %2").arg(m_plan.table, sets.join(QStringLiteral(", ")));
+        QString sql = update;
+        QList<Value> asRead = params;
+        whereKey(slot, sql, asRead, changed);
+        if (!execute(sql, asRead))
             return false;
-        // The row is gone (deleted by someone else): the change would be lost silently.
-        if (m_t.sqlnrows() == 0)
-            return fail(text::storeRowGone(), DbError{});
-        return true;
+        if (m_t.sqlnrows() > 0)
+            return true;
+        return noRowAsRead(slot, changed, update, params);
     }
 
-    // The row by the key columns' values as it was read.
-    void whereKey(std::uint32_t slot, QString &sql, QList<Value> &params) const
+    // The UPDATE found no row with the key and the values as read. Either the
+    // row is gone (deleted by someone else) or another seat changed one of
+    // the columns meanwhile: both fail, since the change would be lost or
+    // would overwrite another without a word. Where the database holds the
+    // values as read in a form the comparison did not match (a number
+    // SQLite keeps as a binary fraction), the row is written by its key: it
+    // is held now (by the transaction's write on SQLite, by the locking read
+    // elsewhere).
+    bool noRowAsRead(std::uint32_t slot, const std::vector<int> &changed, const QString &update,
+                     const QList<Value> &values)
+    {
+        QStringList names;
+        for (const int c : changed)
+            names << m_plan.dbNames[c];
+        QString select = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), m_plan.table);
+        QList<Value> params;
+        whereKey(slot, select, params);
+        select += m_t.dialect().lockingReadClause();
+        QList<Value> stored;
+        const int rc = m_t.selectInto(select, params, &stored);
+        if (rc < 0)
+            return fail(m_t.sqlerrtext(), m_t.lastError());
+        if (rc == 100) {
+            // Nothing of the change can ever be written: once the user has
+            // been told, the row leaves the view, so that the other pending
+            // changes can be saved.
+            const bool failed = fail(text::storeRowGone(), DbError{});
+            m_s.dropAfterReport(slot);
+            return failed;
+        }
+        QStringList changedElsewhere;
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            const int c = changed[i];
+            const std::optional<Value> now = m_s.cells[c].convert(stored.value(static_cast<qsizetype>(i)));
+            if (!now || *now != m_s.originalValue(slot, c))
+                changedElsewhere << m_s.def->columns[c].name;
+        }
+        if (!changedElsewhere.isEmpty())
+            return fail(text::storeRowChangedElsewhere(m_plan.table, keyText(slot),
+                                                       changedElsewhere.join(QStringLiteral("、"))),
+                        DbError{});
+        QString sql = update;
+        QList<Value> byKey = values;
+        whereKey(slot, sql, byKey);
+        if (!execute(sql, byKey))
+            return false;
+        return m_t.sqlnrows() > 0 || fail(text::storeRowGone(), DbError{});
+    }
+
+    // The row by the key columns' values as it was read, and by the values
+    // as read of the columns `asRead`.
+    void whereKey(std::uint32_t slot, QString &sql, QList<Value> &params, const std::vector<int> &asRead = {}) const
     {
         QStringList terms;
-        for (const int k : m_plan.keys) {
-            const Value v = m_s.originalValue(slot, k);
+        const auto term = [&](int c) {
+            const Value v = m_s.originalValue(slot, c);
             if (v.isNull()) {
-                terms << m_plan.dbNames[k] + QStringLiteral(" IS NULL");
+                terms << m_plan.dbNames[c] + QStringLiteral(" IS NULL");
             } else {
-                terms << m_plan.dbNames[k] + QStringLiteral(" = ?");
+                terms << m_plan.dbNames[c] + QStringLiteral(" = ?");
                 params << v;
             }
-        }
+        };
+        for (const int k : m_plan.keys)
+            term(k);
+        for (const int c : asRead)
+            if (std::find(m_plan.keys.begin(), m_plan.keys.end(), c) == m_plan.keys.end())
+                term(c);
         sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    }
+
+    // The record's key as the user is told it: "编号 = 5".
+    QString keyText(std::uint32_t slot) const
+    {
+        QStringList parts;
+        for (const int k : m_plan.keys) {
+            const Value v = m_s.originalValue(slot, k);
+            parts << QStringLiteral("%1 = %2").arg(m_s.def->columns[k].name,
+                                                   v.isNull() ? QStringLiteral("NULL") : v.displayText());
+        }
+        return parts.join(QStringLiteral("，"));
     }
 
     bool execute(const QString &sql, const QList<Value> &params)
@@ -215,11 +294,46 @@ private:
 
 } // namespace
 
+void State::dropAfterReport(std::uint32_t slot)
+{
+    // After the caller's rollback and its own undoing, which may count rows;
+    // a store gone by then has nothing to drop.
+    goneRows.push_back(slot);
+    QMetaObject::invokeMethod(q, [this] { dropGoneRows(); }, Qt::QueuedConnection);
+}
+
+void State::dropGoneRows()
+{
+    if (goneRows.empty())
+        return;
+    const std::vector<std::uint32_t> gone = std::move(goneRows);
+    goneRows.clear();
+    for (const std::uint32_t slot : gone) {
+        const auto inAll = std::find(all.begin(), all.end(), slot);
+        if (inAll == all.end())
+            continue; // deleted from the view meanwhile
+        const auto shown = std::find(primary.begin(), primary.end(), slot);
+        if (shown != primary.end()) {
+            // Leaves the view as a deleted row does, but is not to be deleted.
+            q->deleteRow(static_cast<long>(shown - primary.begin()) + 1);
+            deleted.pop_back();
+            deletedAt.pop_back();
+        } else {
+            filtered.erase(std::find(filtered.begin(), filtered.end(), slot));
+            all.erase(inAll);
+        }
+        freeSlot(slot);
+        changed();
+    }
+    emit q->statusChanged();
+}
+
 int DataStore::update(bool resetFlags)
 {
     if (!d->def)
         return -1;
     d->lastError = {};
+    d->dropGoneRows();
     if (!hasPendingChanges(*d)) {
         if (resetFlags)
             resetUpdate();
@@ -240,17 +354,26 @@ int DataStore::update(bool resetFlags)
         for (const std::uint32_t slot : *rows)
             if (!writer.writeRow(slot))
                 return -1;
-
     const std::vector<ReadBackKey> readBack = writer.readBack();
+    const auto keysChanged = [&] {
+        for (const ReadBackKey &k : readBack) {
+            const auto it = std::find(d->primary.begin(), d->primary.end(), k.slot);
+            if (it != d->primary.end())
+                emit itemChanged(static_cast<long>(it - d->primary.begin()) + 1, k.column + 1);
+        }
+    };
+    keysChanged();
+    // What was written is committed next: into the database file opened,
+    // not one removed or replaced meanwhile, whose loss the user is told of
+    // here (the commit refuses it too). Asked last, just before the commit.
+    if (!writer.databaseStillOpen()) {
+        keysChanged(); // the keys read back are dropped again
+        return -1;
+    }
     if (resetFlags)
         resetUpdate();
     else
         d->readBackKeys.insert(d->readBackKeys.end(), readBack.begin(), readBack.end());
-    for (const ReadBackKey &k : readBack) {
-        const auto it = std::find(d->primary.begin(), d->primary.end(), k.slot);
-        if (it != d->primary.end())
-            emit itemChanged(static_cast<long>(it - d->primary.begin()) + 1, k.column + 1);
-    }
     emit statusChanged();
     return 1;
 }

@@ -123,6 +123,7 @@ void State::clearRows(bool keepCapacity)
     deleted.clear();
     deletedAt.clear();
     readBackKeys.clear();
+    goneRows.clear();
     changed();
 }
 

@@ -92,6 +92,9 @@ struct State {
     bool readOnly = false;
 
     std::vector<ReadBackKey> readBackKeys;
+    // Rows whose change can never be written (the row is gone from the
+    // database): they leave the view once the failed update is over.
+    std::vector<std::uint32_t> goneRows;
 
     // Bumped by every change of rows or cells; caches compare it.
     std::uint64_t generation = 0;
@@ -171,6 +174,12 @@ struct State {
 
     // First shown row's slot whose column `column` reads as `text`.
     std::optional<std::uint32_t> findText(int column, const QString &text) const;
+
+    // A row gone from the database: it leaves the view (without a deletion
+    // to write) once control is back in the event loop, or at the next
+    // update(), whichever comes first.
+    void dropAfterReport(std::uint32_t slot);
+    void dropGoneRows();
 
     // Reports through the one handler.
     void report(DataStoreError::Operation op, const QString &text, const DbError &dbError = {});

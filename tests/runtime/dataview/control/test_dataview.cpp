@@ -5,14 +5,17 @@
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/dataview/definition/Definition.h"
 #include "runtime/ui/Fonts.h"
+#include "runtime/ui/GroupBox.h"
 #include "runtime/ui/MessageBox.h"
 #include "runtime/ui/Units.h"
+#include "runtime/ui/Window.h"
 #include "runtime/value/Format.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -630,6 +633,26 @@ private slots:
         QCOMPARE(dw.getText(), QStringLiteral("a"));
     }
 
+    // A view given no name reads by the caption of the group box that frames
+    // it, else by its window's title; never by its object name.
+    void viewIsNamedByWhatFramesIt()
+    {
+        vr::Window w;
+        w.setTitle(QStringLiteral("利润统计分析"));
+        auto *box = new vr::GroupBox(QStringLiteral("进货统计"), &w);
+        box->setGeometry(10, 10, 300, 200);
+        auto *framed = new DataView(&w);
+        framed->setObjectName(QStringLiteral("dw_1"));
+        framed->setGeometry(20, 30, 280, 170);
+        auto *outside = new DataView(&w);
+        outside->setObjectName(QStringLiteral("dw_2"));
+        outside->setGeometry(20, 230, 280, 100);
+        QCOMPARE(QAccessible::queryAccessibleInterface(framed)->text(QAccessible::Name), QStringLiteral("进货统计"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(outside)->text(QAccessible::Name), QStringLiteral("利润统计分析"));
+        outside->setAccessibleName(QStringLiteral("状态栏"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(outside)->text(QAccessible::Name), QStringLiteral("状态栏"));
+    }
+
     // A grid read as a table: its header texts and the cells as shown.
     void gridReadsAsATable()
     {
@@ -1157,7 +1180,8 @@ private slots:
         QCOMPARE(clicked, QStringLiteral("0 0 0  "));
     }
 
-    // A plain edit takes no more characters than its limit.
+    // A plain edit takes no more characters than its limit: typing stops
+    // there, and a paste that does not fit is refused whole, never cut.
     void plainEditKeepsItsLimit()
     {
         DataView dw;
@@ -1171,6 +1195,76 @@ private slots:
         QCOMPARE(dw.getText(), QString(50, QChar(0x8d60)));
         QCOMPARE(dw.acceptText(), 1);
         QCOMPARE(dw.getItemString(1, QStringLiteral("备注")), std::optional<QString>(QString(50, QChar(0x8d60))));
+
+        QTest::keyClick(dw.editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(dw.editor(), Qt::Key_Delete);
+        typeText(dw.editor(), QStringLiteral("赠品"));
+        QApplication::clipboard()->setText(QString(49, QLatin1Char('x')));
+        QTest::keyClick(dw.editor(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(dw.getText(), QStringLiteral("赠品"));
+        QApplication::clipboard()->setText(QString(48, QLatin1Char('x')));
+        QTest::keyClick(dw.editor(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(dw.getText(), QStringLiteral("赠品") + QString(48, QLatin1Char('x')));
+    }
+
+    // What reaches the editor of a text column (typed, pasted, set by code)
+    // is refused at acceptText with the refusal message when it is longer
+    // than the column's declared width or holds a control character other
+    // than the tab. It stays whole in the editor, nothing is stored, and the
+    // text mended is accepted. The width counts characters as a database
+    // does: one outside the Basic Multilingual Plane is one.
+    void textTheColumnCannotHoldIsRefusedWhole_data()
+    {
+        QTest::addColumn<QString>("how");  // "type", "paste" or "set" (DataView::setText)
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("accepted");
+        const QChar nul(0);
+        const QString wide = QString::fromUcs4(U"\U00020000");
+        QTest::newRow("51 characters typed") << "type" << QString(51, QLatin1Char('x')) << false;
+        QTest::newRow("40 000 characters pasted") << "paste" << QString(40000, QLatin1Char('x')) << false;
+        QTest::newRow("51 characters set by code") << "set" << QString(51, QChar(0x8d60)) << false;
+        QTest::newRow("50 characters typed") << "type" << QString(50, QLatin1Char('x')) << true;
+        QTest::newRow("50 characters beyond the plane pasted") << "paste" << wide.repeated(50) << true;
+        QTest::newRow("51 characters beyond the plane pasted") << "paste" << wide.repeated(51) << false;
+        QTest::newRow("NUL pasted") << "paste" << QStringLiteral("可") + nul + QStringLiteral("乐") << false;
+        QTest::newRow("NUL set by code") << "set" << QStringLiteral("可乐") + nul << false;
+        QTest::newRow("line break pasted") << "paste" << "a\nb" << false;
+        QTest::newRow("tab pasted") << "paste" << "a\tb" << true;
+    }
+    void textTheColumnCannotHoldIsRefusedWhole()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, given);
+        QFETCH(bool, accepted);
+        DataView dw;
+        editNewRow(dw, QStringLiteral("dw_produce_manage"), QStringLiteral("商品名称"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(dw.describe(QStringLiteral("商品名称.coltype")), QStringLiteral("char(50)"));
+        QWidget *editor = dw.editor();
+        if (how == QLatin1String("type")) {
+            typeText(editor, given);
+        } else if (how == QLatin1String("paste")) {
+            QApplication::clipboard()->setText(given);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QCOMPARE(dw.setText(given), 1);
+        }
+        QCOMPARE(dw.getText(), given);
+        vr::MessageBoxScript script;
+        script.acknowledgeNotices();
+        QCOMPARE(dw.acceptText(), accepted ? 1 : -1);
+        if (accepted) {
+            QVERIFY(script.texts().isEmpty());
+            QCOMPARE(dw.getItemString(1, QStringLiteral("商品名称")), std::optional<QString>(given));
+            return;
+        }
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("输入的值不正确，请重新输入")});
+        QCOMPARE(dw.getText(), given);
+        QCOMPARE(dw.getItem(1, QStringLiteral("商品名称")), Value());
+        QCOMPARE(dw.setText(QStringLiteral("可乐")), 1);
+        QCOMPARE(dw.acceptText(), 1);
+        QCOMPARE(dw.getItemString(1, QStringLiteral("商品名称")), std::optional<QString>(QStringLiteral("可乐")));
     }
 
     // The editor of a password field never holds the stored password: it

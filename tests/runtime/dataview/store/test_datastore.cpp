@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The data store on the system's own definitions and a database of its own.
+#include "runtime/RuntimeTexts.h"
 #include "runtime/dataview/definition/Definition.h"
 #include "runtime/dataview/store/DataStore.h"
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -42,6 +45,13 @@ namespace {
 std::optional<QString> text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
+}
+
+// The shown row of the product `code`, 0 when none (a server keeps no
+// order of rows without ORDER BY).
+long rowOf(const DataStore &ds, const char *code)
+{
+    return ds.find(QStringLiteral("商品编码 = '%1'").arg(QLatin1String(code)), 1, ds.rowCount());
 }
 
 } // namespace
@@ -292,18 +302,140 @@ private slots:
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM 销售信息")), QStringLiteral("3"));
     }
 
-    void updateOfRowGoneFromTheDatabaseFails()
+    // Another seat deleted a row that has a change here: the write fails
+    // with the store's report, and once it is over the row leaves the view
+    // (nothing of it can ever be written), so that the other changes can be.
+    void rowGoneFromTheDatabaseLeavesTheViewAfterItsReport()
     {
         seedProducts();
         DataStore ds(QStringLiteral("dw_produce_manage"));
         ds.setTransObject(m_t.get());
         QCOMPARE(ds.retrieve(), 5L);
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM 库存信息 WHERE 商品编码 = '1001'")));
-        QCOMPARE(ds.setItem(1, "备注", Value("x")), 1);
-        QCOMPARE(ds.update(), -1);
+        QCOMPARE(ds.setItem(rowOf(ds, "1001"), "备注", Value("x")), 1);
+        QCOMPARE(ds.setItem(rowOf(ds, "1002"), "备注", Value("y")), 1);
+        QCOMPARE(ds.update(false), -1);
         QCOMPARE(m_reports.size(), 1);
-        QCOMPARE(ds.rowStatus(1), RowStatus::DataModified);
-        m_t->rollback();
+        QCOMPARE(m_reports.first().text, vr::text::storeRowGone());
+        QCOMPARE(m_t->rollback(), 0);
+        ds.discardGeneratedKeys();
+        // The caller's own undoing may still count rows.
+        QCOMPARE(ds.rowCount(), 5L);
+        QCoreApplication::processEvents();
+        QCOMPARE(ds.rowCount(), 4L);
+        QCOMPARE(rowOf(ds, "1001"), 0L);
+        QCOMPARE(ds.deletedCount(), 0L);
+        QCOMPARE(ds.modifiedCount(), 1L);
+
+        QCOMPARE(ds.update(), 1);
+        QCOMPARE(m_t->commit(), 0);
+        QCOMPARE(m_db->query(QStringLiteral("SELECT 商品编码, 备注 FROM 库存信息 ORDER BY 商品编码")),
+                 (QList<QStringList>{{"1002", "y"}, {"1003", QString()}, {"1004", QString()}, {"1005", QString()}}));
+    }
+
+    // Two seats on one row: a change of a column the other seat changed
+    // since it was read is refused, naming the record, and stays pending;
+    // read again, the user's decision is written. Columns only one seat
+    // changed merge.
+    void changeOfAColumnChangedElsewhereIsRefused()
+    {
+        seedProducts();
+        DataStore mine(QStringLiteral("dw_produce_manage"));
+        mine.setTransObject(m_t.get());
+        QCOMPARE(mine.retrieve(), 5L);
+        auto seat = m_db->connect();
+        QVERIFY(seat);
+        DataStore other(QStringLiteral("dw_produce_manage"));
+        other.setTransObject(seat.get());
+        QCOMPARE(other.retrieve(), 5L);
+        QCOMPARE(other.setItem(rowOf(other, "1001"), "商品数量", Value(15)), 1);
+        QCOMPARE(other.setItem(rowOf(other, "1001"), "备注", Value("冰镇")), 1);
+        QCOMPARE(other.update(), 1);
+        QCOMPARE(seat->commit(), 0);
+
+        const long row = rowOf(mine, "1001");
+        QCOMPARE(mine.setItem(row, "商品数量", Value(12)), 1);
+        QCOMPARE(mine.setItem(row, "商品进货价", Value("2.75")), 1);
+        QCOMPARE(mine.update(false), -1);
+        QCOMPARE(m_reports.size(), 1);
+        QCOMPARE(m_reports.first().text,
+                 vr::text::storeRowChangedElsewhere(QStringLiteral("库存信息"), QStringLiteral("编号 = 1"),
+                                                    QStringLiteral("商品数量")));
+        QCOMPARE(m_t->rollback(), 0);
+        QCOMPARE(mine.rowStatus(row), RowStatus::DataModified);
+        QCOMPARE(mine.getItemDecimal(row, "商品数量"), dec("12"));
+        const QString p1 = QStringLiteral("SELECT 商品数量, 商品进货价, 备注 FROM 库存信息 WHERE 商品编码 = '1001'");
+        QCOMPARE(m_db->query(p1), (QList<QStringList>{{"15", "2.5", "冰镇"}}));
+
+        QCOMPARE(mine.retrieve(), 5L);
+        QCOMPARE(mine.setItem(rowOf(mine, "1001"), "商品数量", Value(12)), 1);
+        QCOMPARE(mine.update(), 1);
+        QCOMPARE(m_t->commit(), 0);
+        QCOMPARE(m_db->query(p1), (QList<QStringList>{{"12", "2.5", "冰镇"}}));
+
+        // The other seat, not having read again, changes only 备注: it merges.
+        QCOMPARE(other.setItem(rowOf(other, "1001"), "备注", Value("常温")), 1);
+        QCOMPARE(other.update(), 1);
+        QCOMPARE(seat->commit(), 0);
+        QCOMPARE(m_db->query(p1), (QList<QStringList>{{"12", "2.5", "常温"}}));
+        QCOMPARE(m_reports.size(), 1);
+    }
+
+    // A quantity moved by relative updates is held by SQLite as a binary
+    // fraction (10.299999999999999 for 10.3): it matches the value as read
+    // all the same, and the change is written.
+    void quantityMovedInPlaceStillMatchesAsRead()
+    {
+        seedProducts();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE 库存信息 SET 商品数量 = 商品数量 + 0.1 WHERE 商品编码 = '1001'")));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE 库存信息 SET 商品数量 = 商品数量 + 0.2 WHERE 商品编码 = '1001'")));
+        DataStore ds(QStringLiteral("dw_produce_manage"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 5L);
+        const long row = rowOf(ds, "1001");
+        QCOMPARE(ds.getItemDecimal(row, "商品数量"), dec("10.3"));
+        QCOMPARE(ds.setItem(row, "商品数量", Value(12)), 1);
+        QCOMPARE(ds.update(), 1);
+        QCOMPARE(m_t->commit(), 0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT 商品数量 FROM 库存信息 WHERE 商品编码 = '1001'")), QStringLiteral("12"));
+        QVERIFY(m_reports.isEmpty());
+    }
+
+    // A save in two writes on one transaction (as a sale with its stock):
+    // the file replaced between them is told by the second write, before
+    // the commit; the next save goes into the file the path names.
+    void writeIntoAReplacedFileIsReportedBeforeTheCommit()
+    {
+        VELMORA_SQLITE_ONLY();
+        seedProducts();
+        seedStaff();
+        QVERIFY(m_db->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+        DataStore products(QStringLiteral("dw_produce_manage"));
+        DataStore staff(QStringLiteral("dw_employee_manage"));
+        products.setTransObject(m_t.get());
+        staff.setTransObject(m_t.get());
+        QCOMPARE(products.retrieve(), 5L);
+        QCOMPARE(staff.retrieve(), 2L);
+        QCOMPARE(products.setItem(rowOf(products, "1001"), "备注", Value("x")), 1);
+        QCOMPARE(staff.setItem(1, "联系方式", Value("555")), 1);
+        const QString copy = m_db->dir() + QStringLiteral("/copy.db");
+        QVERIFY(QFile::copy(m_db->databasePath(), copy));
+
+        QCOMPARE(products.update(false), 1);
+        QCOMPARE(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(m_db->databasePath()).constData()), 0);
+        QCOMPARE(staff.update(false), -1);
+        QCOMPARE(m_reports.size(), 1);
+        QCOMPARE(m_reports.first().text, vr::text::kDatabaseFileChanged.toString());
+        QCOMPARE(m_t->rollback(), 0);
+        QCOMPARE(products.modifiedCount() + staff.modifiedCount(), 2L);
+
+        QCOMPARE(products.update(false), 1);
+        QCOMPARE(staff.update(false), 1);
+        QCOMPARE(m_t->commit(), 0);
+        products.resetUpdate();
+        staff.resetUpdate();
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT 备注 FROM 库存信息 WHERE 商品编码 = '1001'")), QStringLiteral("x"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT 联系方式 FROM 人员信息 WHERE 人员编号 = 'E001'")), QStringLiteral("555"));
     }
 
     // A window whose deletion failed puts the row back: the next write sends
@@ -477,7 +609,7 @@ private slots:
         QTest::newRow("zero places beyond the scale") << "2.500" << text("2.50") << false;
         QTest::newRow("exponent of a tiny real") << "5.55111512312578e-17" << text("0.00") << false;
         QTest::newRow("large") << "123456789012.34" << text("123456789012.34") << true;
-        QTest::newRow("not a number") << "abc" << std::optional<QString>() << true;
+        QTest::newRow("blanks only are null") << "  " << std::optional<QString>() << true;
         QTest::newRow("null") << QString() << std::optional<QString>() << false;
     }
     void decimalCellsReadExactly()
@@ -494,6 +626,43 @@ private slots:
         ds.setTransObject(m_t.get());
         QCOMPARE(ds.retrieve(), 1L);
         QCOMPARE(ds.getItemString(1, "单价"), read);
+    }
+
+    // A cell that holds what its column cannot hold, stored by other means,
+    // fails the read with a report that names the column: shown blank it
+    // would drop out of the totals without a word. No row is half read, and
+    // once the value is mended the same store reads again.
+    void cellTheColumnCannotHoldFailsTheRead_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");  // as the database hands it back
+        QTest::newRow("number too large") << "单价" << "1e30" << "1.0e+30";
+        QTest::newRow("not a number") << "单价" << "abc" << "abc";
+        QTest::newRow("largest long where two places belong") << "数量" << "9223372036854775807"
+                                                              << "9223372036854775807";
+        QTest::newRow("no date") << "时间" << "abc" << "abc";
+    }
+    void cellTheColumnCannotHoldFailsTheRead()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        VELMORA_SQLITE_ONLY();  // the server refuses each of them in its column
+        seedSales();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE 销售信息 SET %1 = ? WHERE 编号 = 3").arg(column), {Value(stored)}));
+        DataStore ds(QStringLiteral("dw_sale_list"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), -1L);
+        QCOMPARE(ds.rowCount(), 0L);
+        QCOMPARE(m_reports.size(), 1);
+        QCOMPARE(m_reports.first().operation, DataStoreError::Operation::Retrieve);
+        QCOMPARE(m_reports.first().title, QStringLiteral("数据库错误"));
+        QCOMPARE(m_reports.first().text, QStringLiteral("列“%1”中有无法读取的值“%2”，数据没有读出").arg(column, shown));
+
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE 销售信息 SET %1 = NULL WHERE 编号 = 3").arg(column)));
+        QCOMPARE(ds.retrieve(), 4L);
+        QCOMPARE(m_reports.size(), 1);
     }
 
     void textsReadWhole_data()

@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: MIT
+// The connection of a Transaction: making it, dropping it, making it again
+// after a failure that may pass, the database file it opened, and the
+// statements that wait for locks other connections hold.
+#include "runtime/db/DataSource.h"
+#include "runtime/db/OdbcInternal.h"
+#include "runtime/db/Transaction.h"
+
+#include "runtime/RuntimeTexts.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
+
+namespace vr {
+
+namespace {
+
+Transaction::WaitHandler &waitHandler()
+{
+    static Transaction::WaitHandler handler;
+    return handler;
+}
+
+// Tells the wait handler that a statement waits, from the first try that
+// met a lock until the statement is done.
+class LockWait {
+public:
+    LockWait() = default;
+    ~LockWait()
+    {
+        if (m_waiting && waitHandler())
+            waitHandler()(false);
+    }
+    LockWait(const LockWait &) = delete;
+    LockWait &operator=(const LockWait &) = delete;
+    void begin()
+    {
+        if (m_waiting)
+            return;
+        m_waiting = true;
+        if (waitHandler())
+            waitHandler()(true);
+    }
+
+private:
+    bool m_waiting = false;
+};
+
+// A try that met a lock and was quicker than this (a driver that does not
+// wait at all) is followed by a pause, so that tries do not spin.
+constexpr int kLockTryPauseMs = 50;
+
+// Runs `sql` straight on a connection that is about to be dropped, beside
+// the transaction's own bookkeeping. False when it fails (logged).
+bool runOnConnection(const OdbcHandle &dbc, const QString &sql, const char *operation)
+{
+    OdbcHandle stmt = OdbcHandle::allocate(SQL_HANDLE_STMT, dbc, "SQLAllocHandle(STMT)", nullptr, sql);
+    QByteArray text = sql.toUtf8();
+    return stmt
+        && odbcCheck(SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR *>(text.data()), SQL_NTS), stmt, operation,
+                     nullptr, sql, true);
+}
+
+} // namespace
+
+Transaction::WaitHandler Transaction::setWaitHandler(WaitHandler handler)
+{
+    WaitHandler previous = std::move(waitHandler());
+    waitHandler() = std::move(handler);
+    return previous;
+}
+
+bool Transaction::Connection::end(SQLSMALLINT completion, const char *operation, DbError *error)
+{
+    waitedMs = 0;
+    return odbcCheck(SQLEndTran(SQL_HANDLE_DBC, dbc.get(), completion), dbc, operation, error);
+}
+
+bool Transaction::Connection::fileStillThere(bool *missing) const
+{
+    if (!file)
+        return true;
+    struct stat st {};
+    if (::stat(file->path.constData(), &st) != 0) {
+        if (missing)
+            *missing = true;
+        return false;
+    }
+    return std::uint64_t(st.st_dev) == file->device && std::uint64_t(st.st_ino) == file->inode;
+}
+
+bool Transaction::makeConnection(DbError *error)
+{
+    QByteArray connectString = connectStringOf(dbParm).toUtf8();
+    auto c = std::make_unique<Connection>();
+    c->env = OdbcHandle::allocate(SQL_HANDLE_ENV, OdbcHandle(), "SQLAllocHandle(ENV)", error);
+    if (!c->env
+        || !odbcCheck(SQLSetEnvAttr(c->env.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+                      c->env, "SQLSetEnvAttr(ODBC_VERSION)", error))
+        return false;
+    c->dbc = OdbcHandle::allocate(SQL_HANDLE_DBC, c->env, "SQLAllocHandle(DBC)", error);
+    if (!c->dbc)
+        return false;
+    SQLCHAR out[1024];
+    SQLSMALLINT outLength = 0;
+    const SQLRETURN rc = SQLDriverConnect(c->dbc.get(), nullptr, reinterpret_cast<SQLCHAR *>(connectString.data()),
+                                          SQL_NTS, out, sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
+    // The connect string may hold a password: it never goes into the error.
+    if (!odbcCheck(rc, c->dbc, "SQLDriverConnect", error))
+        return false;
+    c->state = std::make_shared<ConnectionState>();
+    c->state->owner = this;
+    m_connection = std::move(c);
+    m_lost = false;
+
+    const SQLULEN mode = autoCommit ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
+    const OdbcHandle &dbc = m_connection->dbc;
+    if (!odbcCheck(SQLSetConnectAttr(dbc.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(mode), 0),
+                   dbc, "SQLSetConnectAttr(AUTOCOMMIT)", error)) {
+        dropConnection();
+        return false;
+    }
+
+    // Without the product's name the generic dialect serves.
+    char name[256] = {};
+    SQLSMALLINT nameLength = 0;
+    const bool named = odbcCheck(SQLGetInfo(dbc.get(), SQL_DBMS_NAME, name, sizeof name, &nameLength), dbc,
+                                 "SQLGetInfo(DBMS_NAME)", nullptr);
+    m_dialect = SqlDialect::forDbmsName(named ? QString::fromUtf8(name) : QString());
+
+    // The file the database was opened from, to tell later whether its path
+    // still names it. A database without a file (in memory) has none.
+    if (const QString sql = m_dialect->databaseFileSql(); !sql.isEmpty()) {
+        QList<Value> row;
+        if (selectInto(sql, {}, &row, {ColumnSpec::text()}) == 0 && !row.isEmpty() && !row.first().isNull()) {
+            const QByteArray path = QFile::encodeName(row.first().displayText());
+            struct stat st {};
+            if (!path.isEmpty() && ::stat(path.constData(), &st) == 0)
+                m_connection->file = Connection::File{path, std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+        }
+    }
+    return true;
+}
+
+bool Transaction::dropConnection(DbError *error)
+{
+    if (!m_connection)
+        return true;
+    const OdbcHandle &dbc = m_connection->dbc;
+    // Work not committed is given up, never committed by leaving. A failed
+    // rollback is logged; the disconnect gives the work up all the same.
+    if (!autoCommit)
+        m_connection->end(SQL_ROLLBACK, "SQLEndTran(ROLLBACK)", nullptr);
+    bool ok = odbcCheck(SQLDisconnect(dbc.get()), dbc, "SQLDisconnect", error);
+    if (!ok && !autoCommit && !m_dialect->beginSql().isEmpty()) {
+        // The driver still counts a transaction that the database itself
+        // ended on a failure (SQLite does on a damaged or unwritable file),
+        // so it refuses both to end it and to disconnect: a transaction
+        // begun for it to end puts its count right.
+        if (runOnConnection(dbc, m_dialect->beginSql(), "SQLExecDirect before disconnecting")) {
+            m_connection->end(SQL_ROLLBACK, "SQLEndTran(ROLLBACK)", nullptr);
+            ok = odbcCheck(SQLDisconnect(dbc.get()), dbc, "SQLDisconnect", error);
+        }
+    }
+    m_connection.reset();
+    m_dialect = SqlDialect::create(SqlDialect::Product::Generic);
+    return ok;
+}
+
+void Transaction::noteMayPass(const DbError &error)
+{
+    Connection *c = m_connection.get();
+    if (!c || c->madeAgainNext || error.diagnostics.isEmpty())
+        return;
+    bool dead = false;
+    if (!m_dialect->mayPass(error)) {
+        // A driver that tells a lost connection by no SQLSTATE of its own
+        // still knows it is dead.
+        SQLUINTEGER state = SQL_CD_FALSE;
+        dead = odbcCheck(SQLGetConnectAttr(c->dbc.get(), SQL_ATTR_CONNECTION_DEAD, &state, 0, nullptr), c->dbc,
+                         "SQLGetConnectAttr(CONNECTION_DEAD)", nullptr)
+            && state == SQL_CD_TRUE;
+        if (!dead)
+            return;
+    }
+    c->madeAgainNext = true;
+    qCInfo(lcDb, "%s: the connection is made again before the next statement that finds no work held",
+           dead ? "the connection is dead" : "a failure that may pass");
+}
+
+bool Transaction::makeUsable(const char *operation, const QString &sql)
+{
+    if (!isConnected()) {
+        fail(QString::fromLatin1(operation), text::kNotConnected, sql);
+        return false;
+    }
+    if (m_connection) {
+        if (m_connection->holdsWork(autoCommit))
+            return true;
+        bool missing = false;
+        const bool sameFile = m_connection->fileStillThere(&missing);
+        if (sameFile && !m_connection->madeAgainNext)
+            return true;
+        // Nothing is connected to a missing file, which a driver might
+        // create empty: the connection is kept until the file is back.
+        if (missing) {
+            m_connection->madeAgainNext = true;
+            fail(odbc::programError(QString::fromLatin1(operation), text::kDatabaseFileMissing, sql));
+            return false;
+        }
+        qCInfo(lcDb, "making the connection again%s", sameFile ? "" : ": the database file was replaced");
+        if (!sameFile && !m_dialect->emptyLogSql().isEmpty()) {
+            // What this connection wrote into the log beside the file it
+            // opened goes into that file, and the log is emptied: the file
+            // now at the path would take the log for its own.
+            const OdbcHandle &dbc = m_connection->dbc;
+            m_connection->end(SQL_ROLLBACK, "SQLEndTran(ROLLBACK)", nullptr);
+            odbcCheck(SQLSetConnectAttr(dbc.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
+                      dbc, "SQLSetConnectAttr(AUTOCOMMIT)", nullptr);
+            runOnConnection(dbc, m_dialect->emptyLogSql(), "SQLExecDirect before making the connection again");
+        }
+        dropConnection();
+    }
+    m_lost = true;
+    DbError error;
+    if (makeConnection(&error))
+        return true;
+    // Still lost: the next statement tries again.
+    error.message = text::kConnectionLost.toString();
+    error.statement = sql;
+    fail(error);
+    return false;
+}
+
+int Transaction::checkDatabaseFile()
+{
+    if (!m_connection || m_connection->fileStillThere())
+        return 0;
+    m_connection->madeAgainNext = true;
+    return fail(odbc::programError(QStringLiteral("checkDatabaseFile"), text::kDatabaseFileChanged));
+}
+
+bool Transaction::executeWithLockTries(odbc::Statement &stmt, const QString &sql, DbError *error)
+{
+    Connection &c = *m_connection;
+    if (autoCommit)
+        c.waitedMs = 0; // each statement is a transaction of its own
+    LockWait wait;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QElapsedTimer tried;
+        tried.start();
+        const SQLRETURN rc = SQLExecute(stmt.handle.get());
+        // A searched update or delete that changes no row answers SQL_NO_DATA.
+        if (odbcCheck(rc, stmt.handle, "SQLExecute", error, sql, true, true)) {
+            if (waited.elapsed() > tried.elapsed())
+                qCInfo(lcDb, "a statement waited %lld ms for a lock; statement: %s",
+                       static_cast<long long>(waited.elapsed()), qUtf8Printable(sql));
+            return true;
+        }
+        const qint64 took = tried.elapsed();
+        if (took < kLockTryPauseMs && m_dialect->isLockWait(*error))
+            std::this_thread::sleep_for(std::chrono::milliseconds(kLockTryPauseMs - took));
+        const qint64 thisTry = std::max<qint64>(took, kLockTryPauseMs);
+        c.waitedMs += thisTry;
+        // Another try only while it would end within the time to wait.
+        if (!m_dialect->isLockWait(*error) || c.waitedMs + thisTry > DataSource::kLockTimeoutMs) {
+            odbc::logFailure(*error, int(rc));
+            return false;
+        }
+        wait.begin();
+    }
+}
+
+} // namespace vr
