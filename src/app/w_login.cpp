@@ -89,6 +89,8 @@ w_login::w_login(QWidget *parent) : vr::Window(parent)
     st_3->setWordWrap(true);
     st_3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     vr::place(st_3, 745, 972, 672, 176);
+    // Hidden while no try waits, so that assistive tools find no empty label.
+    st_3->hide();
 
     m_wait = new QTimer(this);
     m_wait->setSingleShot(true);
@@ -197,11 +199,13 @@ void w_login::waitOrTry()
     const qint64 left = wrong.nextTry.remainingTime();
     if (left <= 0) {
         st_3->setText(QString());
+        st_3->hide();
         tryLogin();
         return;
     }
     const qint64 seconds = (left + 999) / 1000;
     st_3->setText(QStringLiteral("密码已连续输错 %1 次，\n%2 秒后验证").arg(wrong.count).arg(seconds));
+    st_3->show();
     // Again when the seconds shown go down by one.
     m_wait->start(static_cast<int>(left - (seconds - 1) * 1000));
 }

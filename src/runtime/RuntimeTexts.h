@@ -10,22 +10,22 @@ namespace vr::text {
 
 // The database layer. What sqlerrtext() and DbError::text() give when the
 // program, not the driver, tells why an operation failed.
-inline constexpr QStringView kNotConnected = u"没有连接到数据库";
-inline constexpr QStringView kAlreadyConnected = u"已经连接到数据库";
-inline constexpr QStringView kUnsupportedInterface = u"不支持的数据库接口“%1”";
-inline constexpr QStringView kNoConnectString = u"连接参数中没有连接字符串";
-inline constexpr QStringView kDriverGaveNoReason = u"数据库操作失败，驱动程序没有说明原因";
-inline constexpr QStringView kNoResultColumns = u"该语句不返回任何列";
-inline constexpr QStringView kMoreThanOneRow = u"查询返回了不止一行";
-inline constexpr QStringView kTextCannotBeReadAgain = u"文本超出缓冲区，无法重新读取";
-inline constexpr QStringView kNoGeneratedKeyQuery = u"该数据库产品无法读取新生成的主键";
-inline constexpr QStringView kStatementRefused = u"该语句被拒绝执行";
+inline QString dbNotConnected() { return QStringLiteral("没有连接到数据库"); }
+inline QString dbAlreadyConnected() { return QStringLiteral("已经连接到数据库"); }
+inline QString dbUnsupportedInterface(const QString &dbms) { return QStringLiteral("不支持的数据库接口“%1”").arg(dbms); }
+inline QString dbNoConnectString() { return QStringLiteral("连接参数中没有连接字符串"); }
+inline QString dbDriverGaveNoReason() { return QStringLiteral("数据库操作失败，驱动程序没有说明原因"); }
+inline QString dbNoResultColumns() { return QStringLiteral("该语句不返回任何列"); }
+inline QString dbMoreThanOneRow() { return QStringLiteral("查询返回了不止一行"); }
+inline QString dbTextCannotBeReadAgain() { return QStringLiteral("文本超出缓冲区，无法重新读取"); }
+inline QString dbNoGeneratedKeyQuery() { return QStringLiteral("该数据库产品无法读取新生成的主键"); }
+inline QString dbStatementRefused() { return QStringLiteral("该语句被拒绝执行"); }
 // The connection was lost and could not be made again yet; the next
 // statement tries again.
-inline constexpr QStringView kConnectionLost = u"与数据库的连接已中断，重新连接没有成功";
+inline QString dbConnectionLost() { return QStringLiteral("与数据库的连接已中断，重新连接没有成功"); }
 // The database file was removed or replaced while the program ran.
-inline constexpr QStringView kDatabaseFileChanged = u"数据库文件在程序运行时被删除或替换了，这次的修改没有保存";
-inline constexpr QStringView kDatabaseFileMissing = u"找不到数据库文件，它已被删除或移走";
+inline QString dbFileChanged() { return QStringLiteral("数据库文件在程序运行时被删除或替换了，这次的修改没有保存"); }
+inline QString dbFileMissing() { return QStringLiteral("找不到数据库文件，它已被删除或移走"); }
 
 // The data store: its reports (DataStore::setErrorHandler), modify's answers
 // and the expression language's errors, which a refused filter shows.
@@ -116,11 +116,11 @@ inline QString toolBarMoreButtons() { return QStringLiteral("更多按钮"); }
 
 // Menus: the items of a window's system menu ("&" before the mnemonic, a
 // tab before the shortcut text).
-inline constexpr char kSystemMenuRestore[] = "还原(&R)";
-inline constexpr char kSystemMenuMove[] = "移动(&M)";
-inline constexpr char kSystemMenuSize[] = "大小(&S)";
-inline constexpr char kSystemMenuMinimize[] = "最小化(&N)";
-inline constexpr char kSystemMenuMaximize[] = "最大化(&X)";
-inline constexpr char kSystemMenuClose[] = "关闭(&C)\tAlt+F4";
+inline QString systemMenuRestore() { return QStringLiteral("还原(&R)"); }
+inline QString systemMenuMove() { return QStringLiteral("移动(&M)"); }
+inline QString systemMenuSize() { return QStringLiteral("大小(&S)"); }
+inline QString systemMenuMinimize() { return QStringLiteral("最小化(&N)"); }
+inline QString systemMenuMaximize() { return QStringLiteral("最大化(&X)"); }
+inline QString systemMenuClose() { return QStringLiteral("关闭(&C)\tAlt+F4"); }
 
 } // namespace vr::text

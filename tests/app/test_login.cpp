@@ -151,6 +151,7 @@ void TestLogin::windowAsDesigned()
     // st_3 tells why a try waits (after wrong passwords); empty until then.
     QCOMPARE(order, QStringList({"p_1", "sle_2", "sle_1", "cb_2", "cb_1", "st_2", "st_1", "gb_1", "st_3"}));
     QVERIFY(w->st_3->text().isEmpty());
+    QVERIFY(w->st_3->isHidden());
     QCOMPARE(w->p_1->geometry(), QRect(2, 6, 150, 261));
     QCOMPARE(w->sle_1->geometry(), QRect(192, 80, 102, 23));
     QCOMPARE(w->cb_1->geometry(), QRect(185, 194, 50, 23));
@@ -427,11 +428,13 @@ void TestLogin::thirdWrongPasswordMakesTheNextTryWait()
         attempt(QStringLiteral("A001"), QStringLiteral("wrong"));
     QCOMPARE(run.script->texts(), QStringList(3, QStringLiteral("密码不正确")));
     QVERIFY(w->st_3->text().isEmpty());
+    QVERIFY(w->st_3->isHidden());
 
     // Another staff member is not held up: the count is A001's.
     attempt(QStringLiteral("C003"), QStringLiteral("wrong"));
     QCOMPARE(run.script->texts().size(), 4);
     QVERIFY(w->st_3->text().isEmpty());
+    QVERIFY(w->st_3->isHidden());
 
     attempt(QStringLiteral("A001"), QStringLiteral("wrong again"));
     QCOMPARE(run.script->texts().size(), 4);
@@ -451,6 +454,7 @@ void TestLogin::thirdWrongPasswordMakesTheNextTryWait()
     QTRY_COMPARE_WITH_TIMEOUT(run.script->texts().size(), 5, 5000);
     QCOMPARE(run.script->texts().last(), QStringLiteral("密码不正确"));
     QVERIFY(w->st_3->text().isEmpty());
+    QVERIFY(w->st_3->isHidden());
 
     // The next try waits twice as long; it runs with what the fields hold
     // when the wait is over, and the right password logs in.

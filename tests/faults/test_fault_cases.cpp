@@ -356,10 +356,10 @@ void TestFaultCases::faultCases_data()
         << "deleted row" << kFailed << "^" + vr::text::storeRowGone() + "$" << QStringList{"P2 雪碧 20"} << 1L << 1L
         << QStringList{"P2 雪碧 21"};
     QTest::newRow("removed file")
-        << "removed file" << kFailed << "^" + vr::text::kDatabaseFileMissing.toString() + "$" << QStringList{} << 3L
+        << "removed file" << kFailed << "^" + vr::text::dbFileMissing() + "$" << QStringList{} << 3L
         << 1L << QStringList{"P1 可乐 10", "P2 雪碧 20", "P9 芬达 0"};
     QTest::newRow("replaced file")
-        << "replaced file" << kFailed << "^" + vr::text::kDatabaseFileChanged.toString() + "$"
+        << "replaced file" << kFailed << "^" + vr::text::dbFileChanged() + "$"
         << QStringList{"P1 可乐 10", "P2 雪碧 20", "P3 橙汁 30"} << 3L << 1L
         << QStringList{"P1 可乐 10", "P2 雪碧 20", "P3 橙汁 30", "P9 芬达 0"};
     QTest::newRow("read-only, then writable")

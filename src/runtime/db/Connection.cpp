@@ -196,7 +196,7 @@ void Transaction::noteMayPass(const DbError &error)
 bool Transaction::makeUsable(const char *operation, const QString &sql)
 {
     if (!isConnected()) {
-        fail(QString::fromLatin1(operation), text::kNotConnected, sql);
+        fail(QString::fromLatin1(operation), text::dbNotConnected(), sql);
         return false;
     }
     if (m_connection) {
@@ -210,7 +210,7 @@ bool Transaction::makeUsable(const char *operation, const QString &sql)
         // create empty: the connection is kept until the file is back.
         if (missing) {
             m_connection->madeAgainNext = true;
-            fail(odbc::programError(QString::fromLatin1(operation), text::kDatabaseFileMissing, sql));
+            fail(odbc::programError(QString::fromLatin1(operation), text::dbFileMissing(), sql));
             return false;
         }
         qCInfo(lcDb, "making the connection again%s", sameFile ? "" : ": the database file was replaced");
@@ -231,7 +231,7 @@ bool Transaction::makeUsable(const char *operation, const QString &sql)
     if (makeConnection(&error))
         return true;
     // Still lost: the next statement tries again.
-    error.message = text::kConnectionLost.toString();
+    error.message = text::dbConnectionLost();
     error.statement = sql;
     fail(error);
     return false;
@@ -242,7 +242,7 @@ int Transaction::checkDatabaseFile()
     if (!m_connection || m_connection->fileStillThere())
         return 0;
     m_connection->madeAgainNext = true;
-    return fail(odbc::programError(QStringLiteral("checkDatabaseFile"), text::kDatabaseFileChanged));
+    return fail(odbc::programError(QStringLiteral("checkDatabaseFile"), text::dbFileChanged()));
 }
 
 bool Transaction::executeWithLockTries(odbc::Statement &stmt, const QString &sql, DbError *error)

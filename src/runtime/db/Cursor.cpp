@@ -213,7 +213,7 @@ bool Cursor::State::refetchWider()
         if (!grown)
             return true;
         if (!scrollable) {
-            error = odbc::programError(QStringLiteral("SQLFetchScroll"), text::kTextCannotBeReadAgain, statement);
+            error = odbc::programError(QStringLiteral("SQLFetchScroll"), text::dbTextCannotBeReadAgain(), statement);
             return false;
         }
         fetched = 0;

@@ -82,7 +82,7 @@ bool odbcCheck(SQLRETURN rc, const OdbcHandle &handle, const char *operation, Db
     e.statement = statement;
     e.diagnostics = diagnosticsOf(handle.type(), handle.get());
     if (e.diagnostics.isEmpty())
-        e.message = text::kDriverGaveNoReason.toString();
+        e.message = text::dbDriverGaveNoReason();
     if (retried)
         qCDebug(lcDb, "%s failed, to be tried again: %s", operation, qUtf8Printable(e.text()));
     else

@@ -154,11 +154,11 @@ QString Transaction::connectStringOf(const QString &dbParm)
 int Transaction::connect()
 {
     if (isConnected())
-        return fail(QStringLiteral("connect"), text::kAlreadyConnected);
+        return fail(QStringLiteral("connect"), text::dbAlreadyConnected());
     if (dbms.trimmed().compare(QLatin1String("ODBC"), Qt::CaseInsensitive) != 0)
-        return fail(QStringLiteral("connect"), text::kUnsupportedInterface.arg(dbms));
+        return fail(QStringLiteral("connect"), text::dbUnsupportedInterface(dbms));
     if (connectStringOf(dbParm).isEmpty())
-        return fail(QStringLiteral("connect"), text::kNoConnectString);
+        return fail(QStringLiteral("connect"), text::dbNoConnectString());
     DbError error;
     return makeConnection(&error) ? succeed() : fail(error);
 }
@@ -176,11 +176,11 @@ int Transaction::disconnect()
 int Transaction::commit()
 {
     if (!isConnected())
-        return fail(QStringLiteral("commit"), text::kNotConnected);
+        return fail(QStringLiteral("commit"), text::dbNotConnected());
     if (m_statementHook && !m_statementHook(QStringLiteral("COMMIT")))
-        return fail(QStringLiteral("commit"), text::kStatementRefused);
+        return fail(QStringLiteral("commit"), text::dbStatementRefused());
     if (!m_connection)
-        return fail(QStringLiteral("commit"), text::kConnectionLost);
+        return fail(QStringLiteral("commit"), text::dbConnectionLost());
     // Work written into a file that is no longer the database's would be
     // lost with that file: the caller rolls back and keeps its changes.
     if (checkDatabaseFile() != 0)
@@ -196,9 +196,9 @@ int Transaction::commit()
 int Transaction::rollback()
 {
     if (!isConnected())
-        return fail(QStringLiteral("rollback"), text::kNotConnected);
+        return fail(QStringLiteral("rollback"), text::dbNotConnected());
     if (m_statementHook && !m_statementHook(QStringLiteral("ROLLBACK")))
-        return fail(QStringLiteral("rollback"), text::kStatementRefused);
+        return fail(QStringLiteral("rollback"), text::dbStatementRefused());
     if (!m_connection)
         return succeed(); // a lost connection holds no work
     DbError error;
@@ -235,7 +235,7 @@ bool Transaction::prepareAndExecute(odbc::Statement &stmt, const QString &sql, c
     if (!makeUsable(operation, sql))
         return false;
     if (m_statementHook && !m_statementHook(sql)) {
-        fail(QString::fromLatin1(operation), text::kStatementRefused, sql);
+        fail(QString::fromLatin1(operation), text::dbStatementRefused(), sql);
         return false;
     }
     DbError error;
@@ -306,7 +306,7 @@ int Transaction::selectOne(const QString &sql, const QList<Value> &params, QList
     if (!odbcCheck(SQLNumResultCols(h.get(), &columns), h, "SQLNumResultCols", &error, sql))
         return fail(error);
     if (columns <= 0)
-        return fail(QStringLiteral("select"), text::kNoResultColumns, sql);
+        return fail(QStringLiteral("select"), text::dbNoResultColumns(), sql);
 
     SQLRETURN rc = SQLFetch(h.get());
     if (!odbcCheck(rc, h, "SQLFetch", &error, sql, true))
@@ -333,7 +333,7 @@ int Transaction::selectOne(const QString &sql, const QList<Value> &params, QList
     if (!odbcCheck(rc, h, "SQLFetch", &error, sql, true))
         return fail(error);
     if (rc != SQL_NO_DATA)
-        return fail(QStringLiteral("select"), text::kMoreThanOneRow, sql);
+        return fail(QStringLiteral("select"), text::dbMoreThanOneRow(), sql);
     if (into)
         *into = std::move(row);
     return succeed(1);
@@ -357,7 +357,7 @@ Cursor Transaction::open(const QString &sql, const QList<Value> &params, const Q
     SQLSMALLINT count = 0;
     if (!odbcCheck(SQLNumResultCols(h.get(), &count), h, "SQLNumResultCols", &error, sql) || count <= 0) {
         if (error.isEmpty())
-            error = odbc::programError(QStringLiteral("open"), text::kNoResultColumns, sql);
+            error = odbc::programError(QStringLiteral("open"), text::dbNoResultColumns(), sql);
         fail(error);
         state->error = error;
         state->stmt.handle.reset();
@@ -388,7 +388,7 @@ std::optional<std::int64_t> Transaction::lastInsertKey()
 {
     const QString sql = m_dialect->lastInsertKeySql();
     if (sql.isEmpty()) {
-        fail(QStringLiteral("lastInsertKey"), text::kNoGeneratedKeyQuery);
+        fail(QStringLiteral("lastInsertKey"), text::dbNoGeneratedKeyQuery());
         return std::nullopt;
     }
     QList<Value> row;

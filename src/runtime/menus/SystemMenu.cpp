@@ -98,24 +98,24 @@ public:
     void build()
     {
         clear();
-        const auto item = [this](const char *text, auto run) {
+        const auto item = [this](const QString &text, auto run) {
             QAction *a = addAction(QString());
-            setItemText(a, QString::fromUtf8(text));
+            setItemText(a, text);
             connect(a, &QAction::triggered, this, [this, run] {
                 if (m_window)
                     run(m_window.data());
             });
             return a;
         };
-        m_restore = item(vr::text::kSystemMenuRestore, [](QWidget *w) { w->showNormal(); });
-        m_move = item(vr::text::kSystemMenuMove,
+        m_restore = item(vr::text::systemMenuRestore(), [](QWidget *w) { w->showNormal(); });
+        m_move = item(vr::text::systemMenuMove(),
                       [](QWidget *w) { startMoveOrSize(w, KeyboardMoveSize::Mode::Move); });
-        m_size = item(vr::text::kSystemMenuSize,
+        m_size = item(vr::text::systemMenuSize(),
                       [](QWidget *w) { startMoveOrSize(w, KeyboardMoveSize::Mode::Size); });
-        m_minimize = item(vr::text::kSystemMenuMinimize, [](QWidget *w) { w->showMinimized(); });
-        m_maximize = item(vr::text::kSystemMenuMaximize, [](QWidget *w) { w->showMaximized(); });
+        m_minimize = item(vr::text::systemMenuMinimize(), [](QWidget *w) { w->showMinimized(); });
+        m_maximize = item(vr::text::systemMenuMaximize(), [](QWidget *w) { w->showMaximized(); });
         addSeparator();
-        item(vr::text::kSystemMenuClose, [](QWidget *w) { w->close(); });
+        item(vr::text::systemMenuClose(), [](QWidget *w) { w->close(); });
     }
 
 protected:

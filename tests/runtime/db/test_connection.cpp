@@ -240,7 +240,7 @@ void TestConnection::connectionThatCannotBeMadeAgainIsTriedAtEachStatement()
     QVERIFY(db.writeDataSource(elsewhere));
     for (int i = 0; i < 2; ++i) {
         QCOMPARE(countOf(*sqlca), -1);
-        QCOMPARE(sqlca->sqlerrtext(), vr::text::kConnectionLost.toString());
+        QCOMPARE(sqlca->sqlerrtext(), vr::text::dbConnectionLost());
         QVERIFY(sqlca->isConnected());
         QCOMPARE(sqlca->commit(), -1);
         QCOMPARE(sqlca->rollback(), 0);
@@ -285,13 +285,13 @@ void TestConnection::commitRefusedIntoARemovedOrReplacedFile()
     else
         QVERIFY(QFile::remove(db.databasePath()));
     QCOMPARE(sqlca->commit(), -1);
-    QCOMPARE(sqlca->sqlerrtext(), vr::text::kDatabaseFileChanged.toString());
+    QCOMPARE(sqlca->sqlerrtext(), vr::text::dbFileChanged());
     QCOMPARE(sqlca->rollback(), 0);
 
     if (!replaced) {
         // Nothing is connected, and nothing created, while the file is missing.
         QCOMPARE(sqlca->execute(kTake, {1, QStringLiteral("P1")}), -1);
-        QCOMPARE(sqlca->sqlerrtext(), vr::text::kDatabaseFileMissing.toString());
+        QCOMPARE(sqlca->sqlerrtext(), vr::text::dbFileMissing());
         sqlca->rollback();
         QVERIFY(!QFile::exists(db.databasePath()));
         QVERIFY(QFile::copy(copy, db.databasePath()));

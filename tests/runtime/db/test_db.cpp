@@ -536,7 +536,7 @@ void TestDb::statementHookSeesAndRefusesStatements()
     QCOMPARE(sqlca->selectInto(QStringLiteral("select count(*) from 库存信息"), {}, &into), 0);
     refuse = QStringLiteral("COMMIT");
     QCOMPARE(sqlca->commit(), -1);
-    QCOMPARE(sqlca->sqlerrtext(), vr::text::kStatementRefused.toString());
+    QCOMPARE(sqlca->sqlerrtext(), vr::text::dbStatementRefused());
     // A refused commit leaves the transaction open.
     refuse = insert;
     QCOMPARE(sqlca->execute(insert, {QStringLiteral("P2")}), -1);

@@ -158,7 +158,7 @@ long DataStore::retrieve(const QList<Value> &arguments)
     if (!d->transaction || !d->transaction->isConnected()) {
         d->clearRows();
         d->fixCurrentRow();
-        d->report(DataStoreError::Operation::Retrieve, text::kNotConnected.toString());
+        d->report(DataStoreError::Operation::Retrieve, text::dbNotConnected());
         if (before)
             emit rowsReset();
         return -1;

@@ -66,7 +66,7 @@ std::optional<Plan> makePlan(const State &s, QString &refusal)
     if (def.update.table.isEmpty())
         return refuse(text::storeNotUpdatable(def.name));
     if (!s.transaction || !s.transaction->isConnected())
-        return refuse(text::kNotConnected.toString());
+        return refuse(text::dbNotConnected());
     Plan plan;
     plan.table = def.update.table;
     if (!isPlainIdentifier(plan.table))

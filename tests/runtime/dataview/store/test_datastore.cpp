@@ -425,7 +425,7 @@ private slots:
         QCOMPARE(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(m_db->databasePath()).constData()), 0);
         QCOMPARE(staff.update(false), -1);
         QCOMPARE(m_reports.size(), 1);
-        QCOMPARE(m_reports.first().text, vr::text::kDatabaseFileChanged.toString());
+        QCOMPARE(m_reports.first().text, vr::text::dbFileChanged());
         QCOMPARE(m_t->rollback(), 0);
         QCOMPARE(products.modifiedCount() + staff.modifiedCount(), 2L);
 
