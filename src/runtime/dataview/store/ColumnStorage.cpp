@@ -337,6 +337,18 @@ void ColumnStorage::load(std::uint32_t slot, Value &out) const
             return;
         }
         const auto size = static_cast<qsizetype>(bytes.size());
+        // Codes, names and numbers are mostly ASCII: widened in place, no
+        // decoder made (a filter reads one such cell a row).
+        std::size_t ascii = 0;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+            ++ascii;
+        if (ascii == bytes.size()) {
+            text.resize(size);
+            char16_t *to = reinterpret_cast<char16_t *>(text.data());
+            for (std::size_t i = 0; i < ascii; ++i)
+                to[i] = static_cast<char16_t>(bytes[i]);
+            return;
+        }
         // As QString::fromUtf8 reads: a leading byte order mark is dropped.
         QStringDecoder toUtf16(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text.resize(toUtf16.requiredSpace(size));
