@@ -97,6 +97,13 @@ QPointer<w_filter> openDialog(vr::DataView *view)
     return w;
 }
 
+// The first row's column chosen, as the user picks it: its value list read.
+void chooseColumn(const QPointer<w_filter> &w, const QString &name)
+{
+    w->dw_filter->setItem(1, "filter_colname", vr::Value(name));
+    w->dw_filter->triggerItemChanged(1, QStringLiteral("filter_colname"), name);
+}
+
 void closeDialog(const QPointer<w_filter> &w)
 {
     if (w && w->isOpen())
@@ -153,8 +160,7 @@ void BM_DialogChooseColumn(benchmark::State &state, const char *column)
     const QString name = QString::fromUtf8(column);
     long values = 0;
     for (auto _ : state) {
-        w->dw_filter->setItem(1, "filter_colname", vr::Value(name));
-        w->dw_filter->triggerItemChanged(1, QStringLiteral("filter_colname"), name);
+        chooseColumn(w, name);
         values = w->idw_coldata->rowCount();
     }
     state.counters["values"] = static_cast<double>(values);
@@ -169,9 +175,7 @@ void BM_DialogEnterValueCell(benchmark::State &state, const char *column)
     if (!c)
         return;
     const QPointer<w_filter> w = openDialog(c->view.get());
-    const QString name = QString::fromUtf8(column);
-    w->dw_filter->setItem(1, "filter_colname", vr::Value(name));
-    w->dw_filter->triggerItemChanged(1, QStringLiteral("filter_colname"), name);
+    chooseColumn(w, QString::fromUtf8(column));
     for (auto _ : state) {
         w->dw_filter->setColumn(QStringLiteral("filter_coldata"));
         state.PauseTiming();
@@ -191,9 +195,7 @@ void BM_DialogOpenValueList(benchmark::State &state, const char *column)
     if (!c)
         return;
     const QPointer<w_filter> w = openDialog(c->view.get());
-    const QString name = QString::fromUtf8(column);
-    w->dw_filter->setItem(1, "filter_colname", vr::Value(name));
-    w->dw_filter->triggerItemChanged(1, QStringLiteral("filter_colname"), name);
+    chooseColumn(w, QString::fromUtf8(column));
     w->dw_filter->setColumn(QStringLiteral("filter_coldata"));
     auto *combo = qobject_cast<QComboBox *>(w->dw_filter->editor());
     if (!combo) {
