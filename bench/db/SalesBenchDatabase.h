@@ -27,6 +27,44 @@ inline const char *salesSelect()
     return "SELECT 编号, 销售人员, 商品名称, 单价, 数量, 时间, 备注 FROM 销售信息";
 }
 
+// Adds `rows` sales to `db` over 24 months, 30 sellers ("S0" to "S29"),
+// 200 products ("P0000" to "P0199"), two-place prices and quantities, every
+// tenth remark null.
+inline bool insertSales(velmora::test::TestDatabase &db, int rows)
+{
+    if (rows == 0)
+        return true;
+    const QString values = db.isSqlite()
+        ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                         "SELECT 'S' || (i % 30), 'P' || printf('%04d', i % 200), ((i * 37) % 10000) / 100.0 + 1, "
+                         "(i % 12) + 0.5, date('2010-01-01', '+' || (i % 730) || ' days'), "
+                         "CASE WHEN i % 10 = 0 THEN NULL ELSE '销售备注' || (i % 97) END FROM n")
+        : QStringLiteral("SELECT 'S' || (i % 30), 'P' || lpad((i % 200)::text, 4, '0'), "
+                         "((i * 37) % 10000) / 100.0 + 1, (i % 12) + 0.5, date '2010-01-01' + (i % 730), "
+                         "CASE WHEN i % 10 = 0 THEN NULL ELSE '销售备注' || (i % 97) END "
+                         "FROM generate_series(1, %1) AS n(i); ANALYZE");
+    return db.exec(QStringLiteral("INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间, 备注) ")
+                   + values.arg(rows));
+}
+
+// Adds `count` products to `db`: 商品1 P000001 ..., quantities and
+// two-place prices, every seventh remark null.
+inline bool insertProducts(velmora::test::TestDatabase &db, int count)
+{
+    if (count == 0)
+        return true;
+    const QString values = db.isSqlite()
+        ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                         "SELECT '商品' || i, 'P' || printf('%06d', i), (i % 60) + 0.25, "
+                         "((i * 37) % 10000) / 100.0 + 1, CASE WHEN i % 7 = 0 THEN NULL ELSE '备注' || (i % 97) END "
+                         "FROM n")
+        : QStringLiteral("SELECT '商品' || i, 'P' || lpad(i::text, 6, '0'), (i % 60) + 0.25, "
+                         "((i * 37) % 10000) / 100.0 + 1, CASE WHEN i % 7 = 0 THEN NULL ELSE '备注' || (i % 97) END "
+                         "FROM generate_series(1, %1) AS n(i)");
+    return db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价, 备注) ")
+                   + values.arg(count));
+}
+
 class SalesBenchDatabase {
 public:
     // `rows` sales over 24 months, 30 sellers, 200 products, two-place
@@ -36,17 +74,7 @@ public:
     {
         if (!m_db.isValid())
             return;
-        const QString values = backend == Backend::SQLite
-            ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                             "SELECT 'S' || (i % 30), 'P' || printf('%04d', i % 200), ((i * 37) % 10000) / 100.0 + 1, "
-                             "(i % 12) + 0.5, date('2010-01-01', '+' || (i % 730) || ' days'), "
-                             "CASE WHEN i % 10 = 0 THEN NULL ELSE '销售备注' || (i % 97) END FROM n")
-            : QStringLiteral("SELECT 'S' || (i % 30), 'P' || lpad((i % 200)::text, 4, '0'), "
-                             "((i * 37) % 10000) / 100.0 + 1, (i % 12) + 0.5, date '2010-01-01' + (i % 730), "
-                             "CASE WHEN i % 10 = 0 THEN NULL ELSE '销售备注' || (i % 97) END "
-                             "FROM generate_series(1, %1) AS n(i); ANALYZE");
-        m_seeded = m_db.exec(QStringLiteral("INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间, 备注) ")
-                             + values.arg(rows));
+        m_seeded = insertSales(m_db, rows);
     }
 
     bool isValid() const { return m_db.isValid() && m_seeded; }
@@ -54,23 +82,7 @@ public:
     velmora::test::TestDatabase &database() { return m_db; }
 
     // `count` products P000001 ... in 库存信息 (none when 0).
-    bool setProducts(int count)
-    {
-        if (!m_db.exec(QStringLiteral("DELETE FROM 库存信息")))
-            return false;
-        if (count == 0)
-            return true;
-        const QString values = m_db.isSqlite()
-            ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                             "SELECT '商品' || i, 'P' || printf('%06d', i), (i % 60) + 0.25, "
-                             "((i * 37) % 10000) / 100.0 + 1, CASE WHEN i % 7 = 0 THEN NULL ELSE '备注' || (i % 97) END "
-                             "FROM n")
-            : QStringLiteral("SELECT '商品' || i, 'P' || lpad(i::text, 6, '0'), (i % 60) + 0.25, "
-                             "((i * 37) % 10000) / 100.0 + 1, CASE WHEN i % 7 = 0 THEN NULL ELSE '备注' || (i % 97) END "
-                             "FROM generate_series(1, %1) AS n(i)");
-        return m_db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价, 备注) ")
-                         + values.arg(count));
-    }
+    bool setProducts(int count) { return m_db.exec(QStringLiteral("DELETE FROM 库存信息")) && insertProducts(m_db, count); }
 
 private:
     velmora::test::TestDatabase m_db;
@@ -123,9 +135,25 @@ private:
     QString m_postgresReason;
 };
 
-// The floor of every fetch: the sale list's select through the bare ODBC
-// API on `connectString`, bound columns in 500-row arrays, `repeat` times.
-// Rows fetched by the last round; -1 when the connection fails.
+// One column of a bare fetch: bound as a 64-bit integer or as characters
+// of at most `width` bytes (the terminator included). `isNumber` counts the
+// cell as a number in ownBytes() (8 bytes), else as its UTF-8 text.
+struct BareColumn {
+    bool isInteger;
+    SQLLEN width;
+    bool isNumber;
+};
+
+// The sale list's seven columns, as its select gives them.
+inline std::vector<BareColumn> salesColumns()
+{
+    return {{true, 8, true},     {false, 151, false}, {false, 151, false}, {false, 48, true},
+            {false, 48, true},   {false, 40, true},   {false, 151, false}};
+}
+
+// The floor of every fetch: a select through the bare ODBC API on
+// `connectString`, bound columns in 500-row arrays (by default the sale
+// list's select). Rows fetched; -1 when the connection fails.
 class BareFetch {
 public:
     explicit BareFetch(const QString &connectString)
@@ -136,10 +164,6 @@ public:
         QByteArray text = connectString.toUtf8();
         m_connected = SQL_SUCCEEDED(SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR *>(text.data()), SQL_NTS,
                                                      nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
-        for (int c = 0; c < 7; ++c) {
-            m_data[c].resize(static_cast<std::size_t>(kWidths[c]) * kBlock);
-            m_ind[c].resize(kBlock);
-        }
     }
     ~BareFetch()
     {
@@ -153,42 +177,64 @@ public:
 
     bool isConnected() const { return m_connected; }
 
-    // One full fetch; the rows it read.
-    std::int64_t run()
+    // One full fetch of the sale list; the rows it read.
+    std::int64_t run() { return run(salesSelect(), salesColumns()); }
+
+    // One full fetch of `select`, whose result columns are `columns`.
+    std::int64_t run(const char *select, const std::vector<BareColumn> &columns)
     {
+        const std::size_t count = columns.size();
+        m_data.resize(count);
+        m_ind.resize(count);
+        for (std::size_t c = 0; c < count; ++c) {
+            m_data[c].resize(static_cast<std::size_t>(columns[c].width) * kBlock);
+            m_ind[c].resize(kBlock);
+        }
         SQLHSTMT stmt;
         SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt);
         SQLULEN fetched = 0;
         SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kBlock), 0);
         SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
-        SQLExecDirect(stmt, (SQLCHAR *)salesSelect(), SQL_NTS);
-        const SQLSMALLINT cTypes[7] = {SQL_C_SBIGINT, SQL_C_CHAR, SQL_C_CHAR, SQL_C_CHAR, SQL_C_CHAR, SQL_C_CHAR, SQL_C_CHAR};
-        for (int c = 0; c < 7; ++c)
-            SQLBindCol(stmt, static_cast<SQLUSMALLINT>(c + 1), cTypes[c], m_data[c].data(), kWidths[c], m_ind[c].data());
+        SQLExecDirect(stmt, (SQLCHAR *)select, SQL_NTS);
+        for (std::size_t c = 0; c < count; ++c)
+            SQLBindCol(stmt, static_cast<SQLUSMALLINT>(c + 1), columns[c].isInteger ? SQL_C_SBIGINT : SQL_C_CHAR,
+                       m_data[c].data(), columns[c].width, m_ind[c].data());
         std::size_t checksum = 0;
         std::int64_t rows = 0;
+        std::size_t bytes = 0;
         while (SQL_SUCCEEDED(SQLFetchScroll(stmt, SQL_FETCH_NEXT, 0))) {
             rows += static_cast<std::int64_t>(fetched);
-            for (SQLULEN r = 0; r < fetched; ++r)
-                checksum += static_cast<std::size_t>(m_ind[1][r] + m_ind[6][r]);
+            for (std::size_t c = 0; c < count; ++c) {
+                const SQLLEN *ind = m_ind[c].data();
+                for (SQLULEN r = 0; r < fetched; ++r) {
+                    if (ind[r] == SQL_NULL_DATA)
+                        continue;
+                    checksum += static_cast<std::size_t>(ind[r]);
+                    bytes += columns[c].isNumber ? 8 : static_cast<std::size_t>(ind[r]);
+                }
+            }
         }
         m_checksum += checksum;
+        m_ownBytes = bytes;
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
         // The statement only read: end its transaction as the layer does.
         SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT);
         return rows;
     }
     std::size_t checksum() const { return m_checksum; }
+    // The last fetch's own data: texts in UTF-8 and 8 bytes a number, nulls
+    // not counted.
+    std::size_t ownBytes() const { return m_ownBytes; }
 
 private:
     static constexpr SQLULEN kBlock = 500;
-    static constexpr SQLLEN kWidths[7] = {8, 151, 151, 48, 48, 40, 151};
     SQLHENV m_env = SQL_NULL_HANDLE;
     SQLHDBC m_dbc = SQL_NULL_HANDLE;
     bool m_connected = false;
-    std::vector<char> m_data[7];
-    std::vector<SQLLEN> m_ind[7];
+    std::vector<std::vector<char>> m_data;
+    std::vector<std::vector<SQLLEN>> m_ind;
     std::size_t m_checksum = 0;
+    std::size_t m_ownBytes = 0;
 };
 
 } // namespace velmora::bench

@@ -3,7 +3,7 @@
 // every row (the value list's worst case): opening it (catalogue and first
 // row), opening it on a filter of three conditions (their rows and value
 // lists), choosing a column (its value list visits every row), entering the
-// value cell (its drop-down filled), and 确定 with three conditions beside
+// value cell (its drop-down made), opening the value cell's list, and 确定 with three conditions beside
 // the store's own filter and SQLite evaluating the same WHERE.
 // Run with QT_QPA_PLATFORM=offscreen (set when unset); the ratios count.
 #include "SalesBenchDatabase.h"
@@ -17,7 +17,11 @@
 #include "runtime/ui/Fonts.h"
 #include "runtime/ui/Message.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -93,6 +97,13 @@ QPointer<w_filter> openDialog(vr::DataView *view)
     return w;
 }
 
+// The first row's column chosen, as the user picks it: its value list read.
+void chooseColumn(const QPointer<w_filter> &w, const QString &name)
+{
+    w->dw_filter->setItem(1, "filter_colname", vr::Value(name));
+    w->dw_filter->triggerItemChanged(1, QStringLiteral("filter_colname"), name);
+}
+
 void closeDialog(const QPointer<w_filter> &w)
 {
     if (w && w->isOpen())
@@ -149,8 +160,7 @@ void BM_DialogChooseColumn(benchmark::State &state, const char *column)
     const QString name = QString::fromUtf8(column);
     long values = 0;
     for (auto _ : state) {
-        w->dw_filter->setItem(1, "filter_colname", vr::Value(name));
-        w->dw_filter->triggerItemChanged(1, QStringLiteral("filter_colname"), name);
+        chooseColumn(w, name);
         values = w->idw_coldata->rowCount();
     }
     state.counters["values"] = static_cast<double>(values);
@@ -165,9 +175,7 @@ void BM_DialogEnterValueCell(benchmark::State &state, const char *column)
     if (!c)
         return;
     const QPointer<w_filter> w = openDialog(c->view.get());
-    const QString name = QString::fromUtf8(column);
-    w->dw_filter->setItem(1, "filter_colname", vr::Value(name));
-    w->dw_filter->triggerItemChanged(1, QStringLiteral("filter_colname"), name);
+    chooseColumn(w, QString::fromUtf8(column));
     for (auto _ : state) {
         w->dw_filter->setColumn(QStringLiteral("filter_coldata"));
         state.PauseTiming();
@@ -176,6 +184,38 @@ void BM_DialogEnterValueCell(benchmark::State &state, const char *column)
         state.ResumeTiming();
     }
     state.counters["values"] = static_cast<double>(w->idw_coldata->rowCount());
+    closeDialog(w);
+}
+
+// Opening the value cell's list, as a click on its arrow does, and the
+// list painted: what a user sees of a value list of many entries.
+void BM_DialogOpenValueList(benchmark::State &state, const char *column)
+{
+    Caller *c = caller(state);
+    if (!c)
+        return;
+    const QPointer<w_filter> w = openDialog(c->view.get());
+    chooseColumn(w, QString::fromUtf8(column));
+    w->dw_filter->setColumn(QStringLiteral("filter_coldata"));
+    auto *combo = qobject_cast<QComboBox *>(w->dw_filter->editor());
+    if (!combo) {
+        state.SkipWithError("no drop-down editor");
+        closeDialog(w);
+        return;
+    }
+    QImage image(combo->view()->size().expandedTo(QSize(400, 300)), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        combo->showPopup();
+        QCoreApplication::processEvents();
+        QPainter p(&image);
+        combo->view()->render(&p);
+        state.PauseTiming();
+        p.end();
+        combo->hidePopup();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["values"] = static_cast<double>(combo->count());
     closeDialog(w);
 }
 
@@ -261,6 +301,8 @@ BENCHMARK_CAPTURE(BM_DialogChooseColumn, 编号, "编号")->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_DialogChooseColumn, 备注, "备注")->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK_CAPTURE(BM_DialogEnterValueCell, 商品名称, "商品名称")->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK_CAPTURE(BM_DialogEnterValueCell, 备注, "备注")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_DialogOpenValueList, 商品名称, "商品名称")->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK_CAPTURE(BM_DialogOpenValueList, 备注, "备注")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DialogOkThreeConditions)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_StoreFilterThreeConditions)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_SqliteWhereThreeConditions)->Unit(benchmark::kMillisecond)->MinTime(1);

@@ -75,6 +75,11 @@ class PostgreSqlDialect : public SqlDialect {
 public:
     Product product() const override { return Product::PostgreSQL; }
     QString lastInsertKeySql() const override { return QStringLiteral("select lastval()"); }
+    // psqlODBC hands back the rows of INSERT ... RETURNING as a result set.
+    QString insertReturningKeySql(const QString &insert, const QString &keyColumn) const override
+    {
+        return insert + QStringLiteral(" RETURNING ") + keyColumn;
+    }
     // psqlODBC understands the scalar-function escapes itself.
 
     // psqlODBC hands on the server's SQLSTATE: 55P03 lock_not_available is
@@ -96,6 +101,9 @@ class SqliteDialect : public SqlDialect {
 public:
     Product product() const override { return Product::SQLite; }
     QString lastInsertKeySql() const override { return QStringLiteral("select last_insert_rowid()"); }
+    // SQLite itself takes INSERT ... RETURNING (3.35 and later), but its ODBC
+    // driver (0.9998) runs it as a statement without a result: no column, no
+    // row to fetch. The key is read back after the insert.
 
     // The first write of a transaction takes the database's write lock and
     // keeps it to the end of the transaction (even an UPDATE that matches no

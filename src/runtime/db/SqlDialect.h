@@ -24,6 +24,18 @@ public:
     // "select lastval()"). Empty when the product has none.
     virtual QString lastInsertKeySql() const = 0;
 
+    // `insert` (an INSERT of one row) written so that it answers, as one row
+    // with one integer column, the key `keyColumn` the database generated
+    // for it ("INSERT ... RETURNING 编号"): the insert and its key in one
+    // statement. Empty where the product or its driver cannot; the key is
+    // then read after the insert with lastInsertKeySql().
+    virtual QString insertReturningKeySql(const QString &insert, const QString &keyColumn) const
+    {
+        Q_UNUSED(insert);
+        Q_UNUSED(keyColumn);
+        return QString();
+    }
+
     // The statement as this product understands it. Statements may use the
     // ODBC escapes {fn YEAR(x)} and {fn MONTH(x)} (letter case free, nested
     // parentheses and quoted texts inside x allowed); a product whose driver

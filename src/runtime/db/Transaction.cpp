@@ -416,4 +416,23 @@ std::optional<std::int64_t> Transaction::lastInsertKey()
     return row.first().toLong();
 }
 
+std::optional<std::int64_t> Transaction::insertReturningKey(const QString &sql, const QList<Value> &params,
+                                                         const QString &keyColumn)
+{
+    const QString returning = m_dialect->insertReturningKeySql(sql, keyColumn);
+    if (returning.isEmpty()) {
+        if (execute(sql, params) != 0)
+            return std::nullopt;
+        return lastInsertKey();
+    }
+    QList<Value> row;
+    const int rc = selectOne(returning, params, &row, {ColumnSpec::longInt()});
+    // A write, whatever its result: the transaction is its owner's to end.
+    if (isConnected())
+        m_connection->written = true;
+    if (rc != 0 || row.isEmpty())
+        return std::nullopt;
+    return row.first().toLong();
+}
+
 } // namespace vr

@@ -149,6 +149,15 @@ public:
     // (through the dialect). Sets sqlcode; nothing on failure.
     std::optional<std::int64_t> lastInsertKey();
 
+    // Runs `sql`, an INSERT of one row, as execute() does and answers the
+    // key `keyColumn` the database generated for the row: in the same
+    // statement where the dialect can (INSERT ... RETURNING), else read back
+    // after it (lastInsertKey). Nothing when the insert fails or the key
+    // cannot be read; sqlerrtext() then says why, or is empty when the
+    // database answered no key.
+    std::optional<std::int64_t> insertReturningKey(const QString &sql, const QList<Value> &params,
+                                                   const QString &keyColumn);
+
     int sqlcode() const { return m_sqlcode; }
     QString sqlerrtext() const { return m_error.text(); }
     std::int64_t sqlnrows() const { return m_sqlnrows; }
@@ -161,7 +170,7 @@ public:
     // A watcher of the statements sent through this transaction, for tests
     // and benchmarks that count them or make one of them fail. It is called
     // with each statement's text before it is prepared (execute, selectInto,
-    // open, lastInsertKey) and with "COMMIT" or "ROLLBACK" before commit()
+    // open, lastInsertKey, insertReturningKey) and with "COMMIT" or "ROLLBACK" before commit()
     // or rollback() ends a transaction; the ends of read-only transactions
     // after a read are not shown to it. Answering false makes that statement
     // fail as a refusal by the database would (sqlcode -1, nothing sent,

@@ -42,6 +42,15 @@ public:
 
     // Exact accessors: the stored alternative, or nothing.
     const QString *text() const { return std::get_if<QString>(&m_v); }
+    // The stored text, to be changed in place (a value that holds no text
+    // becomes the empty text first): a reader that fills one value row after
+    // row reuses its characters' memory.
+    QString &textForWriting()
+    {
+        if (!std::holds_alternative<QString>(m_v))
+            m_v.emplace<QString>();
+        return std::get<QString>(m_v);
+    }
 
     // Conversions. Text is parsed where that is meaningful ("12.5" -> 12.5,
     // "2011-03-05" -> a date); numbers convert among themselves.

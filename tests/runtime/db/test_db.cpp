@@ -166,6 +166,7 @@ private slots:
     void nullsBindAndReadBack();
     void executeReportsRowsAffected();
     void generatedKeyIsReadBack();
+    void insertAnswersItsKey();
     void yearMonthEscapesAreRewritten_data();
     void yearMonthEscapesAreRewritten();
     void yearMonthEscapesRun();
@@ -891,6 +892,47 @@ void TestDb::generatedKeyIsReadBack()
     QCOMPARE(*second, *first + 1);
     QCOMPARE(sqlca->commit(), 0);
     QCOMPARE(db.scalar(QStringLiteral("select 编号 from 销售信息 where 销售人员 = 'S2'")), QString::number(*second));
+}
+
+// The insert and its key: one statement where the driver hands back the
+// rows of INSERT ... RETURNING (psqlODBC), the insert and the read-back
+// where it does not (the SQLite driver); in the open transaction either way.
+void TestDb::insertAnswersItsKey()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    auto sqlca = db.connect();
+    QVERIFY(sqlca);
+    QStringList sent;
+    sqlca->setStatementHook([&sent](const QString &statement) {
+        sent << statement;
+        return true;
+    });
+    const QString insert = QStringLiteral("insert into 销售信息 (销售人员) values (?)");
+    const std::optional<std::int64_t> first = sqlca->insertReturningKey(insert, {QStringLiteral("S1")}, QStringLiteral("编号"));
+    QVERIFY2(first, qPrintable(sqlca->sqlerrtext()));
+    QCOMPARE(sqlca->sqlcode(), 0);
+    const std::optional<std::int64_t> second = sqlca->insertReturningKey(insert, {QStringLiteral("S2")}, QStringLiteral("编号"));
+    QVERIFY(second);
+    QCOMPARE(*second, *first + 1);
+    QCOMPARE(sent.size(), db.isSqlite() ? 4 : 2);
+    QVERIFY2(sent.first().startsWith(insert), qPrintable(sent.first()));
+    // Nothing was committed by the reading of a key.
+    QCOMPARE(sqlca->rollback(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from 销售信息")), QStringLiteral("0"));
+
+    // A refused insert answers no key and reads none.
+    sent.clear();
+    sqlca->setStatementHook([&sent](const QString &statement) {
+        sent << statement;
+        return false;
+    });
+    QVERIFY(!sqlca->insertReturningKey(insert, {QStringLiteral("S3")}, QStringLiteral("编号")));
+    QVERIFY(sqlca->sqlcode() < 0);
+    QVERIFY(!sqlca->sqlerrtext().isEmpty());
+    QCOMPARE(sent.size(), 1);
+    sqlca->setStatementHook({});
+    QCOMPARE(sqlca->rollback(), 0);
 }
 
 void TestDb::yearMonthEscapesAreRewritten_data()

@@ -3,6 +3,7 @@
 
 #include "runtime/RuntimeTexts.h"
 #include "runtime/dataview/control/Accessible.h"
+#include "runtime/dataview/control/ChildListModel.h"
 #include "runtime/dataview/control/DataViewPrivate.h"
 #include "runtime/dataview/control/NumberMaskValidator.h"
 #include "runtime/ui/LineInputValidator.h"
@@ -236,15 +237,20 @@ void CellEditor::load()
 
 void CellEditor::loadDropDown(const Column &c, const Value &v)
 {
-    m_combo->clear();
-    if (m_kind == EditStyle::Kind::DropDownList) {
-        for (const CodeEntry &e : c.edit.codeTable)
-            m_combo->addItem(e.display, e.data);
-    } else if (DataStore *child = d.q->store()->getChild(m_column)) {
-        const long n = child->rowCount();
-        for (long r = 1; r <= n; ++r)
-            m_combo->addItem(child->getItemString(r, c.edit.displayColumn).value_or(QString()),
-                             child->getItemString(r, c.edit.dataColumn).value_or(QString()));
+    // A drop-down data view lists its child's rows as they stand, each read
+    // when the list shows it. The list is given to the combo box once it is
+    // made (its size, fixed by its cell, is not measured over the entries).
+    auto *rows = dynamic_cast<ChildListModel *>(m_combo->model());
+    DataStore *child = m_kind == EditStyle::Kind::DropDownDataView ? d.q->store()->getChild(m_column) : nullptr;
+    if (rows) {
+        rows->reload();
+    } else if (child) {
+        m_combo->setModel(new ChildListModel(child, c.edit.displayColumn, c.edit.dataColumn, m_combo));
+    } else {
+        m_combo->clear();
+        if (m_kind == EditStyle::Kind::DropDownList)
+            for (const CodeEntry &e : c.edit.codeTable)
+                m_combo->addItem(e.display, e.data);
     }
     const QString stored = v.isNull() ? QString() : v.displayText();
     const int i = v.isNull() ? -1 : m_combo->findData(stored);

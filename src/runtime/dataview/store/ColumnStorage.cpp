@@ -5,6 +5,11 @@
 #include "runtime/value/Text.h"
 #include "runtime/value/Conversion.h"
 
+#include <QStringDecoder>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
 namespace vr::store {
 
 namespace {
@@ -37,16 +42,22 @@ ColumnStorage::ColumnStorage(CellKind kind, int scale)
 {
 }
 
+void ColumnStorage::startTexts()
+{
+    if (m_bytes.empty()) {
+        m_bytes.push_back(0); // null
+        m_bytes.push_back(0); // the empty text: length 0
+    }
+}
+
 void ColumnStorage::resize(std::size_t count)
 {
-    m_nulls.resize(count, 1);
+    m_size = count;
     if (m_kind == CellKind::Text) {
-        if (m_dict.empty()) {
-            m_dict.push_back(QString());
-            m_dict.push_back(emptyText());
-        }
-        m_index.resize(count, 0);
+        startTexts();
+        m_index.resize(count, kNullText);
     } else {
+        m_nulls.resize(count, 1);
         m_ints.resize(count, 0);
         if (m_kind == CellKind::Decimal && m_scale < 0)
             m_scales.resize(count, 0);
@@ -55,85 +66,146 @@ void ColumnStorage::resize(std::size_t count)
 
 void ColumnStorage::reserve(std::size_t count)
 {
-    m_nulls.reserve(count);
     if (m_kind == CellKind::Text) {
         m_index.reserve(count);
     } else {
+        m_nulls.reserve(count);
         m_ints.reserve(count);
         if (m_kind == CellKind::Decimal && m_scale < 0)
             m_scales.reserve(count);
     }
 }
 
-void ColumnStorage::clear()
+void ColumnStorage::clear(bool keepCapacity)
 {
-    std::vector<std::uint8_t>().swap(m_nulls);
-    std::vector<std::int64_t>().swap(m_ints);
-    std::vector<std::int8_t>().swap(m_scales);
-    std::vector<QString>().swap(m_dict);
-    std::vector<std::uint32_t>().swap(m_index);
-    finishReading();
+    m_size = 0;
+    if (keepCapacity) {
+        m_nulls.clear();
+        m_ints.clear();
+        m_scales.clear();
+        m_bytes.clear();
+        m_index.clear();
+    } else {
+        std::vector<std::uint8_t>().swap(m_nulls);
+        std::vector<std::int64_t>().swap(m_ints);
+        std::vector<std::int8_t>().swap(m_scales);
+        std::vector<char>().swap(m_bytes);
+        std::vector<std::uint32_t>().swap(m_index);
+    }
+    forgetSeen();
     m_internOff = false;
 }
 
-std::uint32_t ColumnStorage::addEntry(QString s)
+std::uint32_t ColumnStorage::append(std::string_view utf8)
 {
-    m_dict.push_back(std::move(s));
-    return static_cast<std::uint32_t>(m_dict.size() - 1);
+    if (utf8.empty())
+        return kEmptyText;
+    startTexts();
+    char length[10];
+    int k = 0;
+    for (std::size_t n = utf8.size();; n >>= 7) {
+        if (n < 0x80) {
+            length[k++] = static_cast<char>(n);
+            break;
+        }
+        length[k++] = static_cast<char>((n & 0x7f) | 0x80);
+    }
+    const std::size_t at = m_bytes.size();
+    if (utf8.size() + static_cast<std::size_t>(k) > std::numeric_limits<std::uint32_t>::max() - at)
+        throw std::length_error("vr::store::ColumnStorage: more than 4 GiB of text in one column");
+    m_bytes.resize(at + static_cast<std::size_t>(k) + utf8.size());
+    std::memcpy(m_bytes.data() + at, length, static_cast<std::size_t>(k));
+    std::memcpy(m_bytes.data() + at + k, utf8.data(), utf8.size());
+    return static_cast<std::uint32_t>(at);
 }
 
-void ColumnStorage::setText(std::uint32_t slot, QString s)
+std::string_view ColumnStorage::bytesAt(std::uint32_t offset) const
 {
-    if (s.isEmpty())
-        m_index[slot] = 1;
-    else if (m_dict[m_index[slot]] != s) // the same text again adds no entry
-        m_index[slot] = addEntry(std::move(s));
-    m_nulls[slot] = 0;
+    const char *p = m_bytes.data() + offset;
+    std::size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto b = static_cast<unsigned char>(*p++);
+        n |= static_cast<std::size_t>(b & 0x7f) << shift;
+        if (!(b & 0x80))
+            break;
+    }
+    return {p, n};
+}
+
+std::string_view ColumnStorage::textBytes(std::uint32_t slot) const
+{
+    return bytesAt(m_index[slot]);
+}
+
+QString ColumnStorage::textAt(std::uint32_t slot) const
+{
+    const std::string_view bytes = textBytes(slot);
+    if (bytes.empty())
+        return emptyText();
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+void ColumnStorage::setText(std::uint32_t slot, const QString &s)
+{
+    if (s.isEmpty()) {
+        m_index[slot] = kEmptyText;
+        return;
+    }
+    const QByteArray utf8 = s.toUtf8();
+    const std::string_view bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    // The same text again adds nothing.
+    if (m_index[slot] != kNullText && bytesAt(m_index[slot]) == bytes)
+        return;
+    m_index[slot] = append(bytes);
 }
 
 void ColumnStorage::setTextUtf8(std::uint32_t slot, std::string_view utf8)
 {
-    m_nulls[slot] = 0;
-    if (utf8.empty()) {
-        m_index[slot] = 1;
-        return;
-    }
-    const auto fresh = [&] {
-        return addEntry(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-    };
-    if (m_internOff) {
-        m_index[slot] = fresh();
-        return;
-    }
+    m_index[slot] = utf8.empty() ? kEmptyText : intern(utf8);
+}
+
+std::uint32_t ColumnStorage::intern(std::string_view utf8)
+{
+    if (m_internOff)
+        return append(utf8);
     ++m_textsRead;
     // FNV-1a over the bytes: cheap for the short texts of code columns.
     std::uint32_t h = 2166136261u;
     for (const char ch : utf8)
         h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
-    if (m_recent.empty())
-        m_recent.resize(kRecent);
-    Recent &recent = m_recent[h % kRecent];
-    if (recent.entry != 0 && recent.key == utf8) {
-        m_index[slot] = recent.entry;
-        return;
+    if (m_seen.empty())
+        m_seen.assign(1024, 0);
+    std::size_t mask = m_seen.size() - 1;
+    std::size_t i = h & mask;
+    for (; m_seen[i] != 0; i = (i + 1) & mask) {
+        if (static_cast<std::uint32_t>(m_seen[i] >> 32) != h)
+            continue;
+        const auto at = static_cast<std::uint32_t>(m_seen[i]);
+        if (bytesAt(at) == utf8)
+            return at;
     }
-    auto it = m_seenTexts.find(utf8);
-    std::uint32_t entry;
-    if (it != m_seenTexts.end()) {
-        entry = it->second;
-    } else if (m_seenTexts.size() > 4096 && m_seenTexts.size() * 2 > m_textsRead) {
+    if (m_seenCount > 4096 && m_seenCount * 2 > m_textsRead) {
         // Mostly distinct texts (remarks): stop looking them up.
         m_internOff = true;
-        finishReading();
-        m_index[slot] = fresh();
-        return;
-    } else {
-        entry = fresh();
-        m_seenTexts.emplace(std::string(utf8), entry);
+        forgetSeen();
+        return append(utf8);
     }
-    recent.key.assign(utf8);
-    recent.entry = entry;
-    m_index[slot] = entry;
+    const std::uint32_t at = append(utf8);
+    m_seen[i] = (std::uint64_t(h) << 32) | at;
+    if (++m_seenCount * 2 > m_seen.size()) {
+        std::vector<std::uint64_t> grown(m_seen.size() * 2, 0);
+        mask = grown.size() - 1;
+        for (const std::uint64_t e : m_seen) {
+            if (e == 0)
+                continue;
+            std::size_t j = (e >> 32) & mask;
+            while (grown[j] != 0)
+                j = (j + 1) & mask;
+            grown[j] = e;
+        }
+        m_seen.swap(grown);
+    }
+    return at;
 }
 
 bool ColumnStorage::readAnyway(std::uint32_t slot, std::string_view chars)
@@ -210,15 +282,41 @@ int ColumnStorage::readBlock(const Cursor &cursor, int col, std::uint32_t base)
     return -1;
 }
 
+namespace {
+
+// A vector grown by doubling holds up to twice what it needs: the rest goes
+// back once a retrieve has read every row (the copy costs less than a
+// hundredth of reading them).
+template <class T>
+void fit(std::vector<T> &v)
+{
+    if (v.capacity() - v.size() > v.size() / 16 + 64)
+        v.shrink_to_fit();
+}
+
+} // namespace
+
+void ColumnStorage::forgetSeen()
+{
+    std::vector<std::uint64_t>().swap(m_seen);
+    m_seenCount = 0;
+    m_textsRead = 0;
+}
+
 void ColumnStorage::finishReading()
 {
-    decltype(m_seenTexts)().swap(m_seenTexts);
-    std::vector<Recent>().swap(m_recent);
-    m_textsRead = 0;
+    forgetSeen();
+    fit(m_nulls);
+    fit(m_ints);
+    fit(m_scales);
+    fit(m_bytes);
+    fit(m_index);
 }
 
 Value ColumnStorage::get(std::uint32_t slot) const
 {
+    if (m_kind == CellKind::Text)
+        return isNull(slot) ? Value() : Value(textAt(slot));
     Value v;
     load(slot, v);
     return v;
@@ -226,14 +324,41 @@ Value ColumnStorage::get(std::uint32_t slot) const
 
 void ColumnStorage::load(std::uint32_t slot, Value &out) const
 {
-    if (m_nulls[slot]) {
+    if (isNull(slot)) {
         out = Value();
         return;
     }
     switch (m_kind) {
-    case CellKind::Text:
-        out = Value(m_dict[m_index[slot]]);
+    case CellKind::Text: {
+        const std::string_view bytes = textBytes(slot);
+        QString &text = out.textForWriting();
+        if (bytes.empty()) {
+            text = emptyText();
+            return;
+        }
+        const auto size = static_cast<qsizetype>(bytes.size());
+        // Codes, names and numbers are mostly ASCII: widened in place, no
+        // decoder made (a filter reads one such cell a row).
+        std::size_t ascii = 0;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+            ++ascii;
+        if (ascii == bytes.size()) {
+            text.resize(size);
+            char16_t *to = reinterpret_cast<char16_t *>(text.data());
+            for (std::size_t i = 0; i < ascii; ++i)
+                to[i] = static_cast<char16_t>(bytes[i]);
+            return;
+        }
+        // As QString::fromUtf8 reads: a leading byte order mark is dropped.
+        QStringDecoder toUtf16(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text.resize(toUtf16.requiredSpace(size));
+        QChar *end = toUtf16.appendToBuffer(text.data(), QByteArrayView(bytes.data(), size));
+        if (toUtf16.hasError())
+            text = QString::fromUtf8(bytes.data(), size); // its way with bytes that are no UTF-8
+        else
+            text.truncate(end - text.constData());
         return;
+    }
     case CellKind::Long:
         out = Value(m_ints[slot]);
         return;
@@ -299,11 +424,12 @@ bool ColumnStorage::set(std::uint32_t slot, const Value &v)
 
 void ColumnStorage::setNull(std::uint32_t slot)
 {
-    m_nulls[slot] = 1;
-    if (m_kind == CellKind::Text)
-        m_index[slot] = 0;
-    else
+    if (m_kind == CellKind::Text) {
+        m_index[slot] = kNullText;
+    } else {
+        m_nulls[slot] = 1;
         m_ints[slot] = 0;
+    }
 }
 
 void ColumnStorage::setDecimal(std::uint32_t slot, const Decimal &d)
@@ -362,12 +488,8 @@ void ColumnStorage::setDateTime(std::uint32_t slot, const QDateTime &dt)
 
 std::size_t ColumnStorage::memoryUsage() const
 {
-    std::size_t bytes = m_nulls.capacity() + m_ints.capacity() * sizeof(std::int64_t) + m_scales.capacity()
-        + m_index.capacity() * sizeof(std::uint32_t) + m_dict.capacity() * sizeof(QString);
-    for (const QString &s : m_dict)
-        if (!s.isEmpty())
-            bytes += 16 + static_cast<std::size_t>(s.capacity() + 1) * sizeof(QChar);
-    return bytes;
+    return m_nulls.capacity() + m_ints.capacity() * sizeof(std::int64_t) + m_scales.capacity()
+        + m_index.capacity() * sizeof(std::uint32_t) + m_bytes.capacity() + m_seen.capacity() * sizeof(std::uint64_t);
 }
 
 } // namespace vr::store

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace vr {
@@ -27,9 +26,12 @@ enum class CellKind : std::uint8_t { Text, Long, Decimal, Date, DateTime, Time }
 // flag per slot. Cells are addressed by slot, never by row number; the store's
 // buffers hold slots in their order.
 //
-// A text column keeps a dictionary of texts and a 4-byte index per cell, so
-// that repeated codes (staff numbers, product codes) are held once; a read
-// shares the dictionary's QString (no copy of the characters).
+// A text column keeps its texts as the database gives them, in UTF-8, one
+// after the other in one buffer, each behind its length; a cell holds the
+// offset of its text (4 bytes), so that a row costs little more than its
+// characters. While a retrieve reads a column, repeated texts (staff
+// numbers, product codes) are stored once and their cells share it. A text
+// is decoded when it is read.
 class ColumnStorage {
 public:
     // scale < 0 for a decimal column without a fixed scale.
@@ -38,16 +40,26 @@ public:
     CellKind kind() const { return m_kind; }
     int scale() const { return m_scale; }
 
-    std::size_t size() const { return m_nulls.size(); }
+    std::size_t size() const { return m_size; }
     void resize(std::size_t count);           // new slots are null
     void reserve(std::size_t count);
-    void clear();
+    // No slots left. `keepCapacity`: the memory stays for the next rows (a
+    // retrieve that replaces the rows); else it is given back.
+    void clear(bool keepCapacity = false);
 
-    bool isNull(std::uint32_t slot) const { return m_nulls[slot] != 0; }
+    bool isNull(std::uint32_t slot) const
+    {
+        return m_kind == CellKind::Text ? m_index[slot] == kNullText : m_nulls[slot] != 0;
+    }
     Value get(std::uint32_t slot) const;
-    // Writes the cell into `out` without allocating (texts share their data).
+    // Writes the cell into `out`. A text is decoded into the text `out`
+    // holds, whose memory is reused where `out` alone holds it, so that
+    // reading one row after another into one value allocates nothing.
     void load(std::uint32_t slot, Value &out) const;
-    const QString &textAt(std::uint32_t slot) const { return m_dict[m_index[slot]]; }
+    // The text of a text cell that is not null (the empty text for '').
+    QString textAt(std::uint32_t slot) const;
+    // Its UTF-8 bytes, valid until the column changes.
+    std::string_view textBytes(std::uint32_t slot) const;
 
     // Stores `v` converted to the column's kind (vr::convertValue: texts are
     // read as numbers or dates where the column wants one, numbers are
@@ -64,8 +76,9 @@ public:
     // exponent, places that would need rounding, a column without a fixed
     // scale): the caller then parses it the general way.
     bool setDecimalText(std::uint32_t slot, std::string_view text);
-    void setText(std::uint32_t slot, QString s);
-    // A text read from the database as UTF-8; repeated texts share one entry.
+    void setText(std::uint32_t slot, const QString &s);
+    // A text read from the database as UTF-8; while a column is read,
+    // repeated texts share one copy.
     void setTextUtf8(std::uint32_t slot, std::string_view utf8);
     // Copies column `col` of the cursor's current block into the slots from
     // `base` on (already there and null), through the fast paths above.
@@ -75,13 +88,14 @@ public:
     // read. A text cell is always read; a column the cursor reads as
     // integers is converted by the driver.
     int readBlock(const Cursor &cursor, int col, std::uint32_t base);
-    // Forgets the look-up of repeated texts (after a retrieve), keeping the texts.
+    // Forgets the look-up of repeated texts (after a retrieve), keeping the
+    // texts, and gives back what the column's growth reserved beyond them.
     void finishReading();
     void setDate(std::uint32_t slot, const QDate &d) { m_ints[slot] = d.toJulianDay(); m_nulls[slot] = 0; }
     void setTime(std::uint32_t slot, const QTime &t) { m_ints[slot] = t.msecsSinceStartOfDay(); m_nulls[slot] = 0; }
     void setDateTime(std::uint32_t slot, const QDateTime &dt);
 
-    // Bytes held by the cells (vector capacities and text data), an estimate.
+    // Bytes held by the cells (vector capacities and text data).
     std::size_t memoryUsage() const;
 
     // Converts `v` to the column's kind (vr::convertValue), or nothing when
@@ -89,6 +103,10 @@ public:
     std::optional<Value> convert(const Value &v) const;
 
 private:
+    // Offsets in m_bytes of a null cell and of the empty text.
+    static constexpr std::uint32_t kNullText = 0;
+    static constexpr std::uint32_t kEmptyText = 1;
+
     // A cell the fast paths of readBlock did not read, read by the one
     // conversion (vr::valueFromText): a blank cell is null. False when it is
     // no value of the column's kind.
@@ -96,35 +114,31 @@ private:
 
     CellKind m_kind;
     int m_scale;
-    std::vector<std::uint8_t> m_nulls;
+    std::size_t m_size = 0;
+    std::vector<std::uint8_t> m_nulls;  // every kind but Text
     std::vector<std::int64_t> m_ints;   // every kind but Text
     std::vector<std::int8_t> m_scales;  // decimals without a fixed scale
-    // Text: entry 0 is null, entry 1 the empty text.
-    std::vector<QString> m_dict;
-    std::vector<std::uint32_t> m_index;
+    // Text: each text's length (7 bits a byte, the low bits first, the high
+    // bit set on all but the last) and its UTF-8 bytes; byte 0 stands for
+    // null, byte 1 is the empty text. A text written over stays behind
+    // until the column is cleared.
+    std::vector<char> m_bytes;
+    std::vector<std::uint32_t> m_index; // per slot, the offset of its text
 
-    // While a column is read: the dictionary entry of each text seen, with a
-    // small direct-mapped cache in front of the map (most cells of a code
-    // column hit it with one cheap hash and one comparison). Given up on a
+    // Appends a text, answering its offset.
+    std::uint32_t append(std::string_view utf8);
+    std::string_view bytesAt(std::uint32_t offset) const;
+    void startTexts();
+
+    // While a column is read: the texts seen so far, as an open-addressing
+    // table of (hash << 32 | offset), 0 for a free place. Given up on a
     // column whose texts are mostly distinct.
-    struct Recent {
-        std::string key;
-        std::uint32_t entry = 0;
-    };
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    struct Equal {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-    };
-    static constexpr std::size_t kRecent = 256;
-    std::vector<Recent> m_recent;
-    std::unordered_map<std::string, std::uint32_t, Hash, Equal> m_seenTexts;
+    std::vector<std::uint64_t> m_seen;
+    std::size_t m_seenCount = 0;
     std::size_t m_textsRead = 0;
     bool m_internOff = false;
-    std::uint32_t addEntry(QString s);
+    std::uint32_t intern(std::string_view utf8);
+    void forgetSeen();
 };
 
 // The empty text that is not null.

@@ -173,7 +173,8 @@ long DataStore::retrieve(const QList<Value> &arguments)
     for (const ColumnStorage &c : d->cells)
         specs.append(specOf(c));
 
-    d->clearRows();
+    // The rows read go into the memory of the rows they replace.
+    d->clearRows(true);
     Cursor cursor = d->transaction->open(d->def->sql, params, specs);
     if (!cursor.isOpen() && cursor.hasError()) {
         d->fixCurrentRow();
@@ -195,13 +196,11 @@ long DataStore::retrieve(const QList<Value> &arguments)
             for (ColumnStorage &c : d->cells)
                 c.reserve(cap);
             d->status.reserve(cap);
-            d->modified.reserve(cap * d->modifiedWords);
             d->all.reserve(cap);
         }
         for (ColumnStorage &c : d->cells)
             c.resize(total);
         d->status.resize(total, kNotModified);
-        d->modified.resize(total * d->modifiedWords, 0);
         for (int col = 0; col < columns && unreadable.isEmpty(); ++col)
             if (const int r = d->cells[col].readBlock(cursor, col, base); r >= 0)
                 unreadable = text::storeUnreadableValue(d->def->columns[col].name, QString::fromUtf8(cursor.text(r, col)));
@@ -227,6 +226,10 @@ long DataStore::retrieve(const QList<Value> &arguments)
 
     for (ColumnStorage &c : d->cells)
         c.finishReading();
+    if (d->all.capacity() - d->all.size() > d->all.size() / 16 + 64) {
+        d->all.shrink_to_fit();
+        d->status.shrink_to_fit();
+    }
 
     // The drop-down children hold the current rows of their tables whenever
     // the parent shows its rows.

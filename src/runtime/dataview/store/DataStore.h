@@ -258,6 +258,10 @@ public:
     // stops at the last row. 0 when none does; -1 when the condition does
     // not parse (reported) or start is not a row.
     long find(const QString &condition, long start, long end) const;
+    // The first shown row whose item in `column` reads as `text`
+    // (getItemString); 0 when none does. Reads the rows without a text of
+    // its own for each.
+    long findString(const ColumnRef &column, const QString &text) const;
 
     // Filter.
 

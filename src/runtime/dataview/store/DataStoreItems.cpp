@@ -117,6 +117,25 @@ std::optional<QString> DataStore::lookupDisplay(long row, const ColumnRef &colum
     return stored;
 }
 
+long DataStore::findString(const ColumnRef &column, const QString &text) const
+{
+    const int c = d->columnIndex(column);
+    if (c < 0)
+        return 0;
+    const ColumnStorage &cells = d->cells[c];
+    Value v; // its text's memory serves every row
+    for (std::size_t i = 0; i < d->primary.size(); ++i) {
+        const std::uint32_t slot = d->primary[i];
+        if (cells.isNull(slot))
+            continue;
+        cells.load(slot, v);
+        const QString *t = v.text();
+        if (t ? *t == text : v.displayText() == text)
+            return static_cast<long>(i + 1);
+    }
+    return 0;
+}
+
 QString DataStore::displayText(long row, const ColumnRef &column) const
 {
     const expr::Binding b = d->resolve(column);

@@ -146,11 +146,10 @@ private:
             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_plan.table)
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(m_plan.table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        if (!execute(sql, params))
-            return false;
         if (m_plan.generatedKey < 0)
-            return true;
-        const auto key = m_t.lastInsertKey();
+            return execute(sql, params);
+        // The key the database makes, with the insert where it can.
+        const auto key = m_t.insertReturningKey(sql, params, m_plan.dbNames[m_plan.generatedKey]);
         if (!key)
             return fail(m_t.sqlerrtext().isEmpty() ? text::storeNoGeneratedKey() : m_t.sqlerrtext(), m_t.lastError());
         m_readBack.push_back({slot, m_plan.generatedKey, m_s.cells[m_plan.generatedKey].get(slot)});

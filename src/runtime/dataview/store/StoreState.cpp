@@ -109,10 +109,10 @@ void State::createChildren()
     }
 }
 
-void State::clearRows()
+void State::clearRows(bool keepCapacity)
 {
     for (ColumnStorage &c : cells)
-        c.clear();
+        c.clear(keepCapacity);
     status.clear();
     modified.clear();
     freeSlots.clear();
@@ -156,7 +156,6 @@ std::uint32_t State::newSlot()
     for (ColumnStorage &c : cells)
         c.resize(s + 1);
     status.push_back(kNotModified);
-    modified.resize(static_cast<std::size_t>(s + 1) * modifiedWords, 0);
     return s;
 }
 

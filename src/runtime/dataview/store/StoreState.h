@@ -67,7 +67,9 @@ struct State {
     // Cells and per-slot bookkeeping.
     std::vector<ColumnStorage> cells;
     std::vector<std::uint8_t> status;
-    std::vector<std::uint64_t> modified; // modifiedWords bits per slot
+    // modifiedWords bits per slot, as far as the last slot with a changed
+    // cell: rows as read change nothing and take no room.
+    std::vector<std::uint64_t> modified;
     int modifiedWords = 1;
     std::vector<std::uint32_t> freeSlots;
     // Values as read for changed cells of stored rows (the keys of UPDATE and DELETE).
@@ -124,7 +126,9 @@ struct State {
     Definition &mutableDefinition();
     void rebuildMeta();
     void createChildren();
-    void clearRows();
+    // No rows left; `keepCapacity` for a retrieve that reads rows again
+    // into the same memory.
+    void clearRows(bool keepCapacity = false);
     void loadStoredRows();
 
     // Row slots and their statuses.
@@ -132,16 +136,21 @@ struct State {
     void freeSlot(std::uint32_t slot);
     bool isModified(std::uint32_t slot, int column) const
     {
-        return (modified[slot * modifiedWords + column / 64] >> (column % 64)) & 1u;
+        const std::size_t word = std::size_t(slot) * modifiedWords + column / 64;
+        return word < modified.size() && ((modified[word] >> (column % 64)) & 1u);
     }
     void markModified(std::uint32_t slot, int column)
     {
-        modified[slot * modifiedWords + column / 64] |= (std::uint64_t(1) << (column % 64));
+        const std::size_t word = std::size_t(slot) * modifiedWords + column / 64;
+        if (word >= modified.size())
+            modified.resize((std::size_t(slot) + 1) * modifiedWords, 0);
+        modified[word] |= (std::uint64_t(1) << (column % 64));
     }
     void clearModified(std::uint32_t slot)
     {
         for (int w = 0; w < modifiedWords; ++w)
-            modified[slot * modifiedWords + w] = 0;
+            if (const std::size_t word = std::size_t(slot) * modifiedWords + w; word < modified.size())
+                modified[word] = 0;
     }
     Value originalValue(std::uint32_t slot, int column) const;
     void rememberOriginal(std::uint32_t slot, int column);
@@ -216,7 +225,7 @@ private:
     const State &m_s;
     std::uint32_t m_slot = 0;
     long m_row = 0;
-    mutable std::vector<Value> m_values;
+    mutable std::vector<Value> m_values; // the texts' memory reused row after row
 };
 
 // An expression's view of no row, for a total shown while no row is: every

@@ -266,6 +266,37 @@ private slots:
         QCOMPARE(dw.shownText(1, QStringLiteral("商品名称")), QStringLiteral("雪碧"));
     }
 
+    // The drop-down's list is the child's rows as they stand: the stored
+    // code's entry is the current one, and rows the child gains are listed.
+    void dropDownDataViewListsTheChildsRows()
+    {
+        seedProducts();
+        DataView dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_sale_manage")), 1);
+        dw.setTransObject(m_t.get());
+        QCOMPARE(dw.retrieve(), 0L);
+        QCOMPARE(dw.insertRow(0), 1L);
+        QCOMPARE(dw.setItem(1, QStringLiteral("商品名称"), Value(QStringLiteral("1003"))), 1);
+        show(dw, 500, 200);
+        QCOMPARE(dw.setColumn(QStringLiteral("商品名称")), 1);
+        auto *combo = qobject_cast<QComboBox *>(dw.editor());
+        QVERIFY(combo);
+        QCOMPARE(combo->count(), 4);
+        QCOMPARE(combo->currentIndex(), 2);
+        QCOMPARE(combo->currentText(), QStringLiteral("薯片"));
+        QCOMPARE(combo->itemData(3).toString(), QStringLiteral("1004"));
+
+        vr::DataStore *child = dw.store()->getChild(QStringLiteral("商品名称"));
+        QVERIFY(child);
+        const long row = child->insertRow(0);
+        QCOMPARE(child->setItem(row, QStringLiteral("商品名称"), Value(QStringLiteral("牛奶"))), 1);
+        QCOMPARE(child->setItem(row, QStringLiteral("商品编码"), Value(QStringLiteral("1005"))), 1);
+        QCOMPARE(combo->count(), 5);
+        QCOMPARE(combo->itemText(4), QStringLiteral("牛奶"));
+        QCOMPARE(combo->itemData(4).toString(), QStringLiteral("1005"));
+        QCOMPARE(combo->currentText(), QStringLiteral("薯片"));
+    }
+
     void editMaskTakesOnlyItsShape_data()
     {
         QTest::addColumn<QString>("typed");

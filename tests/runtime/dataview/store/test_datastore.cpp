@@ -673,6 +673,7 @@ private slots:
         QTest::newRow("short") << QStringLiteral("赠品") << false;
         QTest::newRow("longer than the column") << QString(300, QChar(0x8D60)) << true;
         QTest::newRow("blanks kept") << QStringLiteral("  a b  ") << false;
+        QTest::newRow("over 127 bytes") << QString(43, QChar(0x8D60)) << false;
     }
     void textsReadWhole()
     {
@@ -686,6 +687,70 @@ private slots:
         QCOMPARE(ds.retrieve(), 2L);
         QCOMPARE(ds.getItemString(1, "备注"), std::optional<QString>(remark));
         QCOMPARE(ds.getItemString(2, "备注"), std::optional<QString>(remark));
+    }
+
+    // Rows read with one text share it: a change writes one row only, and
+    // reading row after row (a filter) gives each row its own text.
+    void rowsSharingATextChangeOneAtATime()
+    {
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 销售信息 (备注) VALUES ('赠品'), ('赠品'), ('赠'), ('赠品')")));
+        DataStore ds(QStringLiteral("dw_sale_list"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 4L);
+        QCOMPARE(ds.setItem(2, "备注", Value(QStringLiteral("赠品二"))), 1);
+        QCOMPARE(ds.getItemString(1, "备注"), text("赠品"));
+        QCOMPARE(ds.getItemString(2, "备注"), text("赠品二"));
+        QCOMPARE(ds.getItemString(3, "备注"), text("赠"));
+        QCOMPARE(ds.getItemString(4, "备注"), text("赠品"));
+        QCOMPARE(ds.setFilter(QStringLiteral("备注 = '赠品'")), 1);
+        QCOMPARE(ds.filter(), 1);
+        QCOMPARE(ds.rowCount(), 2L);
+        QCOMPARE(ds.setFilter(QStringLiteral("备注 like '赠品_'")), 1);
+        QCOMPARE(ds.filter(), 1);
+        QCOMPARE(ds.rowCount(), 1L);
+        QCOMPARE(ds.getItemString(1, "备注"), text("赠品二"));
+        // Read again, the rows are the database's.
+        QCOMPARE(ds.setFilter(QString()), 1);
+        QCOMPARE(ds.retrieve(), 4L);
+        QCOMPARE(ds.getItemString(2, "备注"), text("赠品"));
+    }
+
+    // A text reads as Qt reads its UTF-8 (a leading byte order mark is
+    // dropped; bytes that are no UTF-8, which SQLite keeps as it is given
+    // them, read as replacement characters), by every reader alike.
+    void textsReadAsQtReadsUtf8_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("sqliteOnly");
+        QTest::newRow("byte order mark") << QStringLiteral("?") << QByteArray("\xef\xbb\xbf" "a")
+                                         << QStringLiteral("备注 = 'a'") << false;
+        QTest::newRow("no UTF-8") << QStringLiteral("CAST(x'41ff42' AS TEXT)") << QByteArray("A\xff" "B")
+                                  << QStringLiteral("备注 like 'A_B'") << true;
+    }
+    void textsReadAsQtReadsUtf8()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QByteArray, utf8);
+        QFETCH(QString, filter);
+        QFETCH(bool, sqliteOnly);
+        if (sqliteOnly)
+            VELMORA_SQLITE_ONLY();
+        // A '?' binds the mark itself (as UTF-8), not what QString makes of the bytes.
+        const QList<Value> params = sql == QLatin1String("?")
+            ? QList<Value>{Value(QString(QChar(0xFEFF)) + QStringLiteral("a"))}
+            : QList<Value>{};
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO 销售信息 (备注) VALUES (%1), ('b')").arg(sql), params));
+        DataStore ds(QStringLiteral("dw_sale_list"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 2L);
+        const QString read = QString::fromUtf8(utf8);
+        QCOMPARE(ds.getItemString(1, "备注"), std::optional<QString>(read));
+        QCOMPARE(ds.setFilter(filter), 1);
+        QCOMPARE(ds.filter(), 1);
+        QCOMPARE(ds.rowCount(), 1L);
+        QCOMPARE(ds.getItemString(1, "备注"), std::optional<QString>(read));
     }
 
     void retrieveWithoutConnectionFails()
