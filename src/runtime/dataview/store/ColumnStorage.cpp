@@ -5,7 +5,6 @@
 #include "runtime/value/Text.h"
 #include "runtime/value/Conversion.h"
 
-#include <QStringDecoder>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -27,6 +26,62 @@ ValueType valueTypeOf(CellKind kind)
     case CellKind::Time: return ValueType::Time;
     }
     return ValueType::Text;
+}
+
+// Decodes well-formed UTF-8 into `to`, which has room for one unit a byte,
+// and answers the units written; -1 for bytes that are no well-formed UTF-8
+// and for a leading byte order mark, which QString::fromUtf8 then reads its
+// own way. A filter reads one text a row, so this is written out rather than
+// made a decoder object per cell.
+qsizetype decodeUtf8(std::string_view bytes, char16_t *to)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    if (bytes.size() >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return -1;
+    char16_t *out = to;
+    while (p < end) {
+        const unsigned lead = *p;
+        if (lead < 0x80) {
+            *out++ = static_cast<char16_t>(lead);
+            ++p;
+            continue;
+        }
+        char32_t c;
+        int follow;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            c = lead & 0x1F;
+            follow = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            c = lead & 0x0F;
+            follow = 2;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            c = lead & 0x07;
+            follow = 3;
+        } else {
+            return -1;
+        }
+        if (end - p <= follow)
+            return -1;
+        for (int k = 1; k <= follow; ++k) {
+            const unsigned next = p[k];
+            if ((next & 0xC0) != 0x80)
+                return -1;
+            c = (c << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and what lies beyond U+10FFFF.
+        if ((follow == 2 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (follow == 3 && (c < 0x10000 || c > 0x10FFFF)))
+            return -1;
+        p += follow + 1;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            *out++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            *out++ = static_cast<char16_t>(c);
+        }
+    }
+    return out - to;
 }
 
 } // namespace
@@ -337,26 +392,12 @@ void ColumnStorage::load(std::uint32_t slot, Value &out) const
             return;
         }
         const auto size = static_cast<qsizetype>(bytes.size());
-        // Codes, names and numbers are mostly ASCII: widened in place, no
-        // decoder made (a filter reads one such cell a row).
-        std::size_t ascii = 0;
-        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
-            ++ascii;
-        if (ascii == bytes.size()) {
-            text.resize(size);
-            char16_t *to = reinterpret_cast<char16_t *>(text.data());
-            for (std::size_t i = 0; i < ascii; ++i)
-                to[i] = static_cast<char16_t>(bytes[i]);
-            return;
-        }
-        // As QString::fromUtf8 reads: a leading byte order mark is dropped.
-        QStringDecoder toUtf16(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text.resize(toUtf16.requiredSpace(size));
-        QChar *end = toUtf16.appendToBuffer(text.data(), QByteArrayView(bytes.data(), size));
-        if (toUtf16.hasError())
-            text = QString::fromUtf8(bytes.data(), size); // its way with bytes that are no UTF-8
-        else
-            text.truncate(end - text.constData());
+        text.resize(size);
+        const qsizetype units = decodeUtf8(bytes, reinterpret_cast<char16_t *>(text.data()));
+        if (units < 0)
+            text = QString::fromUtf8(bytes.data(), size); // its way with what the fast path leaves
+        else if (units != size)
+            text.truncate(units);
         return;
     }
     case CellKind::Long:

@@ -728,6 +728,19 @@ private slots:
                                          << QStringLiteral("备注 = 'a'") << false;
         QTest::newRow("no UTF-8") << QStringLiteral("CAST(x'41ff42' AS TEXT)") << QByteArray("A\xff" "B")
                                   << QStringLiteral("备注 like 'A_B'") << true;
+        // An empty filter: the text read, as an equality.
+        QTest::newRow("two, three and four bytes") << QStringLiteral("'\u00e9\u8d60\U0001F600'")
+                                                   << QByteArray("\xc3\xa9\xe8\xb5\xa0\xf0\x9f\x98\x80") << QString() << false;
+        QTest::newRow("cut sequence") << QStringLiteral("CAST(x'41e8b5' AS TEXT)") << QByteArray("A\xe8\xb5")
+                                      << QString() << true;
+        QTest::newRow("overlong") << QStringLiteral("CAST(x'c0af41' AS TEXT)") << QByteArray("\xc0\xaf" "A")
+                                  << QString() << true;
+        QTest::newRow("surrogate") << QStringLiteral("CAST(x'eda08041' AS TEXT)") << QByteArray("\xed\xa0\x80" "A")
+                                   << QString() << true;
+        QTest::newRow("beyond U+10FFFF") << QStringLiteral("CAST(x'f490808041' AS TEXT)")
+                                         << QByteArray("\xf4\x90\x80\x80" "A") << QString() << true;
+        QTest::newRow("lone continuation") << QStringLiteral("CAST(x'8041' AS TEXT)") << QByteArray("\x80" "A")
+                                           << QString() << true;
     }
     void textsReadAsQtReadsUtf8()
     {
@@ -747,6 +760,8 @@ private slots:
         QCOMPARE(ds.retrieve(), 2L);
         const QString read = QString::fromUtf8(utf8);
         QCOMPARE(ds.getItemString(1, "备注"), std::optional<QString>(read));
+        if (filter.isEmpty())
+            filter = QStringLiteral("备注 = '%1'").arg(read);
         QCOMPARE(ds.setFilter(filter), 1);
         QCOMPARE(ds.filter(), 1);
         QCOMPARE(ds.rowCount(), 1L);
