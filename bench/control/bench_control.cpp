@@ -4,14 +4,13 @@
 // retrieve alone, a filter with its repaint beside the store's filter alone,
 // and a scroll to the middle with its repaint beside a repaint in place.
 // Run with QT_QPA_PLATFORM=offscreen; the ratios are what counts.
+#include "common/WindowBenchMain.h"
 #include "support/TestDatabase.h"
 
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/dataview/store/DataStore.h"
 #include "runtime/db/Transaction.h"
-#include "runtime/ui/Fonts.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -238,14 +237,5 @@ BENCHMARK(BM_GridScrollToMiddleRepaint)->Unit(benchmark::kMillisecond)->MinTime(
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vr::registerFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runWindowBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 // value cell (its drop-down made), opening the value cell's list, and 确定 with three conditions beside
 // the store's own filter and SQLite evaluating the same WHERE.
 // Run with QT_QPA_PLATFORM=offscreen (set when unset); the ratios count.
+#include "common/WindowBenchMain.h"
 #include "SalesBenchDatabase.h"
 
 #include "filter/w_filter.h"
@@ -14,11 +15,9 @@
 #include "runtime/db/Transaction.h"
 #include "runtime/ui/CommandButton.h"
 #include "runtime/ui/Events.h"
-#include "runtime/ui/Fonts.h"
 #include "runtime/ui/Message.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QPainter>
@@ -309,16 +308,8 @@ BENCHMARK(BM_SqliteWhereThreeConditions)->Unit(benchmark::kMillisecond)->MinTime
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vr::registerFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    shared.reset();
-    sqlca = nullptr;
-    return 0;
+    return velmora::bench::runWindowBenchmarks(argc, argv, {}, [] {
+        shared.reset();
+        sqlca = nullptr;
+    });
 }

@@ -30,6 +30,7 @@
 // staff; the purchase and sales lists N purchases and N sales over the 200
 // products and 30 sellers their drop-downs read.
 // Run with QT_QPA_PLATFORM=offscreen (set when unset).
+#include "common/WindowBenchMain.h"
 #include "SalesBenchDatabase.h"
 
 #include "forms/ListSheet.h"
@@ -40,14 +41,11 @@
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/db/Transaction.h"
 #include "runtime/ui/CommandButton.h"
-#include "runtime/ui/Fonts.h"
 #include "runtime/ui/FrameWindow.h"
 #include "runtime/ui/Sheet.h"
-#include "runtime/ui/stock/StockPictures.h"
 #include "trade/w_purchase.h"
 #include "trade/w_sale.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -346,16 +344,5 @@ void registerLists()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vr::registerFontSubstitutions();
-    vr::registerStockPictures();
-    registerLists();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runWindowBenchmarks(argc, argv, registerLists);
 }

@@ -5,6 +5,7 @@
 // frame's system menu; beside a plain QMenu with the same items, which Qt
 // lays out and paints itself. Run with QT_QPA_PLATFORM=offscreen; the
 // registry's row count is reported, and does not grow with the openings.
+#include "common/WindowBenchMain.h"
 #include "app/m_menu.h"
 #include "app/menu.h"
 #include "app/w_main.h"
@@ -12,11 +13,9 @@
 #include "menudraw/nvo_supermenu_class.h"
 #include "runtime/menus/NativeMenu.h"
 #include "runtime/menus/SystemMenu.h"
-#include "runtime/ui/Fonts.h"
 #include "runtime/ui/MessageBox.h"
 #include "runtime/ui/Pictures.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QPointer>
 #include <benchmark/benchmark.h>
@@ -111,16 +110,8 @@ BENCHMARK(BM_PlainMenuOpening)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vr::registerFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (shared().frame)
-        shared().frame->closeWindow();
-    return 0;
+    return velmora::bench::runWindowBenchmarks(argc, argv, {}, [] {
+        if (shared().frame)
+            shared().frame->closeWindow();
+    });
 }

@@ -17,6 +17,7 @@
 //                              (goal: under 20 ms)
 //
 // Run with QT_QPA_PLATFORM=offscreen; the ratios are what counts.
+#include "common/WindowBenchMain.h"
 #include "globals/globals.h"
 #include "reports/w_profit_count.h"
 #include "reports/w_profit_count_graph.h"
@@ -27,13 +28,10 @@
 #include "runtime/ui/CommandButton.h"
 #include "runtime/ui/DropDownListBox.h"
 #include "runtime/ui/EditMask.h"
-#include "runtime/ui/Fonts.h"
 #include "runtime/ui/FrameWindow.h"
 #include "runtime/ui/SingleLineEdit.h"
-#include "runtime/ui/stock/StockPictures.h"
 #include "support/TestDatabase.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -306,15 +304,5 @@ BENCHMARK(BM_StockQueryRepaint)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vr::registerFontSubstitutions();
-    vr::registerStockPictures();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runWindowBenchmarks(argc, argv);
 }

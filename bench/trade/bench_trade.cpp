@@ -14,20 +14,18 @@
 //                            COMMIT), and the time per save
 //
 // Run with QT_QPA_PLATFORM=offscreen; the ratio is what counts.
+#include "common/WindowBenchMain.h"
 #include "SalesBenchDatabase.h"
 #include "globals/globals.h"
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/dataview/store/DataStore.h"
 #include "runtime/db/Transaction.h"
 #include "runtime/ui/CommandButton.h"
-#include "runtime/ui/Fonts.h"
 #include "runtime/ui/FrameWindow.h"
 #include "runtime/ui/MessageBox.h"
-#include "runtime/ui/stock/StockPictures.h"
 #include "trade/w_sale.h"
 #include "trade/w_sale_manage.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -200,15 +198,5 @@ BENCHMARK_CAPTURE(BM_SaleSave, postgresql, Backend::PostgreSQL)->Unit(benchmark:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    vr::registerFontSubstitutions();
-    vr::registerStockPictures();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velmora::bench::runWindowBenchmarks(argc, argv);
 }

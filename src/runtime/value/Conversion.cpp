@@ -369,8 +369,11 @@ std::optional<Value> convertValue(const Value &value, ValueType type, int scale)
 {
     if (value.isNull())
         return Value();
-    if (const QString *text = value.text())
+    if (const QString *text = value.text()) {
+        if (type == ValueType::Text || type == ValueType::Null)
+            return value; // the same text, shared rather than copied
         return valueFromText(QStringView(*text), type, scale);
+    }
     switch (type) {
     case ValueType::Text:
     case ValueType::Null:
