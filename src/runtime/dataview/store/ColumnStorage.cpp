@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace vr::store {
 
@@ -82,6 +83,43 @@ qsizetype decodeUtf8(std::string_view bytes, char16_t *to)
         }
     }
     return out - to;
+}
+
+// Encodes `text` as UTF-8 into `out`; false at a surrogate without its
+// other half, which QString::toUtf8 then writes its own way.
+bool encodeUtf8(QStringView text, std::string &out)
+{
+    out.resize(static_cast<std::size_t>(text.size()) * 3);
+    auto *to = reinterpret_cast<unsigned char *>(out.data());
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p < end) {
+        char32_t c = *p++;
+        if (c < 0x80) {
+            *to++ = static_cast<unsigned char>(c);
+            continue;
+        }
+        if (c < 0x800) {
+            *to++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *to++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c >= 0xDC00 || p == end || *p < 0xDC00 || *p > 0xDFFF)
+                return false;
+            c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
+            *to++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+            *to++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            *to++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *to++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            continue;
+        }
+        *to++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+        *to++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+    out.resize(static_cast<std::size_t>(to - reinterpret_cast<unsigned char *>(out.data())));
+    return true;
 }
 
 } // namespace
@@ -206,8 +244,17 @@ void ColumnStorage::setText(std::uint32_t slot, const QString &s)
         m_index[slot] = kEmptyText;
         return;
     }
-    const QByteArray utf8 = s.toUtf8();
-    const std::string_view bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    // Encoded into memory kept from one call to the next: a value list
+    // writes a text a row.
+    thread_local std::string scratch;
+    QByteArray other;
+    std::string_view bytes;
+    if (encodeUtf8(s, scratch)) {
+        bytes = scratch;
+    } else {
+        other = s.toUtf8();
+        bytes = std::string_view(other.constData(), static_cast<std::size_t>(other.size()));
+    }
     // The same text again adds nothing.
     if (m_index[slot] != kNullText && bytesAt(m_index[slot]) == bytes)
         return;

@@ -768,6 +768,36 @@ private slots:
         QCOMPARE(ds.getItemString(1, "备注"), std::optional<QString>(read));
     }
 
+    // A text set by code is kept as Qt writes it in UTF-8 (a surrogate
+    // without its other half as Qt writes that), and read back so by getItem
+    // and by a filter alike.
+    void textsSetAsQtWritesUtf8_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one to four bytes") << QStringLiteral("a\u00e9\u8d60\U0001F600");
+        QTest::newRow("high surrogate alone") << (QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b"));
+        QTest::newRow("low surrogate alone") << (QStringLiteral("a") + QChar(0xDE00));
+        QTest::newRow("two low surrogates") << QString(2, QChar(0xDE00));
+        QTest::newRow("high surrogate last") << (QStringLiteral("a") + QChar(0xD83D));
+    }
+    void textsSetAsQtWritesUtf8()
+    {
+        QFETCH(QString, text);
+        const QString kept = QString::fromUtf8(text.toUtf8());
+        DataStore ds(QStringLiteral("dw_sale_list"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 0L);
+        for (const QString &t : {QStringLiteral("b"), text}) {
+            const long row = ds.insertRow(0);
+            QCOMPARE(ds.setItem(row, "备注", Value(t)), 1);
+        }
+        QCOMPARE(ds.getItemString(2, "备注"), std::optional<QString>(kept));
+        QCOMPARE(ds.setFilter(QStringLiteral("备注 = '%1'").arg(kept)), 1);
+        QCOMPARE(ds.filter(), 1);
+        QCOMPARE(ds.rowCount(), 1L);
+        QCOMPARE(ds.getItemString(1, "备注"), std::optional<QString>(kept));
+    }
+
     void retrieveWithoutConnectionFails()
     {
         DataStore ds(QStringLiteral("dw_product_list"));
