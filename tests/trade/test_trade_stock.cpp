@@ -314,14 +314,12 @@ void TestTradeStock::oneSaleSaveSendsItsInsertOneMoveAndTheCommit()
     Side{false}.fill(w->dw_1, 1, QStringLiteral("P2"), number("3"));
     StatementWatch watch(sqlca);
     QCOMPARE(answerYes(script, w->cb_3), QStringLiteral("保存成功"));
-    // The INSERT (answering its key on PostgreSQL, followed by the read-back
-    // of its key on SQLite, whose driver hands back no RETURNING row), one
-    // relative UPDATE, the COMMIT.
-    const qsizetype readBack = f.db.isSqlite() ? 1 : 0;
-    QCOMPARE(watch.statements.size(), 3 + readBack);
-    QVERIFY(watch.statements.at(0).startsWith(QStringLiteral("INSERT INTO 销售信息")));
-    QVERIFY(watch.statements.at(1 + readBack).startsWith(QStringLiteral("UPDATE 库存信息 SET 商品数量 = COALESCE(商品数量, 0) + ?")));
-    QCOMPARE(watch.statements.at(2 + readBack), QStringLiteral("COMMIT"));
+    // The INSERT answering its key, one relative UPDATE, the COMMIT.
+    QCOMPARE(watch.statements.size(), 3);
+    QVERIFY(watch.statements.at(0).contains(QStringLiteral("INSERT INTO 销售信息")));
+    QVERIFY(watch.statements.at(0).endsWith(QStringLiteral(" RETURNING 编号")));
+    QVERIFY(watch.statements.at(1).startsWith(QStringLiteral("UPDATE 库存信息 SET 商品数量 = COALESCE(商品数量, 0) + ?")));
+    QCOMPARE(watch.statements.at(2), QStringLiteral("COMMIT"));
 }
 
 void TestTradeStock::invariantOverRandomSequences_data()

@@ -101,9 +101,15 @@ class SqliteDialect : public SqlDialect {
 public:
     Product product() const override { return Product::SQLite; }
     QString lastInsertKeySql() const override { return QStringLiteral("select last_insert_rowid()"); }
-    // SQLite itself takes INSERT ... RETURNING (3.35 and later), but its ODBC
-    // driver (0.9998) runs it as a statement without a result: no column, no
-    // row to fetch. The key is read back after the insert.
+    // SQLite takes INSERT ... RETURNING (3.35 and later). Its ODBC driver
+    // (0.9998) judges by the statement's first word whether it answers rows:
+    // an INSERT it runs without a result, a statement that opens with WITH
+    // it reads. So the insert opens with a common table expression that
+    // nothing uses, and answers its key in the same statement.
+    QString insertReturningKeySql(const QString &insert, const QString &keyColumn) const override
+    {
+        return QStringLiteral("WITH unused_ AS (SELECT 1) ") + insert + QStringLiteral(" RETURNING ") + keyColumn;
+    }
 
     // The first write of a transaction takes the database's write lock and
     // keeps it to the end of the transaction (even an UPDATE that matches no

@@ -894,9 +894,9 @@ void TestDb::generatedKeyIsReadBack()
     QCOMPARE(db.scalar(QStringLiteral("select 编号 from 销售信息 where 销售人员 = 'S2'")), QString::number(*second));
 }
 
-// The insert and its key: one statement where the driver hands back the
-// rows of INSERT ... RETURNING (psqlODBC), the insert and the read-back
-// where it does not (the SQLite driver); in the open transaction either way.
+// The insert and its key in one statement, INSERT ... RETURNING (on SQLite
+// behind a common table expression, so that its driver reads the row), in
+// the open transaction.
 void TestDb::insertAnswersItsKey()
 {
     TestDatabase db;
@@ -915,8 +915,8 @@ void TestDb::insertAnswersItsKey()
     const std::optional<std::int64_t> second = sqlca->insertReturningKey(insert, {QStringLiteral("S2")}, QStringLiteral("编号"));
     QVERIFY(second);
     QCOMPARE(*second, *first + 1);
-    QCOMPARE(sent.size(), db.isSqlite() ? 4 : 2);
-    QVERIFY2(sent.first().startsWith(insert), qPrintable(sent.first()));
+    QCOMPARE(sent.size(), 2);
+    QVERIFY2(sent.first().contains(insert + QStringLiteral(" RETURNING 编号")), qPrintable(sent.first()));
     // Nothing was committed by the reading of a key.
     QCOMPARE(sqlca->rollback(), 0);
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from 销售信息")), QStringLiteral("0"));
