@@ -2,6 +2,7 @@
 #include "runtime/ui/SingleLineEdit.h"
 
 #include "runtime/ui/LineInputValidator.h"
+#include "runtime/value/Text.h"
 
 #include <QKeyEvent>
 #include <limits>
@@ -16,6 +17,15 @@ SingleLineEdit::SingleLineEdit(QWidget *parent) : QLineEdit(parent), Control(thi
     setValidator(m_lineValidator);
     setFrame(true);
     connect(this, &QLineEdit::textEdited, this, [this] { m_dirty = true; });
+    // What bypasses the validator (an assistive tool inserting text) is
+    // refused all the same: the text before it is put back.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &now) {
+        if (validator() == m_lineValidator && holdsControlCharacter(now)) {
+            QLineEdit::setText(m_accepted);
+            return;
+        }
+        m_accepted = now;
+    });
 }
 
 void SingleLineEdit::setPassword(bool on)

@@ -60,6 +60,7 @@ private:
     void fireModified();
     bool m_dirty = false;
     QValidator *m_lineValidator = nullptr;
+    QString m_accepted; // the text as it stands, for a change to be refused
 };
 
 } // namespace vr

@@ -357,33 +357,42 @@ void TestUi::modifiedRunsOncePerUserChange()
 
 void TestUi::editTakesWholeTextsWithoutControlCharacters_data()
 {
-    QTest::addColumn<bool>("byInputMethod");  // else pasted
+    QTest::addColumn<QString>("how"); // pasted, input method, assistive value, assistive insert
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("text");        // the edit's text afterwards, "old" before
     const QChar nul(0);
-    QTest::newRow("long paste taken whole") << false << QString(40000, QLatin1Char('x'))
+    QTest::newRow("long paste taken whole") << "pasted" << QString(40000, QLatin1Char('x'))
                                             << QStringLiteral("old") + QString(40000, QLatin1Char('x'));
-    QTest::newRow("tab taken") << false << "a\tb" << "olda\tb";
-    QTest::newRow("pasted NUL refused") << false << QStringLiteral("ab") + nul + QStringLiteral("cd") << "old";
-    QTest::newRow("pasted line break refused") << false << "a\r\nb" << "old";
-    QTest::newRow("DEL refused") << false << "a\x7f" << "old";
-    QTest::newRow("NUL from the input method refused") << true << QStringLiteral("z") + nul << "old";
-    QTest::newRow("Chinese from the input method taken") << true << "赠品" << "old赠品";
+    QTest::newRow("tab taken") << "pasted" << "a\tb" << "olda\tb";
+    QTest::newRow("pasted NUL refused") << "pasted" << QStringLiteral("ab") + nul + QStringLiteral("cd") << "old";
+    QTest::newRow("pasted line break refused") << "pasted" << "a\r\nb" << "old";
+    QTest::newRow("DEL refused") << "pasted" << "a\x7f" << "old";
+    QTest::newRow("NUL from the input method refused") << "input method" << QStringLiteral("z") + nul << "old";
+    QTest::newRow("Chinese from the input method taken") << "input method" << "赠品" << "old赠品";
+    QTest::newRow("NUL set by an assistive tool refused") << "assistive value" << QStringLiteral("z") + nul << "old";
+    QTest::newRow("NUL inserted by an assistive tool refused") << "assistive insert" << QStringLiteral("z") + nul << "old";
 }
 
 void TestUi::editTakesWholeTextsWithoutControlCharacters()
 {
-    QFETCH(bool, byInputMethod);
+    QFETCH(QString, how);
     QFETCH(QString, given);
     QFETCH(QString, text);
     Probe *w = openActive();
     w->first->setFocus();
     w->first->setText(QStringLiteral("old"));
     w->first->end(false);
-    if (byInputMethod) {
+    QAccessibleInterface *edit = QAccessible::queryAccessibleInterface(w->first);
+    QVERIFY(edit);
+    if (how == QLatin1String("input method")) {
         QInputMethodEvent e;
         e.setCommitString(given);
         QCoreApplication::sendEvent(w->first, &e);
+    } else if (how == QLatin1String("assistive value")) {
+        edit->setText(QAccessible::Value, QStringLiteral("old") + given);
+    } else if (how == QLatin1String("assistive insert")) {
+        QVERIFY(edit->editableTextInterface());
+        edit->editableTextInterface()->insertText(3, given);
     } else {
         QApplication::clipboard()->setText(given);
         QTest::keyClick(w->first, Qt::Key_V, Qt::ControlModifier);
