@@ -105,10 +105,31 @@ class Writer {
 public:
     Writer(State &s, const Plan &plan) : m_s(s), m_plan(plan), m_t(*s.transaction) {}
 
+    // The row by the key and by the values its columns had as read: a row
+    // another seat changed meanwhile is not deleted without a word.
     bool deleteRow(std::uint32_t slot)
     {
-        QString sql = QStringLiteral("DELETE FROM ") + m_plan.table;
+        const QString del = QStringLiteral("DELETE FROM ") + m_plan.table;
+        QString sql = del;
         QList<Value> params;
+        whereKey(slot, sql, params, m_plan.updatable);
+        if (!execute(sql, params))
+            return false;
+        if (m_t.sqlnrows() > 0)
+            return true;
+        // No row as read: gone already, which leaves nothing to delete;
+        // changed elsewhere, which fails; or held in a form the comparison
+        // did not match, and then deleted by its key.
+        QStringList changedElsewhere;
+        const int rc = readStored(slot, m_plan.updatable, changedElsewhere);
+        if (rc < 0)
+            return false;
+        if (rc == 100)
+            return true;
+        if (!changedElsewhere.isEmpty())
+            return failChangedElsewhere(slot, changedElsewhere);
+        sql = del;
+        params.clear();
         whereKey(slot, sql, params);
         return execute(sql, params);
     }
@@ -197,17 +218,10 @@ private:
     bool noRowAsRead(std::uint32_t slot, const std::vector<int> &changed, const QString &update,
                      const QList<Value> &values)
     {
-        QStringList names;
-        for (const int c : changed)
-            names << m_plan.dbNames[c];
-        QString select = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), m_plan.table);
-        QList<Value> params;
-        whereKey(slot, select, params);
-        select += m_t.dialect().lockingReadClause();
-        QList<Value> stored;
-        const int rc = m_t.selectInto(select, params, &stored);
+        QStringList changedElsewhere;
+        const int rc = readStored(slot, changed, changedElsewhere);
         if (rc < 0)
-            return fail(m_t.sqlerrtext(), m_t.lastError());
+            return false;
         if (rc == 100) {
             // Nothing of the change can ever be written: once the user has
             // been told, the row leaves the view, so that the other pending
@@ -216,23 +230,56 @@ private:
             m_s.dropAfterReport(slot);
             return failed;
         }
-        QStringList changedElsewhere;
-        for (std::size_t i = 0; i < changed.size(); ++i) {
-            const int c = changed[i];
-            const std::optional<Value> now = m_s.cells[c].convert(stored.value(static_cast<qsizetype>(i)));
-            if (!now || *now != m_s.originalValue(slot, c))
-                changedElsewhere << m_s.def->columns[c].name;
-        }
         if (!changedElsewhere.isEmpty())
-            return fail(text::storeRowChangedElsewhere(m_plan.table, keyText(slot),
-                                                       changedElsewhere.join(QStringLiteral("、"))),
-                        DbError{});
+            return failChangedElsewhere(slot, changedElsewhere);
         QString sql = update;
         QList<Value> byKey = values;
         whereKey(slot, sql, byKey);
         if (!execute(sql, byKey))
             return false;
         return m_t.sqlnrows() > 0 || fail(text::storeRowGone(), DbError{});
+    }
+
+    // The row's `columns` as the database holds them now, read by the key
+    // (locking it where the product needs that): 100 when the row is gone,
+    // -1 when the read failed (reported), else 0 with the names of the
+    // columns whose values differ from those read in `changedElsewhere`.
+    int readStored(std::uint32_t slot, const std::vector<int> &columns, QStringList &changedElsewhere)
+    {
+        std::vector<int> read;
+        QStringList names;
+        for (const int c : columns)
+            if (std::find(m_plan.keys.begin(), m_plan.keys.end(), c) == m_plan.keys.end()) {
+                read.push_back(c);
+                names << m_plan.dbNames[c];
+            }
+        if (names.isEmpty())
+            names = QStringList{m_plan.dbNames[m_plan.keys.front()]};
+        QString select = QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), m_plan.table);
+        QList<Value> params;
+        whereKey(slot, select, params);
+        select += m_t.dialect().lockingReadClause();
+        QList<Value> stored;
+        const int rc = m_t.selectInto(select, params, &stored);
+        if (rc < 0) {
+            fail(m_t.sqlerrtext(), m_t.lastError());
+            return -1;
+        }
+        if (rc == 100)
+            return 100;
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            const int c = read[i];
+            const std::optional<Value> now = m_s.cells[c].convert(stored.value(static_cast<qsizetype>(i)));
+            if (!now || *now != m_s.originalValue(slot, c))
+                changedElsewhere << m_s.def->columns[c].name;
+        }
+        return 0;
+    }
+
+    bool failChangedElsewhere(std::uint32_t slot, const QStringList &columns)
+    {
+        return fail(text::storeRowChangedElsewhere(m_plan.table, keyText(slot), columns.join(QStringLiteral("、"))),
+                    DbError{});
     }
 
     // The row by the key columns' values as it was read, and by the values

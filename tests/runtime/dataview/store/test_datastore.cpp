@@ -381,6 +381,74 @@ private slots:
         QCOMPARE(m_reports.size(), 1);
     }
 
+    // Two seats on one row, one of them deleting it: a row another seat
+    // changed since it was read is not deleted (the delete is refused,
+    // naming the record and the columns, and stays pending); a row already
+    // gone leaves nothing to delete. Read again, the delete goes through.
+    void deleteOfARowChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("elsewhere"); // what another seat does to product 1001 after it was read
+        QTest::addColumn<QString>("changed");   // the columns the refusal names; empty when the delete goes through
+        QTest::newRow("quantity changed") << "UPDATE 库存信息 SET 商品数量 = 15 WHERE 商品编码 = '1001'" << "商品数量";
+        QTest::newRow("remark written where there was none")
+            << "UPDATE 库存信息 SET 备注 = '冰镇' WHERE 商品编码 = '1001'" << "备注";
+        QTest::newRow("name and price changed")
+            << "UPDATE 库存信息 SET 商品名称 = '雪碧', 商品进货价 = 3 WHERE 商品编码 = '1001'" << "商品名称、商品进货价";
+        QTest::newRow("deleted already") << "DELETE FROM 库存信息 WHERE 商品编码 = '1001'" << "";
+        QTest::newRow("nothing") << "" << "";
+    }
+    void deleteOfARowChangedElsewhere()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, changed);
+        seedProducts();
+        DataStore ds(QStringLiteral("dw_produce_manage"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 5L);
+        if (!elsewhere.isEmpty())
+            QVERIFY(m_db->exec(elsewhere));
+        const QString count = QStringLiteral("SELECT count(*) FROM 库存信息 WHERE 商品编码 = '1001'");
+        const QString before = m_db->scalar(count);
+        QCOMPARE(ds.deleteRow(rowOf(ds, "1001")), 1);
+        if (changed.isEmpty()) {
+            QCOMPARE(ds.update(), 1);
+            QCOMPARE(m_t->commit(), 0);
+            QVERIFY(m_reports.isEmpty());
+            QCOMPARE(m_db->scalar(count), QStringLiteral("0"));
+            return;
+        }
+        QCOMPARE(ds.update(false), -1);
+        QCOMPARE(m_reports.size(), 1);
+        QCOMPARE(m_reports.first().text,
+                 vr::text::storeRowChangedElsewhere(QStringLiteral("库存信息"), QStringLiteral("编号 = 1"), changed));
+        QCOMPARE(m_t->rollback(), 0);
+        QCOMPARE(m_db->scalar(count), before);
+        QCOMPARE(ds.deletedCount(), 1L);
+
+        QCOMPARE(ds.retrieve(), 5L);
+        QCOMPARE(ds.deleteRow(rowOf(ds, "1001")), 1);
+        QCOMPARE(ds.update(), 1);
+        QCOMPARE(m_t->commit(), 0);
+        QCOMPARE(m_db->scalar(count), QStringLiteral("0"));
+    }
+
+    // A quantity SQLite holds as a binary fraction after relative moves
+    // matches as read: the row is deleted, without a report.
+    void quantityMovedInPlaceIsDeletedAsRead()
+    {
+        seedProducts();
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE 库存信息 SET 商品数量 = 商品数量 + 0.1 WHERE 商品编码 = '1001'")));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE 库存信息 SET 商品数量 = 商品数量 + 0.2 WHERE 商品编码 = '1001'")));
+        DataStore ds(QStringLiteral("dw_produce_manage"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 5L);
+        QCOMPARE(ds.deleteRow(rowOf(ds, "1001")), 1);
+        QCOMPARE(ds.update(), 1);
+        QCOMPARE(m_t->commit(), 0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM 库存信息 WHERE 商品编码 = '1001'")), QStringLiteral("0"));
+        QVERIFY(m_reports.isEmpty());
+    }
+
     // A quantity moved by relative updates is held by SQLite as a binary
     // fraction (10.299999999999999 for 10.3): it matches the value as read
     // all the same, and the change is written.
