@@ -432,28 +432,20 @@ private slots:
         QCOMPARE(m_db->scalar(count), QStringLiteral("0"));
     }
 
-    // A quantity SQLite holds as a binary fraction after relative moves
-    // matches as read: the row is deleted, without a report.
-    void quantityMovedInPlaceIsDeletedAsRead()
-    {
-        seedProducts();
-        QVERIFY(m_db->exec(QStringLiteral("UPDATE 库存信息 SET 商品数量 = 商品数量 + 0.1 WHERE 商品编码 = '1001'")));
-        QVERIFY(m_db->exec(QStringLiteral("UPDATE 库存信息 SET 商品数量 = 商品数量 + 0.2 WHERE 商品编码 = '1001'")));
-        DataStore ds(QStringLiteral("dw_produce_manage"));
-        ds.setTransObject(m_t.get());
-        QCOMPARE(ds.retrieve(), 5L);
-        QCOMPARE(ds.deleteRow(rowOf(ds, "1001")), 1);
-        QCOMPARE(ds.update(), 1);
-        QCOMPARE(m_t->commit(), 0);
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM 库存信息 WHERE 商品编码 = '1001'")), QStringLiteral("0"));
-        QVERIFY(m_reports.isEmpty());
-    }
-
     // A quantity moved by relative updates is held by SQLite as a binary
     // fraction (10.299999999999999 for 10.3): it matches the value as read
-    // all the same, and the change is written.
+    // all the same, and the change or the delete is written.
+    void quantityMovedInPlaceStillMatchesAsRead_data()
+    {
+        QTest::addColumn<bool>("deleted"); // else changed to 12
+        QTest::addColumn<QString>("held"); // 商品数量 of 1001 afterwards, "" when no row
+        QTest::newRow("changed") << false << "12";
+        QTest::newRow("deleted") << true << "";
+    }
     void quantityMovedInPlaceStillMatchesAsRead()
     {
+        QFETCH(bool, deleted);
+        QFETCH(QString, held);
         seedProducts();
         QVERIFY(m_db->exec(QStringLiteral("UPDATE 库存信息 SET 商品数量 = 商品数量 + 0.1 WHERE 商品编码 = '1001'")));
         QVERIFY(m_db->exec(QStringLiteral("UPDATE 库存信息 SET 商品数量 = 商品数量 + 0.2 WHERE 商品编码 = '1001'")));
@@ -462,10 +454,13 @@ private slots:
         QCOMPARE(ds.retrieve(), 5L);
         const long row = rowOf(ds, "1001");
         QCOMPARE(ds.getItemDecimal(row, "商品数量"), dec("10.3"));
-        QCOMPARE(ds.setItem(row, "商品数量", Value(12)), 1);
+        if (deleted)
+            QCOMPARE(ds.deleteRow(row), 1);
+        else
+            QCOMPARE(ds.setItem(row, "商品数量", Value(12)), 1);
         QCOMPARE(ds.update(), 1);
         QCOMPARE(m_t->commit(), 0);
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT 商品数量 FROM 库存信息 WHERE 商品编码 = '1001'")), QStringLiteral("12"));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT 商品数量 FROM 库存信息 WHERE 商品编码 = '1001'")), held);
         QVERIFY(m_reports.isEmpty());
     }
 
