@@ -2,7 +2,6 @@
 #include "runtime/ui/SingleLineEdit.h"
 
 #include "runtime/ui/LineInputValidator.h"
-#include "runtime/value/Text.h"
 
 #include <QKeyEvent>
 #include <limits>
@@ -20,7 +19,9 @@ SingleLineEdit::SingleLineEdit(QWidget *parent) : QLineEdit(parent), Control(thi
     // What bypasses the validator (an assistive tool inserting text) is
     // refused all the same: the text before it is put back.
     connect(this, &QLineEdit::textChanged, this, [this](const QString &now) {
-        if (validator() == m_lineValidator && holdsControlCharacter(now)) {
+        QString text = now;
+        int position = 0;
+        if (validator() == m_lineValidator && m_lineValidator->validate(text, position) == QValidator::Invalid) {
             QLineEdit::setText(m_accepted);
             return;
         }
