@@ -4,6 +4,7 @@
 // retrieve alone, a filter with its repaint beside the store's filter alone,
 // and a scroll to the middle with its repaint beside a repaint in place.
 // Run with QT_QPA_PLATFORM=offscreen; the ratios are what counts.
+#include "common/StoreBench.h"
 #include "common/WindowBenchMain.h"
 #include "support/TestDatabase.h"
 
@@ -58,13 +59,7 @@ std::unique_ptr<vr::Transaction> connectSqlca(benchmark::State &state)
         state.SkipWithError("no database");
         return nullptr;
     }
-    auto t = std::make_unique<vr::Transaction>();
-    t->dbParm = QStringLiteral("ConnectString='DSN=Appdata'");
-    if (t->connect() != 0) {
-        state.SkipWithError("no connection");
-        return nullptr;
-    }
-    return t;
+    return velmora::bench::connectTransaction(QStringLiteral("ConnectString='DSN=Appdata'"), &state);
 }
 
 // What the user sees after a change: the pending events handled, then the
@@ -119,14 +114,7 @@ void BM_StoreRetrieve(benchmark::State &state)
         return;
     vr::DataStore ds(QString::fromUtf8(kDefinition));
     ds.setTransObject(sqlca.get());
-    long rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ds.reset();
-        state.ResumeTiming();
-        rows = ds.retrieve();
-    }
-    state.counters["rows"] = static_cast<double>(rows);
+    velmora::bench::timeRetrieves(state, ds);
 }
 
 // Opening the grid as a window does: a new control, its definition, the

@@ -5,6 +5,7 @@
 // on SQLite also a two-condition filter beside SQLite evaluating the same
 // WHERE, and the write of 1 000 changed rows. Qt's QODBC fetch of the same
 // rows is in bench_db.
+#include "common/StoreBench.h"
 #include "SalesBenchDatabase.h"
 
 #include "runtime/db/Transaction.h"
@@ -37,11 +38,7 @@ std::unique_ptr<vr::Transaction> connectSqlca(Backend backend = Backend::SQLite)
     velmora::bench::SalesBenchDatabase *db = database(backend);
     if (!db)
         return nullptr;
-    auto t = std::make_unique<vr::Transaction>();
-    t->dbParm = db->database().connectParm();
-    if (t->connect() != 0)
-        return nullptr;
-    return t;
+    return velmora::bench::connectTransaction(db->database().connectParm());
 }
 
 // The back end's connection, or null with the benchmark skipped and why.

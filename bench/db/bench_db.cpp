@@ -5,6 +5,7 @@
 // access and Values) and Qt's QODBC driver on the same data source; one
 // sale saved with its stock move. Compare ratios within one back end:
 //   bench_db --benchmark_min_time=2 --benchmark_repetitions=3
+#include "common/StoreBench.h"
 #include "SalesBenchDatabase.h"
 
 #include "runtime/db/Transaction.h"
@@ -64,11 +65,7 @@ void BM_BareBoundFetch(benchmark::State &state, Backend backend)
 
 std::unique_ptr<vr::Transaction> connectSqlca(velmora::bench::SalesBenchDatabase &db)
 {
-    auto t = std::make_unique<vr::Transaction>();
-    t->dbParm = db.database().connectParm();
-    if (t->connect() != 0)
-        return nullptr;
-    return t;
+    return velmora::bench::connectTransaction(db.database().connectParm());
 }
 
 // A connection made and ended, as the program's start makes it.

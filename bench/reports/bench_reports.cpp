@@ -17,6 +17,7 @@
 //                              (goal: under 20 ms)
 //
 // Run with QT_QPA_PLATFORM=offscreen; the ratios are what counts.
+#include "common/StoreBench.h"
 #include "common/WindowBenchMain.h"
 #include "globals/globals.h"
 #include "reports/w_profit_count.h"
@@ -95,13 +96,7 @@ public:
             state.SkipWithError("no database");
             return;
         }
-        m_t = std::make_unique<vr::Transaction>();
-        m_t->dbParm = QStringLiteral("ConnectString='DSN=Appdata'");
-        if (m_t->connect() != 0) {
-            state.SkipWithError("no connection");
-            m_t.reset();
-            return;
-        }
+        m_t = velmora::bench::connectTransaction(QStringLiteral("ConnectString='DSN=Appdata'"), &state);
         sqlca = m_t.get();
     }
     ~Connected() { sqlca = nullptr; }
@@ -223,14 +218,7 @@ void BM_StockBareRetrieve(benchmark::State &state)
         return;
     vr::DataStore ds(QStringLiteral("dw_stock_list"));
     ds.setTransObject(c.transaction());
-    long rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ds.reset();
-        state.ResumeTiming();
-        rows = ds.retrieve();
-    }
-    state.counters["rows"] = static_cast<double>(rows);
+    velmora::bench::timeRetrieves(state, ds);
 }
 
 // Opening as the menu does: a new sheet, its controls and definition, the

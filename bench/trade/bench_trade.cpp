@@ -14,6 +14,7 @@
 //                            COMMIT), and the time per save
 //
 // Run with QT_QPA_PLATFORM=offscreen; the ratio is what counts.
+#include "common/StoreBench.h"
 #include "common/WindowBenchMain.h"
 #include "SalesBenchDatabase.h"
 #include "globals/globals.h"
@@ -71,13 +72,7 @@ struct Seat {
         velmora::bench::SalesBenchDatabase *db = database(state, backend);
         if (!db)
             return;
-        t = std::make_unique<vr::Transaction>();
-        t->dbParm = db->database().connectParm();
-        if (t->connect() != 0) {
-            state.SkipWithError("connect failed");
-            t.reset();
-            return;
-        }
+        t = velmora::bench::connectTransaction(db->database().connectParm(), &state);
         sqlca = t.get();
     }
     ~Seat() { sqlca = nullptr; }
@@ -116,14 +111,7 @@ void BM_SaleListBareRetrieve(benchmark::State &state, Backend backend)
         return;
     vr::DataStore ds(QStringLiteral("dw_sale_list"));
     ds.setTransObject(seat.t.get());
-    long rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ds.reset();
-        state.ResumeTiming();
-        rows = ds.retrieve();
-    }
-    state.counters["rows"] = static_cast<double>(rows);
+    velmora::bench::timeRetrieves(state, ds);
 }
 
 // Opening as the menu does: a new sheet, its controls and definitions, the
