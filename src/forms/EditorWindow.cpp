@@ -177,21 +177,42 @@ void EditorWindow::setSavedState()
     enable(button(Role::Save), false);
 }
 
-bool EditorWindow::writeChanges(Action action)
+vr::Transaction &EditorWindow::transaction() const
+{
+    return *dw_1->store()->transObject();
+}
+
+bool EditorWindow::writeChanges(Action action, const std::function<void()> &undo)
 {
     // The view keeps its statuses until the commit has succeeded: a write, a
     // statement of the subsystem or a commit that fails is rolled back and
     // leaves every change pending, without the keys read back for the
-    // inserts that were undone.
-    vr::TransactionGuard guard(*sqlca);
-    if (prepareWrite(action) && dw_1->update(false) == 1 && afterWrite(action) && guard.commit() == 0) {
+    // inserts that were undone. Its rows are put back as they were before
+    // any message is shown (a message box's event loop may let the view
+    // drop rows it found gone), and its reports are shown only then, when
+    // the transaction holds nothing another seat may wait for.
+    vr::DataStore::ReportsHeld reportsHeld;
+    bool written = false;
+    {
+        vr::TransactionGuard guard(transaction());
+        written = prepareWrite(action) && dw_1->update(false) == 1 && afterWrite(action) && guard.commit() == 0;
+    }
+    if (written) {
         dw_1->resetUpdate();
         return true;
     }
-    guard.rollback();
     dw_1->store()->discardGeneratedKeys();
     writeFailed();
+    if (undo)
+        undo();
     return false;
+}
+
+void EditorWindow::failed(const QString &outcome)
+{
+    if (const QString reason = failureReason(); !reason.isEmpty())
+        notice(reason);
+    notice(outcome);
 }
 
 void EditorWindow::save()
@@ -200,10 +221,10 @@ void EditorWindow::save()
     const long ll_cur_row = dw_1->getRow();
     if (!confirmed(QStringLiteral("您确定要保存当前信息吗?")))
         return;
-    if (!rowsPassTests(ll_cur_row))
+    if (!rowsPassTests(Action::Save, ll_cur_row))
         return;
     if (!writeChanges(Action::Save)) {
-        notice(QStringLiteral("保存失败"));
+        failed(QStringLiteral("保存失败"));
         return;
     }
     setSavedState();
@@ -225,13 +246,12 @@ bool EditorWindow::deleteAndWrite(long row)
                 given.append({c, ds->getItem(row, c)});
         const bool wasLast = row == ds->rowCount();
         dw_1->deleteRow(row);
-        if (writeChanges(Action::Delete))
-            return true;
-        const long back = dw_1->insertRow(wasLast ? 0 : row);
-        for (const auto &[column, value] : given)
-            ds->setItem(back, column, value);
-        dw_1->scrollToRow(back);
-        return false;
+        return writeChanges(Action::Delete, [&] {
+            const long back = dw_1->insertRow(wasLast ? 0 : row);
+            for (const auto &[column, value] : given)
+                ds->setItem(back, column, value);
+            dw_1->scrollToRow(back);
+        });
     }
 
     // A stored row is deleted and written by the view's own write, with every
@@ -239,11 +259,10 @@ bool EditorWindow::deleteAndWrite(long row)
     // was with its own pending changes, so that no later save sends a
     // deletion the user was told had failed.
     dw_1->deleteRow(row);
-    if (writeChanges(Action::Delete))
-        return true;
-    ds->undeleteRow(0, row);
-    dw_1->scrollToRow(row);
-    return false;
+    return writeChanges(Action::Delete, [&] {
+        ds->undeleteRow(0, row);
+        dw_1->scrollToRow(row);
+    });
 }
 
 void EditorWindow::remove()
@@ -255,8 +274,10 @@ void EditorWindow::remove()
     }
     if (!confirmed(m_deleteQuestion))
         return;
+    if (!rowsPassTests(Action::Delete, ll_cur_row))
+        return;
     if (!deleteAndWrite(ll_cur_row)) {
-        notice(QStringLiteral("删除失败"));
+        failed(QStringLiteral("删除失败"));
         return;
     }
     notice(QStringLiteral("删除成功"));

@@ -6,11 +6,13 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 namespace vr {
 class CommandButton;
 class DataView;
 class GroupBox;
+class Transaction;
 } // namespace vr
 
 namespace forms {
@@ -44,16 +46,20 @@ bool confirmed(const QString &text);
 //                  keys read back for undone inserts dropped) and every
 //                  flag as before.
 //   删除 (delete)  on an empty view "当前没有可删除的记录"; otherwise the
-//                  window's question, then the current row leaves the view
-//                  and the view's write sends the deletion with every other
-//                  pending change, in one transaction as for 保存 ("删除成功":
-//                  add enabled, on some windows save disabled, and a card
-//                  closes), or, when anything fails, rolls back and puts the
-//                  row back where it was with its pending changes ("删除失败",
-//                  the view and every flag as before).
+//                  window's question, then the subsystem's tests of the
+//                  other rows the write sends (as 保存 runs them), then the
+//                  current row leaves the view and the view's write sends
+//                  the deletion with every other pending change, in one
+//                  transaction as for 保存 ("删除成功": add enabled, on some
+//                  windows save disabled, and a card closes), or, when
+//                  anything fails, rolls back and puts the row back where it
+//                  was with its pending changes ("删除失败", the view and
+//                  every flag as before).
 //   退出 (quit)    closes the window; what was not saved is dropped.
 // The enabled flags of the view and of these buttons are the window's whole
-// editing state.
+// editing state. The window writes through the transaction its view is
+// bound to (sqlca, bound when it opens). The view's reports of a write are
+// shown once its transaction has ended, before "保存失败" or "删除失败".
 class EditorWindow : public vr::Window {
     Q_OBJECT
 public:
@@ -105,10 +111,13 @@ protected:
     };
     EditorWindow(const Design &design, QWidget *parent);
 
-    // The tests of 保存, after the user's Yes; `currentRow` 0 when the view
-    // has no current row. True goes on; on a refusal the test has shown
-    // its message, and nothing is written (the flags stay as they are).
-    virtual bool rowsPassTests(long currentRow) = 0;
+    // The tests of the rows a write sends, after the user's Yes. For 保存
+    // `row` is the current row (0 when the view has none); for 删除 the row
+    // about to be deleted, which is not tested (it goes), while the other
+    // rows the deletion's write sends are tested as 保存 would test them.
+    // True goes on; on a refusal the test has shown its message, and
+    // nothing is written (the flags stay as they are).
+    virtual bool rowsPassTests(Action action, long row) = 0;
     // Inside the save's or delete's transaction, before the view's write:
     // what the rows must hold when they are written. False fails the write.
     virtual bool prepareWrite(Action) { return true; }
@@ -116,8 +125,14 @@ protected:
     // still pending): the statements that go with it. False fails the write.
     virtual bool afterWrite(Action) { return true; }
     // After a failed write was rolled back: undoes what prepareWrite
-    // changed in the rows.
+    // changed in the rows. Shows nothing.
     virtual void writeFailed() {}
+    // Why the last write failed, when the subsystem found it out itself:
+    // shown before "保存失败" or "删除失败". Empty otherwise.
+    virtual QString failureReason() const { return QString(); }
+
+    // The transaction the window writes through: its view's.
+    vr::Transaction &transaction() const;
 
     void onOpen() override;
 
@@ -126,8 +141,10 @@ private:
     void edit();
     void save();
     void remove();
-    bool writeChanges(Action action);
+    bool writeChanges(Action action, const std::function<void()> &undo = {});
     bool deleteAndWrite(long row);
+    // "保存失败" or "删除失败", after the subsystem's reason when it has one.
+    void failed(const QString &outcome);
     void setSavedState();
 
     Opening m_opening;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "records/RecordEditor.h"
 
-#include "globals/globals.h"
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/db/Transaction.h"
 #include "runtime/security/PasswordHash.h"
@@ -63,17 +62,18 @@ bool RecordEditor::keyHeldElsewhere(long row, const QString &key)
         params << own;
     }
     QList<vr::Value> into;
-    if (sqlca->selectInto(sql, params, &into) != 0 || into.isEmpty())
+    if (transaction().selectInto(sql, params, &into) != 0 || into.isEmpty())
         return false; // the unique index still refuses a duplicate at the write
     const auto ll_cz = into.first().toLong();
     return ll_cz && *ll_cz > 0;
 }
 
-bool RecordEditor::rowsPassTests(long ll_cur_row)
+bool RecordEditor::rowsPassTests(Action action, long ll_cur_row)
 {
-    // Without a current row there is no row to test; what is pending is
-    // written all the same.
-    if (ll_cur_row <= 0)
+    // Only the current row is tested; what else is pending is written as it
+    // is. A deletion takes the current row away: nothing is left to test.
+    // Without a current row there is no row to test either.
+    if (action == Action::Delete || ll_cur_row <= 0)
         return true;
     const auto ls_id = dw_1->getItemString(ll_cur_row, m_table.keyColumn);
     const auto ls_name = dw_1->getItemString(ll_cur_row, m_table.nameColumn);

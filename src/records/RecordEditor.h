@@ -54,7 +54,7 @@ protected:
     RecordEditor(const RecordTable &table, Kind kind, const Design &design, QWidget *parent);
 
 private:
-    bool rowsPassTests(long currentRow) override;
+    bool rowsPassTests(Action action, long currentRow) override;
     // Replaces every password typed into the password column by its hash.
     // What is typed is always hashed, however it looks ("$argon2id$..." too):
     // only a value read from the database may already be a hash, and one

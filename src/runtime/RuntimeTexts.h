@@ -53,7 +53,17 @@ inline QString storeBadColumnName(const QString &column) { return QStringLiteral
 inline QString storeKeyNotInView(const QString &column) { return QStringLiteral("主键列 %1 不在数据窗口中").arg(column); }
 inline QString storeNoKey(const QString &view) { return QStringLiteral("数据窗口 %1 没有主键，不能修改或删除行").arg(view); }
 inline QString storeNoGeneratedKey() { return QStringLiteral("读不到新行的主键"); }
-inline QString storeRowGone() { return QStringLiteral("要修改的行在数据库中已不存在"); }
+// The record (named by its table and key, "编号 = 5") is no longer in the
+// database: another window or another seat deleted it. Its change, or its
+// deletion, was not written; the other changes of the write were.
+inline QString storeRecordGoneChangeNotSaved(const QString &table, const QString &key)
+{
+    return QStringLiteral("%1 中 %2 的记录已被其他窗口或他人删除，对它的修改没有保存。").arg(table, key);
+}
+inline QString storeRecordAlreadyDeleted(const QString &table, const QString &key)
+{
+    return QStringLiteral("%1 中 %2 的记录已被其他窗口或他人删除。").arg(table, key);
+}
 // A cell that holds what its column cannot hold (1e30 or "abc" where a
 // number with two places belongs): the read fails rather than show it blank.
 // A long value is shown by its beginning.

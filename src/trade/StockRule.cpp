@@ -24,24 +24,18 @@ QString productOf(const vr::Value &v)
 // Sums moves per product, keeping the order in which products first come.
 class Moves {
 public:
-    void add(const QString &product, const vr::Decimal &amount)
+    // A quantity a row now holds of `product`.
+    void put(const QString &product, const vr::Decimal &amount)
     {
-        if (amount.isZero())
-            return;
-        const auto it = m_index.constFind(product);
-        if (it == m_index.constEnd()) {
-            m_index.insert(product, m_moves.size());
-            m_moves.append({product, amount});
-        } else {
-            m_moves[*it].amount = m_moves[*it].amount + amount;
-        }
+        if (!amount.isZero())
+            add(product, amount, true);
     }
     // Gives a stored quantity back: a stored row without a product moved
     // nothing.
     void giveBack(const QString &product, const vr::Decimal &amount)
     {
-        if (!product.isEmpty())
-            add(product, -amount);
+        if (!product.isEmpty() && !amount.isZero())
+            add(product, -amount, false);
     }
     QList<StockMove> result() const
     {
@@ -53,58 +47,79 @@ public:
     }
 
 private:
+    void add(const QString &product, const vr::Decimal &amount, bool held)
+    {
+        const auto it = m_index.constFind(product);
+        if (it == m_index.constEnd()) {
+            m_index.insert(product, m_moves.size());
+            m_moves.append({product, amount, held});
+            return;
+        }
+        StockMove &m = m_moves[*it];
+        m.amount = m.amount + amount;
+        m.held = m.held || held;
+    }
+
     QList<StockMove> m_moves;
     QHash<QString, qsizetype> m_index;
 };
 
 } // namespace
 
-QList<StockMove> pendingStockMoves(const vr::DataStore &ds, const TradeTable &table)
+QStringList stockColumns()
+{
+    return {kProductColumn, kQuantityColumn};
+}
+
+QList<StockMove> writtenStockMoves(const vr::DataStore &ds, const TradeTable &table)
 {
     const vr::Decimal sign = vr::Decimal::fromInt(table.stockSign);
     Moves moves;
-    for (long row = 1; row <= ds.deletedCount(); ++row) {
-        constexpr auto b = vr::Buffer::Delete;
-        moves.giveBack(productOf(ds.getItemOriginal(row, kProductColumn, b)),
-                       sign * quantityOf(ds.getItemOriginal(row, kQuantityColumn, b)));
-    }
-    for (const vr::Buffer buffer : {vr::Buffer::Primary, vr::Buffer::Filter}) {
-        for (long row = ds.getNextModified(0, buffer); row > 0; row = ds.getNextModified(row, buffer)) {
-            const vr::RowStatus status = ds.rowStatus(row, buffer);
-            const QString product = productOf(ds.getItem(row, kProductColumn, buffer));
-            const vr::Decimal quantity = sign * quantityOf(ds.getItem(row, kQuantityColumn, buffer));
-            if (status == vr::RowStatus::NewModified) {
-                moves.add(product, quantity);
-                continue;
-            }
-            const QString storedProduct = productOf(ds.getItemOriginal(row, kProductColumn, buffer));
-            const vr::Decimal storedQuantity = sign * quantityOf(ds.getItemOriginal(row, kQuantityColumn, buffer));
-            if (storedProduct == product) {
-                moves.add(product, quantity - storedQuantity);
+    for (const vr::RowWritten &w : ds.lastWrite()) {
+        const auto stored = [&](const QString &column) { return ds.getItemOriginal(w.row, column, w.buffer); };
+        const auto now = [&](const QString &column) { return ds.getItem(w.row, column, w.buffer); };
+        const QString storedProduct = productOf(stored(kProductColumn));
+        const vr::Decimal storedQuantity = sign * quantityOf(stored(kQuantityColumn));
+        switch (w.kind) {
+        case vr::RowWritten::Kind::Deleted:
+            moves.giveBack(storedProduct, storedQuantity);
+            break;
+        case vr::RowWritten::Kind::Inserted:
+            moves.put(productOf(now(kProductColumn)), sign * quantityOf(now(kQuantityColumn)));
+            break;
+        case vr::RowWritten::Kind::Updated: {
+            const QString product = productOf(now(kProductColumn));
+            const vr::Decimal quantity = sign * quantityOf(now(kQuantityColumn));
+            if (product == storedProduct) {
+                moves.put(product, quantity - storedQuantity);
             } else {
                 moves.giveBack(storedProduct, storedQuantity);
-                moves.add(product, quantity);
+                moves.put(product, quantity);
             }
+            break;
+        }
         }
     }
     return moves.result();
 }
 
-bool applyStockMoves(vr::Transaction &t, const QList<StockMove> &moves, bool productMustExist)
+bool applyStockMoves(vr::Transaction &t, const QList<StockMove> &moves, bool productMustExist, QString *missing)
 {
     const QString sql =
         QStringLiteral("UPDATE 库存信息 SET 商品数量 = COALESCE(商品数量, 0) + ? WHERE 商品编码 = ?");
     for (const StockMove &m : moves) {
         if (t.execute(sql, {vr::Value(m.amount), vr::Value(m.product)}) != 0)
             return false;
-        if (productMustExist && t.sqlnrows() == 0)
+        if (productMustExist && m.held && t.sqlnrows() == 0) {
+            *missing = m.product;
             return false;
+        }
     }
     return true;
 }
 
 bool setCosts(vr::DataStore &ds, vr::Transaction &t, const TradeTable &table, bool productMustExist,
-              QList<CostChange> *changed)
+              QList<CostChange> *changed, QString *missing)
 {
     if (table.costColumn.isEmpty())
         return true;
@@ -122,8 +137,12 @@ bool setCosts(vr::DataStore &ds, vr::Transaction &t, const TradeTable &table, bo
             QList<vr::Value> into;
             const int rc = t.selectInto(QStringLiteral("SELECT 商品进货价 FROM 库存信息 WHERE 商品编码 = ?"),
                                         {vr::Value(code)}, &into, {vr::ColumnSpec::decimal(2)});
-            if (rc != 0 && (rc != 100 || productMustExist))
+            if (rc != 0 && rc != 100)
                 return false;
+            if (rc == 100 && productMustExist) {
+                *missing = code;
+                return false;
+            }
             price = prices.insert(code, rc == 0 ? into.value(0) : vr::Value());
         }
         const auto q = quantity.toDecimal();

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "trade/TradeEditor.h"
 
-#include "globals/globals.h"
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/db/Transaction.h"
 #include "trade/DateEntry.h"
@@ -41,6 +40,8 @@ TradeEditor::TradeEditor(const TradeTable &table, Kind kind, const Design &desig
     cb_2 = button(Role::Delete);
     cb_1 = button(Role::Add);
 
+    // The stock moves follow from the product and quantity as read.
+    dw_1->store()->setMatchedColumns(stockColumns());
     dw_1->onItemChanged = [this](long, const vr::DwObject &dwo, const QString &) {
         if (dwo.name == kProductColumn)
             dw_1->setColumn(m_table.columnAfterProduct);
@@ -66,16 +67,17 @@ const RowTest *TradeEditor::failedTest(long row) const
     return nullptr;
 }
 
-bool TradeEditor::rowsPassTests(long ll_cur_row)
+bool TradeEditor::rowsPassTests(Action action, long ll_cur_row)
 {
-    if (ll_cur_row > 0) {
+    if (action == Action::Save && ll_cur_row > 0) {
         if (const RowTest *refused = failedTest(ll_cur_row)) {
             forms::notice(refused->refusal);
             return false;
         }
     }
-    // Every other row the save writes moves the stock as well: it must pass
-    // the same tests. The first that fails is shown.
+    // Every other row the write sends moves the stock as well: it must pass
+    // the same tests. The first that fails is shown. (The row a deletion
+    // takes away is not tested.)
     const vr::DataStore *ds = dw_1->store();
     for (long row = ds->getNextModified(0); row > 0; row = ds->getNextModified(row)) {
         if (row == ll_cur_row)
@@ -92,12 +94,20 @@ bool TradeEditor::rowsPassTests(long ll_cur_row)
 bool TradeEditor::prepareWrite(Action action)
 {
     m_costsSet.clear();
-    return setCosts(*dw_1->store(), *sqlca, m_table, action == Action::Save, &m_costsSet);
+    m_missingProduct.clear();
+    return setCosts(*dw_1->store(), transaction(), m_table, action == Action::Save, &m_costsSet, &m_missingProduct);
 }
 
 bool TradeEditor::afterWrite(Action action)
 {
-    return applyStockMoves(*sqlca, pendingStockMoves(*dw_1->store(), m_table), action == Action::Save);
+    return applyStockMoves(transaction(), writtenStockMoves(*dw_1->store(), m_table), action == Action::Save,
+                           &m_missingProduct);
+}
+
+QString TradeEditor::failureReason() const
+{
+    return m_missingProduct.isEmpty() ? QString()
+                                     : QStringLiteral("库存信息中没有编码为“%1”的商品，请重新选择商品。").arg(m_missingProduct);
 }
 
 void TradeEditor::writeFailed()

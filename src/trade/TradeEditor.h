@@ -20,13 +20,19 @@ namespace trade {
 //
 // 保存 tests the current row, then every other row it writes (new ones and
 // changed ones), each with the table's tests in their order; a refused
-// other row becomes the current row. Both 保存 and 删除 write the view and
-// move the stock in one transaction (the stock rule of StockRule.h), and a
-// purchase's cost is set in the same write: on 保存 a product that no row of
-// 库存信息 has fails the save, on 删除 it is left out (no move, no cost) and
-// the delete goes on. Any failure rolls everything back: the view keeps its
-// rows pending exactly as they were (the costs set for the write are put
-// back too), and the next 保存 writes them again.
+// other row becomes the current row. 删除 tests every other row its write
+// sends the same way. Both 保存 and 删除 write the view and move the stock
+// in one transaction (the stock rule of StockRule.h), and a purchase's cost
+// is set in the same write. The view's write finds each row by its product
+// and quantity as read, so a row another seat changed in them is refused
+// (kept pending, to be read again), and a row whose record is gone moves
+// nothing. On 保存 a row that holds a product no row of 库存信息 has fails
+// the save, which names the product ("库存信息中没有编码为…的商品…"); a row
+// moved from such a product to another one gives nothing back to it. On
+// 删除 a missing product is left out (no move, no cost) and the delete goes
+// on. Any failure rolls everything back: the view keeps its rows pending
+// exactly as they were (the costs set for the write are put back too), and
+// the next 保存 writes them again.
 //
 // Choosing a product moves the cursor on (the table's columnAfterProduct); a
 // click on a date column asks for a date (DateEntry.h).
@@ -61,16 +67,18 @@ protected:
     TradeEditor(const TradeTable &table, Kind kind, const Design &design, QWidget *parent);
 
 private:
-    bool rowsPassTests(long currentRow) override;
+    bool rowsPassTests(Action action, long row) override;
     bool prepareWrite(Action action) override;
     bool afterWrite(Action action) override;
     void writeFailed() override;
+    QString failureReason() const override;
 
     // The first of the table's tests that `row` fails, or null.
     const RowTest *failedTest(long row) const;
 
     const TradeTable &m_table;
     QList<CostChange> m_costsSet; // by the write under way
+    QString m_missingProduct;     // the code the last write found no product of
 };
 
 } // namespace trade

@@ -267,7 +267,11 @@ QMap<QString, Case> cases()
             save(script, w);
             return w;
         },
-        [](Fixture &, EditorWindow *w, Steps &) { return w; },
+        // Nothing is left to save: 修改, then 保存 says so.
+        [](Fixture &, EditorWindow *w, Steps &) {
+            click(w->button(EditorWindow::Role::Edit));
+            return w;
+        },
     };
     c[QStringLiteral("removed file")] = {
         Case::On::SQLite,
@@ -516,8 +520,13 @@ void TestFaultCases::faultCases_data()
                                                                       QStringLiteral("商品数量")));
     row("two seats on one row") << kFailed << "^" + changedElsewhere + "$" << QStringList{"P1 可乐 15", "P2 雪碧 20"}
                                 << 2L << 1L << "12.00" << QStringList{"P1 可乐 12", "P2 雪碧 20"};
-    row("deleted row") << kFailed << "^" + vr::text::storeRowGone() + "$" << QStringList{"P2 雪碧 20"} << 1L << 1L
-                       << "21.00" << QStringList{"P2 雪碧 21"};
+    // The change of the gone record cannot be written, which the user is
+    // told; the other change is saved with it.
+    row("deleted row") << kSaved
+                       << "^" + QRegularExpression::escape(vr::text::storeRecordGoneChangeNotSaved(
+                                    QStringLiteral("库存信息"), QStringLiteral("编号 = 1")))
+                              + "$"
+                       << QStringList{"P2 雪碧 21"} << 1L << 0L << QString() << QStringList{"P2 雪碧 21"};
     row("removed file") << kFailed << "^" + vr::text::dbFileMissing() + "$" << QStringList{} << 3L
                         << 1L << "芬达" << QStringList{"P1 可乐 10", "P2 雪碧 20", "P9 芬达 0"};
     row("replaced file") << kFailed << "^" + vr::text::dbFileChanged() + "$"

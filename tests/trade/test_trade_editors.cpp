@@ -220,24 +220,26 @@ void TestTradeEditors::purchaseSaveTests_data()
 {
     QTest::addColumn<QString>("product");
     QTest::addColumn<QString>("quantity"); // "" empty
-    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QStringList>("told"); // after the question
     QTest::addColumn<QString>("stockOfP1");
     QTest::addColumn<QString>("cost");
-    QTest::newRow("0 and no product: the quantity first") << "-" << "0" << "进货数量不能为零" << "5" << "";
-    QTest::newRow("0") << "P1" << "0" << "进货数量不能为零" << "5" << "";
-    QTest::newRow("empty quantity, refused like 0") << "P1" << "" << "进货数量不能为零" << "5" << "";
-    QTest::newRow("no product") << "-" << "10" << "商品名称不能为空" << "5" << "";
-    QTest::newRow("empty-text product") << "" << "10" << "商品名称不能为空" << "5" << "";
-    QTest::newRow("blanks pass the test, but no product has them") << " " << "10" << "保存失败" << "5" << "";
-    QTest::newRow("10 x 2.50") << "P1" << "10" << "保存成功" << "15" << "25";
-    QTest::newRow("-3: a negative cost, the stock drops") << "P1" << "-3" << "保存成功" << "2" << "-7.5";
+    const QStringList saved{"保存成功"};
+    QTest::newRow("0 and no product: the quantity first") << "-" << "0" << QStringList{"进货数量不能为零"} << "5" << "";
+    QTest::newRow("0") << "P1" << "0" << QStringList{"进货数量不能为零"} << "5" << "";
+    QTest::newRow("empty quantity, refused like 0") << "P1" << "" << QStringList{"进货数量不能为零"} << "5" << "";
+    QTest::newRow("no product") << "-" << "10" << QStringList{"商品名称不能为空"} << "5" << "";
+    QTest::newRow("empty-text product") << "" << "10" << QStringList{"商品名称不能为空"} << "5" << "";
+    QTest::newRow("blanks pass the test, but no product has them")
+        << " " << "10" << QStringList{"库存信息中没有编码为“ ”的商品，请重新选择商品。", "保存失败"} << "5" << "";
+    QTest::newRow("10 x 2.50") << "P1" << "10" << saved << "15" << "25";
+    QTest::newRow("-3: a negative cost, the stock drops") << "P1" << "-3" << saved << "2" << "-7.5";
 }
 
 void TestTradeEditors::purchaseSaveTests()
 {
     QFETCH(QString, product);
     QFETCH(QString, quantity);
-    QFETCH(QString, outcome);
+    QFETCH(QStringList, told);
     QFETCH(QString, stockOfP1);
     QFETCH(QString, cost);
     Fixture f;
@@ -254,12 +256,12 @@ void TestTradeEditors::purchaseSaveTests()
         typed = vr::Value(dec(quantity.toStdString()));
     fill(w->dw_1, 1, {{QStringLiteral("商品名称"), chosen}, {QStringLiteral("数量"), typed}});
     answerAndClick(script, 1, w->cb_3);
-    QCOMPARE(script.texts(), QStringList({kSaveQuestion, outcome}));
+    QCOMPARE(script.texts(), QStringList{kSaveQuestion} + told);
     QCOMPARE(script.asked().first().defaultButton, 2);
     QCOMPARE(script.asked().first().title, QStringLiteral("提示"));
     QCOMPARE(script.asked().last().title, QStringLiteral("提示"));
     QCOMPARE(stockOf(f).value(QStringLiteral("P1")), dec(stockOfP1.toStdString()));
-    const bool saved = outcome == QStringLiteral("保存成功");
+    const bool saved = told == QStringList{"保存成功"};
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM 进货信息")), saved ? QStringLiteral("1") : QStringLiteral("0"));
     QCOMPARE(flagsOf(w), saved ? QStringLiteral("1100") : QStringLiteral("0011"));
     if (saved) {

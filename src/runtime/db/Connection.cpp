@@ -113,18 +113,17 @@ bool Transaction::makeConnection(DbError *error)
     // The connect string may hold a password: it never goes into the error.
     if (!odbcCheck(rc, c->dbc, "SQLDriverConnect", error))
         return false;
+    const SQLULEN mode = autoCommit ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
+    if (!odbcCheck(SQLSetConnectAttr(c->dbc.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(mode), 0),
+                   c->dbc, "SQLSetConnectAttr(AUTOCOMMIT)", error)) {
+        odbcCheck(SQLDisconnect(c->dbc.get()), c->dbc, "SQLDisconnect", nullptr);
+        return false;
+    }
     c->state = std::make_shared<ConnectionState>();
     c->state->owner = this;
     m_connection = std::move(c);
-    m_lost = false;
-
-    const SQLULEN mode = autoCommit ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
+    m_state = State::Connected;
     const OdbcHandle &dbc = m_connection->dbc;
-    if (!odbcCheck(SQLSetConnectAttr(dbc.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(mode), 0),
-                   dbc, "SQLSetConnectAttr(AUTOCOMMIT)", error)) {
-        dropConnection();
-        return false;
-    }
 
     // Without the product's name the generic dialect serves.
     char name[256] = {};
@@ -147,10 +146,12 @@ bool Transaction::makeConnection(DbError *error)
     return true;
 }
 
-bool Transaction::dropConnection(DbError *error)
+bool Transaction::dropConnection(State after, DbError *error)
 {
-    if (!m_connection)
+    if (!m_connection) {
+        m_state = after;
         return true;
+    }
     const OdbcHandle &dbc = m_connection->dbc;
     // Work not committed is given up, never committed by leaving. A failed
     // rollback is logged; the disconnect gives the work up all the same.
@@ -168,6 +169,7 @@ bool Transaction::dropConnection(DbError *error)
         }
     }
     m_connection.reset();
+    m_state = after;
     m_dialect = SqlDialect::create(SqlDialect::Product::Generic);
     return ok;
 }
@@ -193,48 +195,60 @@ void Transaction::noteMayPass(const DbError &error)
            dead ? "the connection is dead" : "a failure that may pass");
 }
 
-bool Transaction::makeUsable(const char *operation, const QString &sql)
+Transaction::Connection *Transaction::connectionFor(Use use, const char *operation, const QString &sql)
 {
-    if (!isConnected()) {
+    switch (m_state) {
+    case State::Closed:
         fail(QString::fromLatin1(operation), text::dbNotConnected(), sql);
-        return false;
-    }
-    if (m_connection) {
-        if (m_connection->holdsWork(autoCommit))
-            return true;
-        bool missing = false;
-        const bool sameFile = m_connection->fileStillThere(&missing);
-        if (sameFile && !m_connection->madeAgainNext)
-            return true;
-        // Nothing is connected to a missing file, which a driver might
-        // create empty: the connection is kept until the file is back.
-        if (missing) {
-            m_connection->madeAgainNext = true;
-            fail(odbc::programError(QString::fromLatin1(operation), text::dbFileMissing(), sql));
-            return false;
+        return nullptr;
+    case State::Lost:
+        if (use == Use::End) {
+            fail(QString::fromLatin1(operation), text::dbConnectionLost(), sql);
+            return nullptr;
         }
-        qCInfo(lcDb, "making the connection again%s", sameFile ? "" : ": the database file was replaced");
-        if (!sameFile && !m_dialect->emptyLogSql().isEmpty()) {
-            // What this connection wrote into the log beside the file it
-            // opened goes into that file, and the log is emptied: the file
-            // now at the path would take the log for its own.
-            const OdbcHandle &dbc = m_connection->dbc;
-            m_connection->end(SQL_ROLLBACK, "SQLEndTran(ROLLBACK)", nullptr);
-            odbcCheck(SQLSetConnectAttr(dbc.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
-                      dbc, "SQLSetConnectAttr(AUTOCOMMIT)", nullptr);
-            runOnConnection(dbc, m_dialect->emptyLogSql(), "SQLExecDirect before making the connection again");
-        }
-        dropConnection();
+        return madeAgain(sql);
+    case State::Connected:
+        break;
     }
-    m_lost = true;
+    Connection *c = m_connection.get();
+    if (use == Use::End || c->holdsWork(autoCommit))
+        return c;
+    bool missing = false;
+    const bool sameFile = c->fileStillThere(&missing);
+    if (sameFile && !c->madeAgainNext)
+        return c;
+    // Nothing is connected to a missing file, which a driver might create
+    // empty: the connection is kept until the file is back.
+    if (missing) {
+        c->madeAgainNext = true;
+        fail(odbc::programError(QString::fromLatin1(operation), text::dbFileMissing(), sql));
+        return nullptr;
+    }
+    qCInfo(lcDb, "making the connection again%s", sameFile ? "" : ": the database file was replaced");
+    if (!sameFile && !m_dialect->emptyLogSql().isEmpty()) {
+        // What this connection wrote into the log beside the file it opened
+        // goes into that file, and the log is emptied: the file now at the
+        // path would take the log for its own.
+        const OdbcHandle &dbc = c->dbc;
+        c->end(SQL_ROLLBACK, "SQLEndTran(ROLLBACK)", nullptr);
+        odbcCheck(SQLSetConnectAttr(dbc.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
+                  dbc, "SQLSetConnectAttr(AUTOCOMMIT)", nullptr);
+        runOnConnection(dbc, m_dialect->emptyLogSql(), "SQLExecDirect before making the connection again");
+    }
+    dropConnection(State::Lost);
+    return madeAgain(sql);
+}
+
+Transaction::Connection *Transaction::madeAgain(const QString &sql)
+{
     DbError error;
     if (makeConnection(&error))
-        return true;
+        return m_connection.get();
     // Still lost: the next statement tries again.
     error.message = text::dbConnectionLost();
     error.statement = sql;
     fail(error);
-    return false;
+    return nullptr;
 }
 
 int Transaction::checkDatabaseFile()
@@ -245,9 +259,8 @@ int Transaction::checkDatabaseFile()
     return fail(odbc::programError(QStringLiteral("checkDatabaseFile"), text::dbFileChanged()));
 }
 
-bool Transaction::executeWithLockTries(odbc::Statement &stmt, const QString &sql, DbError *error)
+bool Transaction::executeWithLockTries(Connection &c, odbc::Statement &stmt, const QString &sql, DbError *error)
 {
-    Connection &c = *m_connection;
     if (autoCommit)
         c.waitedMs = 0; // each statement is a transaction of its own
     LockWait wait;

@@ -172,7 +172,7 @@ QString Transaction::connectStringOf(const QString &dbParm)
 
 int Transaction::connect()
 {
-    if (isConnected())
+    if (m_state != State::Closed)
         return fail(QStringLiteral("connect"), text::dbAlreadyConnected());
     if (dbms.trimmed().compare(QLatin1String("ODBC"), Qt::CaseInsensitive) != 0)
         return fail(QStringLiteral("connect"), text::dbUnsupportedInterface(dbms));
@@ -184,50 +184,59 @@ int Transaction::connect()
 
 int Transaction::disconnect()
 {
-    m_lost = false;
-    if (!isConnected())
+    switch (m_state) {
+    case State::Closed:
         return succeed();
+    case State::Lost:
+        m_state = State::Closed;
+        return succeed();
+    case State::Connected:
+        break;
+    }
     DbError error;
-    const bool ok = dropConnection(&error);
+    const bool ok = dropConnection(State::Closed, &error);
     return ok ? succeed() : fail(error);
 }
 
 int Transaction::commit()
 {
-    if (!isConnected())
-        return fail(QStringLiteral("commit"), text::dbNotConnected());
-    if (m_statementHook && !m_statementHook(QStringLiteral("COMMIT")))
+    const QString statement = QStringLiteral("COMMIT");
+    Connection *c = connectionFor(Use::End, "commit", statement);
+    if (!c)
+        return m_sqlcode;
+    if (m_statementHook && !m_statementHook(statement))
         return fail(QStringLiteral("commit"), text::dbStatementRefused());
-    if (!m_connection)
-        return fail(QStringLiteral("commit"), text::dbConnectionLost());
     // Work written into a file that is no longer the database's would be
     // lost with that file: the caller rolls back and keeps its changes.
     if (checkDatabaseFile() != 0)
         return m_sqlcode;
     DbError error;
-    if (!m_connection->end(SQL_COMMIT, "SQLEndTran(COMMIT)", &error))
+    if (!c->end(SQL_COMMIT, "SQLEndTran(COMMIT)", &error))
         return fail(error);
-    m_connection->written = false;
-    m_connection->snapshotLeftOpen = false;
+    c->written = false;
+    c->snapshotLeftOpen = false;
     return succeed();
 }
 
 int Transaction::rollback()
 {
-    if (!isConnected())
-        return fail(QStringLiteral("rollback"), text::dbNotConnected());
-    if (m_statementHook && !m_statementHook(QStringLiteral("ROLLBACK")))
+    // A lost connection took its work with it: nothing is left to give up.
+    if (m_state == State::Lost)
+        return succeed();
+    const QString statement = QStringLiteral("ROLLBACK");
+    Connection *c = connectionFor(Use::End, "rollback", statement);
+    if (!c)
+        return m_sqlcode;
+    if (m_statementHook && !m_statementHook(statement))
         return fail(QStringLiteral("rollback"), text::dbStatementRefused());
-    if (!m_connection)
-        return succeed(); // a lost connection holds no work
     DbError error;
-    const bool ended = m_connection->end(SQL_ROLLBACK, "SQLEndTran(ROLLBACK)", &error);
+    const bool ended = c->end(SQL_ROLLBACK, "SQLEndTran(ROLLBACK)", &error);
     // The work is given up either way: a connection that cannot roll back
     // is made again, which gives it up for certain.
-    m_connection->written = false;
-    m_connection->snapshotLeftOpen = false;
+    c->written = false;
+    c->snapshotLeftOpen = false;
     if (!ended) {
-        m_connection->madeAgainNext = true;
+        c->madeAgainNext = true;
         return fail(error);
     }
     return succeed();
@@ -249,20 +258,25 @@ bool Transaction::endReadOnlyTransaction(DbError *error)
 }
 
 bool Transaction::prepareAndExecute(odbc::Statement &stmt, const QString &sql, const QList<Value> &params,
-                                    const char *operation, bool *scrollable)
+                                    const char *operation, Use use, bool *scrollable)
 {
-    if (!makeUsable(operation, sql))
+    Connection *c = connectionFor(use, operation, sql);
+    if (!c)
         return false;
+    // Even a statement that fails leaves the transaction to its owner's
+    // commit or rollback.
+    if (use == Use::Write)
+        c->written = true;
     if (m_statementHook && !m_statementHook(sql)) {
         fail(QString::fromLatin1(operation), text::dbStatementRefused(), sql);
         return false;
     }
     DbError error;
-    if (m_connection->snapshotLeftOpen && !endReadOnlyTransaction(&error)) {
+    if (c->snapshotLeftOpen && !endReadOnlyTransaction(&error)) {
         fail(error);
         return false;
     }
-    stmt.handle = OdbcHandle::allocate(SQL_HANDLE_STMT, m_connection->dbc, "SQLAllocHandle(STMT)", &error, sql);
+    stmt.handle = OdbcHandle::allocate(SQL_HANDLE_STMT, c->dbc, "SQLAllocHandle(STMT)", &error, sql);
     if (!stmt.handle) {
         fail(error);
         return false;
@@ -282,7 +296,7 @@ bool Transaction::prepareAndExecute(odbc::Statement &stmt, const QString &sql, c
         fail(error);
         return false;
     }
-    if (!executeWithLockTries(stmt, sql, &error)) {
+    if (!executeWithLockTries(*c, stmt, sql, &error)) {
         fail(error);
         return false;
     }
@@ -292,12 +306,7 @@ bool Transaction::prepareAndExecute(odbc::Statement &stmt, const QString &sql, c
 int Transaction::execute(const QString &sql, const QList<Value> &params)
 {
     odbc::Statement stmt;
-    const bool ran = prepareAndExecute(stmt, sql, params, "execute");
-    // Even a statement that failed leaves the transaction to its owner's
-    // commit or rollback.
-    if (isConnected())
-        m_connection->written = true;
-    if (!ran)
+    if (!prepareAndExecute(stmt, sql, params, "execute", Use::Write))
         return m_sqlcode;
     SQLLEN rows = 0;
     if (!odbcCheck(SQLRowCount(stmt.handle.get(), &rows), stmt.handle, "SQLRowCount", nullptr, sql) || rows < 0)
@@ -308,16 +317,16 @@ int Transaction::execute(const QString &sql, const QList<Value> &params)
 int Transaction::selectInto(const QString &sql, const QList<Value> &params, QList<Value> *into,
                             const QList<ColumnSpec> &intoTypes)
 {
-    const int rc = selectOne(sql, params, into, intoTypes);
+    const int rc = selectOne(sql, params, into, intoTypes, Use::Read);
     endReadOnlyTransaction();
     return rc;
 }
 
 int Transaction::selectOne(const QString &sql, const QList<Value> &params, QList<Value> *into,
-                           const QList<ColumnSpec> &intoTypes)
+                           const QList<ColumnSpec> &intoTypes, Use use)
 {
     odbc::Statement stmt;
-    if (!prepareAndExecute(stmt, sql, params, "select"))
+    if (!prepareAndExecute(stmt, sql, params, "select", use))
         return m_sqlcode;
     const OdbcHandle &h = stmt.handle;
     DbError error;
@@ -365,7 +374,7 @@ Cursor Transaction::open(const QString &sql, const QList<Value> &params, const Q
     state->statement = sql;
     state->capacity = std::max(1, blockRows);
     bool scrollable = false;
-    if (!prepareAndExecute(state->stmt, sql, params, "open", &scrollable)) {
+    if (!prepareAndExecute(state->stmt, sql, params, "open", Use::Read, &scrollable)) {
         state->stmt.handle.reset();
         state->error = m_error;
         endReadOnlyTransaction();
@@ -426,10 +435,7 @@ std::optional<std::int64_t> Transaction::insertReturningKey(const QString &sql, 
         return lastInsertKey();
     }
     QList<Value> row;
-    const int rc = selectOne(returning, params, &row, {ColumnSpec::longInt()});
-    // A write, whatever its result: the transaction is its owner's to end.
-    if (isConnected())
-        m_connection->written = true;
+    const int rc = selectOne(returning, params, &row, {ColumnSpec::longInt()}, Use::Write);
     if (rc != 0 || row.isEmpty())
         return std::nullopt;
     return row.first().toLong();

@@ -65,6 +65,9 @@ struct Statement;
 // has; then it fails. The wait handler (setWaitHandler) is told when a
 // statement begins to wait this way and when the wait is over.
 //
+// State: the transaction is Closed, Connected or Lost (state()), and every
+// operation looks at that one state before it uses a connection.
+//
 // Recovery: a failure that may pass (SqlDialect::mayPass: a lost
 // connection, a lock held too long, a read-only, unreadable or damaged
 // database) marks the connection, and the next statement makes it again
@@ -72,10 +75,11 @@ struct Statement;
 // last commit or rollback, no cursor open); so does a database file that
 // was removed or replaced (SQLite: its path names another file, or none,
 // than the one opened). A connection that cannot be made again leaves the
-// transaction connected in name: each next statement tries again, and fails
-// with the reason while it cannot. commit() refuses to commit into a
-// database file that was removed or replaced, since the work would be lost
-// with it.
+// transaction Lost, connected in name: each next statement tries to make it
+// again first and fails with the reason while it cannot; commit() fails
+// (the work went with the connection) and rollback() has nothing left to
+// give up. commit() refuses to commit into a database file that was removed
+// or replaced, since the work would be lost with it.
 //
 // Every failure is logged at warning level (category "velmora.db") with the
 // statement and the driver's diagnostics; bound values and the connect
@@ -105,11 +109,20 @@ public:
     int commit();
     // Rolls back the open transaction. A rollback the driver refuses gives
     // the work up all the same (it cannot be committed any more): the
-    // connection is made again before the next statement.
+    // connection is made again before the next statement. Lost: 0, since
+    // the work went with the connection.
     int rollback();
-    // True from a successful connect() to disconnect(), also while a lost
-    // connection waits to be made again at the next statement.
-    bool isConnected() const { return m_connection || m_lost; }
+
+    // Where the transaction stands with its database:
+    //   Closed     not connected: before connect() and after disconnect()
+    //   Connected  a connection stands (it may be marked to be made again
+    //              before the next statement that finds no work held)
+    //   Lost       connected in name: the connection was dropped to be made
+    //              again and could not be; each statement tries again first
+    enum class State { Closed, Connected, Lost };
+    State state() const { return m_state; }
+    // True from a successful connect() to disconnect(), also while Lost.
+    bool isConnected() const { return m_state != State::Closed; }
 
     // 0 when the database file the connection opened is still the one its
     // path names, and for a database that keeps no file of its own; -1 (with
@@ -193,22 +206,38 @@ private:
     friend struct Cursor::State;
     struct Connection;  // the ODBC handles of a connection that stands
 
+    // What an operation does with the connection it asks for.
+    enum class Use {
+        Read,  // a statement that only reads
+        Write, // a statement that may write: the transaction holds work from then on
+        End,   // commit or rollback: never makes the connection again
+    };
+    // The one check of the state before any use of the connection: the
+    // connection to use, or null with the failure set (sqlcode -1). For a
+    // statement, a connection marked to be made again (or a Lost one) is
+    // made again first when no work is held.
+    Connection *connectionFor(Use use, const char *operation, const QString &sql);
+    Connection *madeAgain(const QString &sql);
+
+    // Connects through dbParm: Connected on success; on failure the state
+    // stays as it was.
     bool makeConnection(DbError *error);
-    bool dropConnection(DbError *error = nullptr);
-    bool makeUsable(const char *operation, const QString &sql);
+    // Drops the connection (rolling back what it holds) and leaves the
+    // transaction `after` (Closed or Lost).
+    bool dropConnection(State after, DbError *error = nullptr);
     void noteMayPass(const DbError &error);
-    bool executeWithLockTries(odbc::Statement &stmt, const QString &sql, DbError *error);
+    bool executeWithLockTries(Connection &c, odbc::Statement &stmt, const QString &sql, DbError *error);
     int selectOne(const QString &sql, const QList<Value> &params, QList<Value> *into,
-                  const QList<ColumnSpec> &intoTypes);
+                  const QList<ColumnSpec> &intoTypes, Use use);
     bool endReadOnlyTransaction(DbError *error = nullptr);
     bool prepareAndExecute(odbc::Statement &stmt, const QString &sql, const QList<Value> &params,
-                           const char *operation, bool *scrollable = nullptr);
+                           const char *operation, Use use, bool *scrollable = nullptr);
     int succeed(std::int64_t rows = 0);
     int fail(const DbError &error);
     int fail(const QString &operation, QStringView message, const QString &statement = QString());
 
-    std::unique_ptr<Connection> m_connection;  // null when not connected
-    bool m_lost = false;                       // connected in name: the connection could not be made again
+    State m_state = State::Closed;
+    std::unique_ptr<Connection> m_connection; // set exactly while m_state is Connected
     std::unique_ptr<SqlDialect> m_dialect;
     int m_sqlcode = 0;
     std::int64_t m_sqlnrows = 0;

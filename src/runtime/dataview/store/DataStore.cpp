@@ -440,6 +440,25 @@ DataStore::ErrorHandler DataStore::setErrorHandler(ErrorHandler handler)
     return previous;
 }
 
+DataStore::ReportsHeld::ReportsHeld()
+{
+    ++State::heldReports().holders;
+}
+
+DataStore::ReportsHeld::~ReportsHeld()
+{
+    State::HeldReports &held = State::heldReports();
+    if (--held.holders > 0)
+        return;
+    // A handler may show a message box, whose event loop may hold reports
+    // of its own: take them all first.
+    const auto reports = std::move(held.reports);
+    held.reports.clear();
+    for (const auto &[store, error] : reports)
+        if (store)
+            State::deliver(*store, error);
+}
+
 const DataStoreError &DataStore::lastError() const
 {
     return d->lastError;

@@ -56,6 +56,15 @@ private:
     QString m_name;
 };
 
+// One row that update() wrote and the database changed: where the row is
+// held now (Delete for a row deleted) and what its statement did.
+struct RowWritten {
+    enum class Kind { Inserted, Updated, Deleted };
+    Kind kind;
+    Buffer buffer;
+    long row;
+};
+
 // What a data store reports when a database read or write fails, or when a
 // filter or find text is refused.
 struct DataStoreError {
@@ -306,11 +315,20 @@ public:
     // then the filter buffer, an INSERT for each NewModified row (without a
     // generated key, which is read back into the row through the dialect)
     // and an UPDATE of the changed updatable columns for each DataModified
-    // row. UPDATE and DELETE find the row by the key columns' values as
-    // read. An UPDATE that finds no row fails (the row is gone from the
-    // table, and the change would be lost without a word); a DELETE that
-    // finds none succeeds. Every value is bound as a parameter. Nothing is
-    // committed.
+    // row. Every value is bound as a parameter. Nothing is committed.
+    //
+    // UPDATE and DELETE find the row by the key columns' values as read and
+    // by the values as read of the columns they depend on: an UPDATE those
+    // of the columns it changes, a DELETE those of every updatable column,
+    // both those of the matched columns (setMatchedColumns). A row another
+    // seat changed in one of them meanwhile fails the write (reported, with
+    // the record and the columns), so that no change overwrites another
+    // without a word; other columns merge. A row whose record is gone from
+    // the table (deleted in another window or by another seat) is reported
+    // and the write goes on without it: nothing of it was written, it is
+    // not among lastWrite(), and it leaves the view (and the delete buffer)
+    // once the write is over, at resetUpdate() or when control is back in
+    // the event loop.
     //
     // 1 when every statement succeeded (also when nothing was pending).
     // -1 at the first statement that fails (reported), or when the
@@ -327,6 +345,18 @@ public:
     //         ds.resetUpdate();
     //     else { t.rollback(); ds.discardGeneratedKeys(); }
     int update(bool resetFlags = true);
+    // The rows the last successful update() wrote, in the order it wrote
+    // them, as they are held now: what the database really did, for a
+    // caller whose own statements follow from it (a stock move). Empty after
+    // a failed update(), after resetUpdate() and after a retrieve.
+    QList<RowWritten> lastWrite() const;
+    // The columns (by name) that every UPDATE and DELETE also finds its row
+    // by, with their values as read, whatever it changes: for a caller whose
+    // own statements follow from those values, so that a row another seat
+    // changed in them is refused rather than written. Replaces those set
+    // before; none by default. 1, or -1 (nothing changed) when a name is no
+    // column.
+    int setMatchedColumns(const QStringList &columns);
     // Marks everything written: the delete buffer is emptied, every row is
     // NotModified, no item modified. Keys read back become the rows' keys. 1.
     int resetUpdate();
@@ -388,6 +418,19 @@ public:
     // a message box with the title and text, tests one that records them.
     // Without a handler a report goes to qWarning. Returns the previous one.
     static ErrorHandler setErrorHandler(ErrorHandler handler);
+    // While one lives, every store's reports are held, and given to the
+    // handler in their order when the last one ends: a caller that writes
+    // in a transaction has them shown once the transaction is over, not
+    // while it holds rows (on SQLite the whole database) that another seat
+    // may be waiting for. lastError() is set at once all the same; a report
+    // of a store destroyed meanwhile is dropped.
+    class ReportsHeld {
+    public:
+        ReportsHeld();
+        ~ReportsHeld();
+        ReportsHeld(const ReportsHeld &) = delete;
+        ReportsHeld &operator=(const ReportsHeld &) = delete;
+    };
     // The last report of this store (empty text when none since the last success).
     const DataStoreError &lastError() const;
 

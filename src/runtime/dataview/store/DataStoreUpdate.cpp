@@ -110,28 +110,32 @@ public:
     bool deleteRow(std::uint32_t slot)
     {
         const QString del = QStringLiteral("DELETE FROM ") + m_plan.table;
+        const std::vector<int> asRead = matchedWith(m_plan.updatable);
         QString sql = del;
         QList<Value> params;
-        whereKey(slot, sql, params, m_plan.updatable);
+        whereKey(slot, sql, params, asRead);
         if (!execute(sql, params))
             return false;
         if (m_t.sqlnrows() > 0)
-            return true;
+            return wrote(slot, RowWritten::Kind::Deleted);
         // No row as read: gone already, which leaves nothing to delete;
         // changed elsewhere, which fails; or held in a form the comparison
         // did not match, and then deleted by its key.
         QStringList changedElsewhere;
-        const int rc = readStored(slot, m_plan.updatable, changedElsewhere);
+        const int rc = readStored(slot, asRead, changedElsewhere);
         if (rc < 0)
             return false;
         if (rc == 100)
-            return true;
+            return gone(slot, text::storeRecordAlreadyDeleted(m_plan.table, keyText(slot)));
         if (!changedElsewhere.isEmpty())
             return failChangedElsewhere(slot, changedElsewhere);
         sql = del;
         params.clear();
         whereKey(slot, sql, params);
-        return execute(sql, params);
+        if (!execute(sql, params))
+            return false;
+        return m_t.sqlnrows() > 0 ? wrote(slot, RowWritten::Kind::Deleted)
+                                  : gone(slot, text::storeRecordAlreadyDeleted(m_plan.table, keyText(slot)));
     }
 
     bool writeRow(std::uint32_t slot)
@@ -144,6 +148,7 @@ public:
     }
 
     const std::vector<ReadBackKey> &readBack() const { return m_readBack; }
+    const std::vector<WrittenSlot> &written() const { return m_written; }
 
     bool databaseStillOpen()
     {
@@ -168,7 +173,7 @@ private:
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(m_plan.table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         if (m_plan.generatedKey < 0)
-            return execute(sql, params);
+            return execute(sql, params) && wrote(slot, RowWritten::Kind::Inserted);
         // The key the database makes, with the insert where it can.
         const auto key = m_t.insertReturningKey(sql, params, m_plan.dbNames[m_plan.generatedKey]);
         if (!key)
@@ -176,12 +181,13 @@ private:
         m_readBack.push_back({slot, m_plan.generatedKey, m_s.cells[m_plan.generatedKey].get(slot)});
         m_s.cells[m_plan.generatedKey].set(slot, Value(static_cast<std::int64_t>(*key)));
         m_s.changed();
-        return true;
+        return wrote(slot, RowWritten::Kind::Inserted);
     }
 
     // The changed columns, found by the key and by the values the changed
-    // columns had as read: a change another seat made meanwhile to one of
-    // them is never overwritten, while the other columns merge.
+    // columns (and the matched ones) had as read: a change another seat
+    // made meanwhile to one of them is never overwritten, while the other
+    // columns merge.
     bool updateRow(std::uint32_t slot)
     {
         std::vector<int> changed;
@@ -197,39 +203,35 @@ private:
             params << m_s.cells[c].get(slot);
         }
         const QString update = QStringLiteral("UPDATE %1 SET %2").arg(m_plan.table, sets.join(QStringLiteral(", ")));
+        const std::vector<int> asRead = matchedWith(changed);
         QString sql = update;
-        QList<Value> asRead = params;
-        whereKey(slot, sql, asRead, changed);
-        if (!execute(sql, asRead))
+        QList<Value> values = params;
+        whereKey(slot, sql, values, asRead);
+        if (!execute(sql, values))
             return false;
         if (m_t.sqlnrows() > 0)
-            return true;
-        return noRowAsRead(slot, changed, update, params);
+            return wrote(slot, RowWritten::Kind::Updated);
+        return noRowAsRead(slot, asRead, update, params);
     }
 
-    // The UPDATE found no row with the key and the values as read. Either the
-    // row is gone (deleted by someone else) or another seat changed one of
-    // the columns meanwhile: both fail, since the change would be lost or
-    // would overwrite another without a word. Where the database holds the
-    // values as read in a form the comparison did not match (a number
-    // SQLite keeps as a binary fraction), the row is written by its key: it
-    // is held now (by the transaction's write on SQLite, by the locking read
-    // elsewhere).
-    bool noRowAsRead(std::uint32_t slot, const std::vector<int> &changed, const QString &update,
+    // The UPDATE found no row with the key and the values as read. Another
+    // seat changed one of those columns meanwhile: that fails, since the
+    // change would overwrite another without a word. The row is gone
+    // (deleted in another window or by another seat): nothing of the change
+    // can ever be written, which the user is told; the other rows are still
+    // written. Where the database holds the values as read in a form the
+    // comparison did not match (a number SQLite keeps as a binary fraction),
+    // the row is written by its key: it is held now (by the transaction's
+    // write on SQLite, by the locking read elsewhere).
+    bool noRowAsRead(std::uint32_t slot, const std::vector<int> &asRead, const QString &update,
                      const QList<Value> &values)
     {
         QStringList changedElsewhere;
-        const int rc = readStored(slot, changed, changedElsewhere);
+        const int rc = readStored(slot, asRead, changedElsewhere);
         if (rc < 0)
             return false;
-        if (rc == 100) {
-            // Nothing of the change can ever be written: once the user has
-            // been told, the row leaves the view, so that the other pending
-            // changes can be saved.
-            const bool failed = fail(text::storeRowGone(), DbError{});
-            m_s.dropAfterReport(slot);
-            return failed;
-        }
+        if (rc == 100)
+            return gone(slot, text::storeRecordGoneChangeNotSaved(m_plan.table, keyText(slot)));
         if (!changedElsewhere.isEmpty())
             return failChangedElsewhere(slot, changedElsewhere);
         QString sql = update;
@@ -237,7 +239,33 @@ private:
         whereKey(slot, sql, byKey);
         if (!execute(sql, byKey))
             return false;
-        return m_t.sqlnrows() > 0 || fail(text::storeRowGone(), DbError{});
+        return m_t.sqlnrows() > 0 ? wrote(slot, RowWritten::Kind::Updated)
+                                  : gone(slot, text::storeRecordGoneChangeNotSaved(m_plan.table, keyText(slot)));
+    }
+
+    // `columns` and the store's matched columns, each once.
+    std::vector<int> matchedWith(std::vector<int> columns) const
+    {
+        for (const int c : m_s.matchedColumns)
+            if (std::find(columns.begin(), columns.end(), c) == columns.end())
+                columns.push_back(c);
+        return columns;
+    }
+
+    bool wrote(std::uint32_t slot, RowWritten::Kind kind)
+    {
+        m_written.push_back({slot, kind});
+        return true;
+    }
+
+    // The row's record is no longer in the database: the user is told, the
+    // row leaves the view once the write is over, and the write goes on.
+    // Nothing was written of it.
+    bool gone(std::uint32_t slot, const QString &notice)
+    {
+        m_s.report(DataStoreError::Operation::Update, notice, DbError{});
+        m_s.dropAfterReport(slot);
+        return true;
     }
 
     // The row's `columns` as the database holds them now, read by the key
@@ -337,6 +365,7 @@ private:
     const Plan &m_plan;
     Transaction &m_t;
     std::vector<ReadBackKey> m_readBack;
+    std::vector<WrittenSlot> m_written;
 };
 
 } // namespace
@@ -356,9 +385,17 @@ void State::dropGoneRows()
     const std::vector<std::uint32_t> gone = std::move(goneRows);
     goneRows.clear();
     for (const std::uint32_t slot : gone) {
+        if (const auto inDeleted = std::find(deleted.begin(), deleted.end(), slot); inDeleted != deleted.end()) {
+            // A deletion there is nothing left to write for.
+            deletedAt.erase(deletedAt.begin() + (inDeleted - deleted.begin()));
+            deleted.erase(inDeleted);
+            freeSlot(slot);
+            changed();
+            continue;
+        }
         const auto inAll = std::find(all.begin(), all.end(), slot);
         if (inAll == all.end())
-            continue; // deleted from the view meanwhile
+            continue; // dropped from the view meanwhile
         const auto shown = std::find(primary.begin(), primary.end(), slot);
         if (shown != primary.end()) {
             // Leaves the view as a deleted row does, but is not to be deleted.
@@ -394,6 +431,7 @@ int DataStore::update(bool resetFlags)
     }
 
     Writer writer(*d, *plan);
+    d->written.clear();
     for (const std::uint32_t slot : d->deleted)
         if (!writer.deleteRow(slot))
             return -1;
@@ -401,6 +439,7 @@ int DataStore::update(bool resetFlags)
         for (const std::uint32_t slot : *rows)
             if (!writer.writeRow(slot))
                 return -1;
+    d->written = writer.written();
     const std::vector<ReadBackKey> readBack = writer.readBack();
     const auto keysChanged = [&] {
         for (const ReadBackKey &k : readBack) {
@@ -415,6 +454,7 @@ int DataStore::update(bool resetFlags)
     // here (the commit refuses it too). Asked last, just before the commit.
     if (!writer.databaseStillOpen()) {
         keysChanged(); // the keys read back are dropped again
+        d->written.clear();
         return -1;
     }
     if (resetFlags)
@@ -427,6 +467,9 @@ int DataStore::update(bool resetFlags)
 
 int DataStore::resetUpdate()
 {
+    // What was written is committed: rows whose record was found gone leave now.
+    d->dropGoneRows();
+    d->written.clear();
     for (const std::uint32_t slot : d->deleted)
         d->freeSlot(slot);
     d->deleted.clear();
@@ -458,6 +501,34 @@ void DataStore::discardGeneratedKeys()
     }
     d->readBackKeys.clear();
     d->changed();
+}
+
+QList<RowWritten> DataStore::lastWrite() const
+{
+    QList<RowWritten> out;
+    for (const WrittenSlot &w : d->written) {
+        for (const Buffer b : {Buffer::Primary, Buffer::Filter, Buffer::Delete}) {
+            const std::vector<std::uint32_t> &rows = d->buffer(b);
+            if (const auto it = std::find(rows.begin(), rows.end(), w.slot); it != rows.end()) {
+                out.append({w.kind, b, static_cast<long>(it - rows.begin()) + 1});
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+int DataStore::setMatchedColumns(const QStringList &columns)
+{
+    std::vector<int> indexes;
+    for (const QString &name : columns) {
+        const int c = d->columnIndex(ColumnRef(name));
+        if (c < 0)
+            return -1;
+        indexes.push_back(c);
+    }
+    d->matchedColumns = std::move(indexes);
+    return 1;
 }
 
 Value DataStore::getItemOriginal(long row, const ColumnRef &column, Buffer buffer) const

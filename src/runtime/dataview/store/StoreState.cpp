@@ -31,6 +31,12 @@ DataStore::ErrorHandler &State::errorHandler()
     return handler;
 }
 
+State::HeldReports &State::heldReports()
+{
+    static HeldReports held;
+    return held;
+}
+
 Definition &State::mutableDefinition()
 {
     if (!ownsDefinition) {
@@ -124,6 +130,7 @@ void State::clearRows(bool keepCapacity)
     deletedAt.clear();
     readBackKeys.clear();
     goneRows.clear();
+    written.clear();
     changed();
 }
 
@@ -350,10 +357,18 @@ void State::report(DataStoreError::Operation op, const QString &text, const DbEr
     lastError.title = database ? text::storeDatabaseErrorTitle() : text::storeConditionErrorTitle();
     lastError.text = text;
     lastError.dbError = dbError;
-    if (errorHandler())
-        errorHandler()(*q, lastError);
+    if (heldReports().holders > 0)
+        heldReports().reports.emplace_back(q, lastError);
     else
-        qWarning("%s: %s", qUtf8Printable(lastError.title), qUtf8Printable(text));
+        deliver(*q, lastError);
+}
+
+void State::deliver(const DataStore &store, const DataStoreError &error)
+{
+    if (errorHandler())
+        errorHandler()(store, error);
+    else
+        qWarning("%s: %s", qUtf8Printable(error.title), qUtf8Printable(error.text));
 }
 
 } // namespace vr::store

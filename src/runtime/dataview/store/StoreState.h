@@ -10,6 +10,7 @@
 #include "runtime/value/Format.h"
 
 #include <QHash>
+#include <QPointer>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,6 +38,12 @@ struct ComputeMeta {
     // One sum or count over all rows as a whole: the same on every row, kept
     // until the rows change (set when compiled).
     mutable bool wholeAggregate = false;
+};
+
+// A row the last update() wrote, by its slot.
+struct WrittenSlot {
+    std::uint32_t slot;
+    RowWritten::Kind kind;
 };
 
 // A key read back by update(false), with what the cell held before.
@@ -92,9 +99,14 @@ struct State {
     bool readOnly = false;
 
     std::vector<ReadBackKey> readBackKeys;
-    // Rows whose change can never be written (the row is gone from the
-    // database): they leave the view once the failed update is over.
+    // Rows whose record is gone from the database, so that nothing of them
+    // can be written: they leave the view (or the delete buffer) once the
+    // update is over.
     std::vector<std::uint32_t> goneRows;
+    // What the last update() wrote.
+    std::vector<WrittenSlot> written;
+    // Column indexes every UPDATE and DELETE also matches as read.
+    std::vector<int> matchedColumns;
 
     // Bumped by every change of rows or cells; caches compare it.
     std::uint64_t generation = 0;
@@ -120,6 +132,14 @@ struct State {
 
     // The one handler of every store's reports (DataStore::setErrorHandler).
     static DataStore::ErrorHandler &errorHandler();
+    // Reports held while a DataStore::ReportsHeld lives.
+    struct HeldReports {
+        int holders = 0;
+        std::vector<std::pair<QPointer<DataStore>, DataStoreError>> reports;
+    };
+    static HeldReports &heldReports();
+    // Gives a report to the handler, or to qWarning without one.
+    static void deliver(const DataStore &store, const DataStoreError &error);
 
     // Set-up from the definition.
     const Definition *definition() const { return def.get(); }

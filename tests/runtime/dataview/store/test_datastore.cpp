@@ -302,35 +302,113 @@ private slots:
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM 销售信息")), QStringLiteral("3"));
     }
 
-    // Another seat deleted a row that has a change here: the write fails
-    // with the store's report, and once it is over the row leaves the view
-    // (nothing of it can ever be written), so that the other changes can be.
-    void rowGoneFromTheDatabaseLeavesTheViewAfterItsReport()
+    // Another seat (or another window) deleted a record that has a change
+    // or a deletion pending here: nothing of it can ever be written. The
+    // user is told, the write goes on with the other rows, the row is not
+    // among what the write did, and once the write is over it leaves the
+    // view (or the delete buffer).
+    void recordGoneFromTheDatabaseIsLeftOut_data()
     {
+        QTest::addColumn<bool>("deleted"); // else its 备注 changed
+        QTest::addColumn<bool>("committed"); // else the write is rolled back after it
+        QTest::newRow("changed, committed") << false << true;
+        QTest::newRow("deleted, committed") << true << true;
+        QTest::newRow("changed, rolled back") << false << false;
+        QTest::newRow("deleted, rolled back") << true << false;
+    }
+    void recordGoneFromTheDatabaseIsLeftOut()
+    {
+        QFETCH(bool, deleted);
+        QFETCH(bool, committed);
         seedProducts();
         DataStore ds(QStringLiteral("dw_produce_manage"));
         ds.setTransObject(m_t.get());
         QCOMPARE(ds.retrieve(), 5L);
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM 库存信息 WHERE 商品编码 = '1001'")));
-        QCOMPARE(ds.setItem(rowOf(ds, "1001"), "备注", Value("x")), 1);
+        if (deleted)
+            QCOMPARE(ds.deleteRow(rowOf(ds, "1001")), 1);
+        else
+            QCOMPARE(ds.setItem(rowOf(ds, "1001"), "备注", Value("x")), 1);
         QCOMPARE(ds.setItem(rowOf(ds, "1002"), "备注", Value("y")), 1);
-        QCOMPARE(ds.update(false), -1);
+        QCOMPARE(ds.update(false), 1);
         QCOMPARE(m_reports.size(), 1);
-        QCOMPARE(m_reports.first().text, vr::text::storeRowGone());
-        QCOMPARE(m_t->rollback(), 0);
-        ds.discardGeneratedKeys();
-        // The caller's own undoing may still count rows.
-        QCOMPARE(ds.rowCount(), 5L);
-        QCoreApplication::processEvents();
+        const QString key = QStringLiteral("编号 = 1");
+        QCOMPARE(m_reports.first().text, deleted ? vr::text::storeRecordAlreadyDeleted(QStringLiteral("库存信息"), key)
+                                                 : vr::text::storeRecordGoneChangeNotSaved(QStringLiteral("库存信息"), key));
+        const QList<vr::RowWritten> written = ds.lastWrite();
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(int(written.first().kind), int(vr::RowWritten::Kind::Updated));
+        QCOMPARE(written.first().row, rowOf(ds, "1002"));
+        const QString remarks = QStringLiteral("SELECT 商品编码, 备注 FROM 库存信息 ORDER BY 商品编码");
+        if (committed) {
+            QCOMPARE(m_t->commit(), 0);
+            QCOMPARE(ds.resetUpdate(), 1);
+            QCOMPARE(m_db->query(remarks), (QList<QStringList>{{"1002", "y"}, {"1003", QString()}, {"1004", QString()},
+                                                               {"1005", QString()}}));
+        } else {
+            QCOMPARE(m_t->rollback(), 0);
+            ds.discardGeneratedKeys();
+            // The caller's own undoing may still count rows.
+            QCOMPARE(ds.rowCount(), deleted ? 4L : 5L);
+            QCOMPARE(ds.deletedCount(), deleted ? 1L : 0L);
+            QCoreApplication::processEvents();
+        }
         QCOMPARE(ds.rowCount(), 4L);
         QCOMPARE(rowOf(ds, "1001"), 0L);
         QCOMPARE(ds.deletedCount(), 0L);
-        QCOMPARE(ds.modifiedCount(), 1L);
+        QCOMPARE(ds.modifiedCount(), committed ? 0L : 1L);
+        QVERIFY(ds.lastWrite().isEmpty() || !committed);
+        if (!committed) {
+            // The change still pending is written by the next update.
+            QCOMPARE(ds.update(), 1);
+            QCOMPARE(m_t->commit(), 0);
+            QCOMPARE(m_db->scalar(QStringLiteral("SELECT 备注 FROM 库存信息 WHERE 商品编码 = '1002'")), QStringLiteral("y"));
+        }
+        QCOMPARE(m_reports.size(), 1);
+    }
 
-        QCOMPARE(ds.update(), 1);
-        QCOMPARE(m_t->commit(), 0);
-        QCOMPARE(m_db->query(QStringLiteral("SELECT 商品编码, 备注 FROM 库存信息 ORDER BY 商品编码")),
-                 (QList<QStringList>{{"1002", "y"}, {"1003", QString()}, {"1004", QString()}, {"1005", QString()}}));
+    // A column the caller's own statements follow from (setMatchedColumns)
+    // is matched as read by every UPDATE and DELETE: a change another seat
+    // made to it refuses a change of any other column, while without it
+    // the columns merge.
+    void matchedColumnChangedElsewhereRefusesTheWrite_data()
+    {
+        QTest::addColumn<QStringList>("matched");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("quantity matched") << QStringList{"商品数量"} << true;
+        QTest::newRow("name and quantity matched") << QStringList{"商品名称", "商品数量"} << true;
+        QTest::newRow("name matched") << QStringList{"商品名称"} << false;
+        QTest::newRow("none matched") << QStringList{} << false;
+    }
+    void matchedColumnChangedElsewhereRefusesTheWrite()
+    {
+        QFETCH(QStringList, matched);
+        QFETCH(bool, refused);
+        seedProducts();
+        DataStore ds(QStringLiteral("dw_produce_manage"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.setMatchedColumns(matched), 1);
+        QCOMPARE(ds.retrieve(), 5L);
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE 库存信息 SET 商品数量 = 15 WHERE 商品编码 = '1001'")));
+        QCOMPARE(ds.setItem(rowOf(ds, "1001"), "备注", Value("冰镇")), 1);
+        const QString p1 = QStringLiteral("SELECT 商品数量, 备注 FROM 库存信息 WHERE 商品编码 = '1001'");
+        if (!refused) {
+            QCOMPARE(ds.update(), 1);
+            QCOMPARE(m_t->commit(), 0);
+            QCOMPARE(m_db->query(p1), (QList<QStringList>{{"15", "冰镇"}}));
+            QVERIFY(m_reports.isEmpty());
+            return;
+        }
+        QCOMPARE(ds.update(false), -1);
+        QCOMPARE(m_reports.size(), 1);
+        QCOMPARE(m_reports.first().text, vr::text::storeRowChangedElsewhere(QStringLiteral("库存信息"),
+                                                                            QStringLiteral("编号 = 1"),
+                                                                            QStringLiteral("商品数量")));
+        QVERIFY(ds.lastWrite().isEmpty());
+        QCOMPARE(m_t->rollback(), 0);
+        QCOMPARE(ds.rowStatus(rowOf(ds, "1001")), RowStatus::DataModified);
+        QCOMPARE(m_db->query(p1), (QList<QStringList>{{"15", QString()}}));
+        QCOMPARE(ds.setMatchedColumns({QStringLiteral("no such column")}), -1);
     }
 
     // Two seats on one row: a change of a column the other seat changed
@@ -384,7 +462,8 @@ private slots:
     // Two seats on one row, one of them deleting it: a row another seat
     // changed since it was read is not deleted (the delete is refused,
     // naming the record and the columns, and stays pending); a row already
-    // gone leaves nothing to delete. Read again, the delete goes through.
+    // gone leaves nothing to delete (it is told). Read again, the delete
+    // goes through.
     void deleteOfARowChangedElsewhere_data()
     {
         QTest::addColumn<QString>("elsewhere"); // what another seat does to product 1001 after it was read
@@ -411,9 +490,14 @@ private slots:
         const QString before = m_db->scalar(count);
         QCOMPARE(ds.deleteRow(rowOf(ds, "1001")), 1);
         if (changed.isEmpty()) {
-            QCOMPARE(ds.update(), 1);
+            QCOMPARE(ds.update(false), 1);
+            QCOMPARE(ds.lastWrite().size(), before == QLatin1String("1") ? 1 : 0);
             QCOMPARE(m_t->commit(), 0);
-            QVERIFY(m_reports.isEmpty());
+            QCOMPARE(ds.resetUpdate(), 1);
+            if (before == QLatin1String("1"))
+                QVERIFY(m_reports.isEmpty());
+            else
+                QCOMPARE(m_reports.size(), 1);
             QCOMPARE(m_db->scalar(count), QStringLiteral("0"));
             return;
         }
