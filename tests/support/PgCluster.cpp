@@ -249,15 +249,11 @@ void PgCluster::start()
 
     // The socket alone names the server; the port only names the socket.
     m_port = 20000 + int(getpid() % 20000);
-    const QString options = QStringLiteral("-c listen_addresses='' -k %1 -p %2 -c fsync=off -c synchronous_commit=off "
-                                           "-c full_page_writes=off -c timezone=UTC")
-                                .arg(shellQuoted(m_dir.path()))
-                                .arg(m_port);
-    if (!run(m_binDir + QStringLiteral("/pg_ctl"),
-             {QStringLiteral("-D"), data, QStringLiteral("-l"), m_dir.filePath(QStringLiteral("server.log")),
-              QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-s"), QStringLiteral("-o"),
-              options, QStringLiteral("start")},
-             &output)) {
+    m_serverOptions = QStringLiteral("-c listen_addresses='' -k %1 -p %2 -c fsync=off -c synchronous_commit=off "
+                                     "-c full_page_writes=off -c timezone=UTC")
+                          .arg(shellQuoted(m_dir.path()))
+                          .arg(m_port);
+    if (!startPgCtl(&output)) {
         QFile log(m_dir.filePath(QStringLiteral("server.log")));
         m_reason = QStringLiteral("the PostgreSQL server did not start: %1 %2")
                        .arg(output, log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString());
@@ -342,6 +338,34 @@ void PgCluster::dropDatabase(const QString &name)
 {
     if (m_admin && !name.isEmpty())
         m_admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+}
+
+bool PgCluster::startPgCtl(QString *output)
+{
+    return run(m_binDir + QStringLiteral("/pg_ctl"),
+               {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-l"),
+                m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("-t"),
+                QStringLiteral("60"), QStringLiteral("-s"), QStringLiteral("-o"), m_serverOptions,
+                QStringLiteral("start")},
+               output);
+}
+
+bool PgCluster::stopServer()
+{
+    if (!isAvailable())
+        return false;
+    m_admin.reset();
+    return run(m_binDir + QStringLiteral("/pg_ctl"),
+               {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-m"),
+                QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("-s"), QStringLiteral("stop")});
+}
+
+bool PgCluster::startServer()
+{
+    if (!isAvailable() || !startPgCtl(nullptr))
+        return false;
+    m_admin = std::make_unique<PgSession>();
+    return m_admin->connect(conninfo(QStringLiteral("postgres")), m_password);
 }
 
 bool PgCluster::execAsSuperuser(const QString &sql, QString *error)

@@ -59,9 +59,16 @@ public:
     // Runs SQL as the superuser on the database "postgres" (roles, databases).
     bool execAsSuperuser(const QString &sql, QString *error = nullptr);
 
+    // Stops the server as an administrator's fast shutdown does (every
+    // connection ends), and starts it again on the same socket, for a test
+    // of a server that is down for a while. False when pg_ctl fails.
+    bool stopServer();
+    bool startServer();
+
 private:
     PgCluster();
     void start();
+    bool startPgCtl(QString *output);
     bool run(const QString &program, const QStringList &args, QString *output = nullptr);
     void startWatchdog();
 
@@ -70,6 +77,7 @@ private:
     QString m_binDir;
     QString m_driver;
     QString m_runAs;  // the account the server runs as, when the tests run as root
+    QString m_serverOptions;
     QString m_password;
     int m_port = 0;
     int m_watchdogPipe = -1;

@@ -191,7 +191,8 @@ bool TestDatabase::writeDataSource(const QString &databaseFile)
 
 bool TestDatabase::pgSession()
 {
-    if (m_pg)
+    // A session the server ended (it was stopped) is made again.
+    if (m_pg && m_pg->isConnected())
         return true;
     const PgCluster &cluster = PgCluster::instance();
     auto session = std::make_unique<PgSession>();
@@ -365,6 +366,17 @@ bool TestDatabase::failCommitFor(const QString &table, const QString &column, co
                                  "RETURN NULL; END $$;"
                                  "CREATE TRIGGER %1 AFTER INSERT OR DELETE ON %2 FOR EACH ROW EXECUTE FUNCTION %1();")
                       .arg(fails, table, column, v, check, QLatin1String(kFixtureSession)));
+}
+
+bool TestDatabase::stopServer()
+{
+    m_pg.reset();
+    return m_backend == Backend::PostgreSQL && PgCluster::instance().stopServer();
+}
+
+bool TestDatabase::startServer()
+{
+    return m_backend == Backend::PostgreSQL && PgCluster::instance().startServer();
 }
 
 bool TestDatabase::endConnectionOf(vr::Transaction &t)

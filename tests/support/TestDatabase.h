@@ -121,6 +121,11 @@ public:
     // PostgreSQL: the server ends the connection of `t`, as a restart of the
     // server or a network fault would; true once it has ended.
     bool endConnectionOf(vr::Transaction &t);
+    // PostgreSQL: stops the test program's server, as an administrator's
+    // fast shutdown does (every connection ends), and starts it again; the
+    // fixture's own session is made again at its next use.
+    bool stopServer();
+    bool startServer();
 
     // A Transaction connected through the data source (automatic commit as given),
     // or nothing when the connection fails (then errorText() tells why).

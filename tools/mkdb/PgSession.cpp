@@ -13,6 +13,11 @@ PgSession::~PgSession()
         PQfinish(m_conn);
 }
 
+bool PgSession::isConnected() const
+{
+    return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+}
+
 bool PgSession::connect(const QString &conninfo, const QString &password)
 {
     if (m_conn) {

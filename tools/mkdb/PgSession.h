@@ -24,7 +24,8 @@ public:
     // "postgresql://" URI); a non-empty `password` is used instead of one
     // from the string, PGPASSWORD or ~/.pgpass. Texts travel as UTF-8.
     bool connect(const QString &conninfo, const QString &password = QString());
-    bool isConnected() const { return m_conn != nullptr; }
+    // True while the connection to the server stands.
+    bool isConnected() const;
     // After a failed connect: the server wanted a password and had none.
     bool neededPassword() const { return m_neededPassword; }
 

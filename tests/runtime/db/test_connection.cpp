@@ -222,37 +222,75 @@ void TestConnection::madeAgainAfterAFailureThatMayPass()
 
 void TestConnection::connectionThatCannotBeMadeAgainIsTriedAtEachStatement()
 {
-    // Made again while its data source names a file that is not there: the
-    // connection stays lost, the transaction connected in name, and nothing
-    // is created; once the data source is right, the next statement works.
-    VELMORA_SQLITE_ONLY();
+    // A failure that may pass, then the connection cannot be made again: on
+    // SQLite its data source names a file that is not there, on PostgreSQL
+    // the server is down. The transaction stays Lost, connected in name;
+    // every kind of statement tries again and fails with the reason, commit
+    // fails, rollback has nothing to give up, nothing crashes and nothing is
+    // created; once the cause is gone, the next statement works.
     TestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.errorText()));
     QVERIFY(seed(db));
     auto sqlca = db.connect();
     QVERIFY(sqlca);
-    QCOMPARE(sqlca->execute(QStringLiteral("PRAGMA query_only = 1")), 0);
-    QCOMPARE(sqlca->commit(), 0);
-    QCOMPARE(sqlca->execute(kTake, {1, QStringLiteral("P1")}), -1);
-    QCOMPARE(sqlca->rollback(), 0);
-
     const QString elsewhere = db.dir() + QStringLiteral("/elsewhere.db");
-    QVERIFY(db.writeDataSource(elsewhere));
-    for (int i = 0; i < 2; ++i) {
-        QCOMPARE(countOf(*sqlca), -1);
-        QCOMPARE(sqlca->sqlerrtext(), vr::text::dbConnectionLost());
-        QVERIFY(sqlca->isConnected());
-        QCOMPARE(sqlca->commit(), -1);
-        QCOMPARE(sqlca->rollback(), 0);
+    struct ServerBack {
+        TestDatabase &db;
+        bool stopped = false;
+        ~ServerBack()
+        {
+            if (stopped)
+                db.startServer();
+        }
+    } serverBack{db};
+    if (db.isSqlite()) {
+        QCOMPARE(sqlca->execute(QStringLiteral("PRAGMA query_only = 1")), 0);
+        QCOMPARE(sqlca->commit(), 0);
+        QVERIFY(db.writeDataSource(elsewhere));
+    } else {
+        QVERIFY(db.stopServer());
+        serverBack.stopped = true;
+    }
+    QCOMPARE(sqlca->execute(kTake, {1, QStringLiteral("P1")}), -1);
+    sqlca->rollback();
+
+    const QString insert = QStringLiteral("INSERT INTO 库存信息 (商品编码, 商品数量) VALUES (?, ?)");
+    const std::pair<const char *, std::function<bool(Transaction &)>> statements[] = {
+        {"select", [](Transaction &t) { return countOf(t) == -1 && t.sqlcode() == -1; }},
+        {"execute", [](Transaction &t) { return t.execute(kTake, {1, QStringLiteral("P1")}) == -1; }},
+        {"insert answering its key",
+         [&](Transaction &t) { return !t.insertReturningKey(insert, {QStringLiteral("P9"), 1}, QStringLiteral("编号")); }},
+        {"cursor", [](Transaction &t) { return !t.open(kCount).isOpen() && t.sqlcode() == -1; }},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &[what, statement] : statements) {
+            QVERIFY2(statement(*sqlca), what);
+            QCOMPARE(sqlca->sqlerrtext(), vr::text::dbConnectionLost());
+            QCOMPARE(int(sqlca->state()), int(Transaction::State::Lost));
+            QVERIFY(sqlca->isConnected());
+            QCOMPARE(sqlca->commit(), -1);
+            QCOMPARE(sqlca->sqlerrtext(), vr::text::dbConnectionLost());
+            QCOMPARE(sqlca->rollback(), 0);
+        }
     }
     QVERIFY(!QFile::exists(elsewhere));
 
-    QVERIFY(db.writeDataSource());
+    if (db.isSqlite()) {
+        QVERIFY(db.writeDataSource());
+    } else {
+        QVERIFY(db.startServer());
+        serverBack.stopped = false;
+    }
     QCOMPARE(countOf(*sqlca), 2);
+    QCOMPARE(int(sqlca->state()), int(Transaction::State::Connected));
     QCOMPARE(sqlca->execute(kTake, {1, QStringLiteral("P1")}), 0);
+    QVERIFY(sqlca->insertReturningKey(insert, {QStringLiteral("P9"), 1}, QStringLiteral("编号")));
     QCOMPARE(sqlca->commit(), 0);
+    QCOMPARE(db.query(QStringLiteral("SELECT 商品编码, 商品数量 FROM 库存信息 ORDER BY 商品编码")),
+             (QList<QStringList>{{"P1", "9"}, {"P2", "20"}, {"P9", "1"}}));
     QCOMPARE(sqlca->disconnect(), 0);
     QVERIFY(!sqlca->isConnected());
+    QCOMPARE(int(sqlca->state()), int(Transaction::State::Closed));
 }
 
 void TestConnection::commitRefusedIntoARemovedOrReplacedFile_data()
