@@ -499,6 +499,8 @@ private slots:
 
     void faultCases_data();
     void faultCases();
+    void faultThatStays_data();
+    void faultThatStays();
 };
 
 void TestFaultCases::faultCases_data()
@@ -612,6 +614,160 @@ void TestFaultCases::faultCases()
     QCOMPARE(f.reports, reported);
     QCOMPARE(c.held(f), heldAfterSave);
     QCOMPARE(w->dw_1->store()->modifiedCount(), 0L);
+    QCOMPARE(script.errors(), QStringList{});
+}
+
+// A fault that is still there at the second and third try and gone at the
+// fourth, met through the sale sheet while a sale is entered, changed or
+// deleted: every try fails with the view's report and "保存失败" (or
+// "删除失败"), nothing is written, the stock stays what the purchases and
+// sales make it, the change stays pending; the fourth try succeeds without
+// a restart.
+void TestFaultCases::faultThatStays_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("report"); // the view's report at each failed try, a pattern
+    const std::pair<const char *, const char *> faults[] = {
+        {"server stopped", "connection|连接"},
+        {"file removed", "^找不到数据库文件"},
+        {"file read-only", "readonly"},
+    };
+    for (const auto &[fault, report] : faults)
+        for (const char *change : {"insert", "update", "delete"})
+            QTest::addRow("%s, %s", fault, change) << QString::fromUtf8(fault) << QString::fromUtf8(change)
+                                                   << QString::fromUtf8(report);
+}
+
+void TestFaultCases::faultThatStays()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, change);
+    QFETCH(QString, report);
+    if (fault == QLatin1String("server stopped") && onSqlite())
+        QSKIP("PostgreSQL's own fault");
+    if (fault != QLatin1String("server stopped"))
+        VELMORA_SQLITE_ONLY();
+    using namespace trade::test;
+
+    Fixture f;
+    QVERIFY(f.isReady());
+    seedShop(f);
+    const QMap<QString, vr::Decimal> start = stockOf(f);
+    QVERIFY(f.db.exec(QStringLiteral("INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间) "
+                                     "VALUES ('S1', 'P2', 2.5, 3, '2026-12-01')")));
+    QVERIFY(f.db.exec(QStringLiteral("UPDATE 库存信息 SET 商品数量 = 商品数量 - 3 WHERE 商品编码 = 'P2'")));
+    if (onSqlite())
+        QVERIFY(f.db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    vr::MessageBoxScript script;
+    script.acknowledgeNotices();
+    trade::TradeEditor *w = openEditor(f, QStringLiteral("w_sale_manage"));
+    QVERIFY(w && w->dw_1->rowCount() == 1);
+
+    const bool deleting = change == QLatin1String("delete");
+    if (change == QLatin1String("insert")) {
+        click(w->cb_1);
+        velmora::test::pick(w->dw_1, QStringLiteral("销售人员"), QStringLiteral("张三"));
+        velmora::test::pick(w->dw_1, QStringLiteral("商品名称"), QStringLiteral("本子"));
+        type(w->dw_1, QStringLiteral("单价"), QStringLiteral("6.5"));
+        type(w->dw_1, QStringLiteral("数量"), QStringLiteral("2"));
+    } else if (change == QLatin1String("update")) {
+        w->dw_1->setRow(1);
+        type(w->dw_1, QStringLiteral("数量"), QStringLiteral("5"));
+    }
+    const QStringList before = databaseRows(f);
+
+    // The fault, and how it goes away.
+    struct ServerBack {
+        Fixture &f;
+        bool stopped = false;
+        ~ServerBack()
+        {
+            if (stopped)
+                f.db.startServer();
+        }
+    } serverBack{f};
+    QByteArray bytes;
+    const auto setWriteVersion = [&f](char version) {
+        // The file format's write version: above 2, SQLite opens the
+        // database read-only for every connection, whoever runs it.
+        QFile file(f.db.databasePath());
+        return file.open(QIODevice::ReadWrite) && file.seek(18) && file.write(&version, 1) == 1;
+    };
+    if (fault == QLatin1String("server stopped")) {
+        QVERIFY(f.db.stopServer());
+        serverBack.stopped = true;
+    } else if (fault == QLatin1String("file removed")) {
+        bytes = fileBytes(f);
+        QVERIFY(!bytes.isEmpty() && QFile::remove(f.db.databasePath()));
+    } else {
+        // The connection was made while the file was read-only; so will
+        // the one made again be.
+        QCOMPARE(sqlca->execute(QStringLiteral("PRAGMA query_only = 1")), 0);
+        QCOMPARE(sqlca->commit(), 0);
+        QVERIFY(setWriteVersion(3));
+    }
+
+    const QString question = deleting ? QStringLiteral("您确定要删除当前销售信息吗?") : kSaveQuestion;
+    const auto act = [&] {
+        if (deleting) {
+            w->dw_1->setRow(1);
+            answerAndClick(script, 1, w->cb_2);
+        } else {
+            save(script, w);
+        }
+        Fixture::settle();
+    };
+    const auto stockHolds = [&] {
+        const QMap<QString, vr::Decimal> now = stockOf(f);
+        return now.isEmpty() || now == expectedStock(f, start);
+    };
+    const long pending = deleting ? 0L : 1L;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        const qsizetype asked = script.texts().size();
+        const qsizetype reported = f.reports.size();
+        act();
+        QCOMPARE(script.texts().mid(asked),
+                 (QStringList{question, deleting ? QStringLiteral("删除失败") : QStringLiteral("保存失败")}));
+        QCOMPARE(f.reports.size(), reported + 1);
+        QVERIFY2(f.reports.last().contains(QRegularExpression(report)), qPrintable(f.reports.last()));
+        if (fault == QLatin1String("file read-only"))
+            QCOMPARE(databaseRows(f), before);
+        QVERIFY2(stockHolds(), qPrintable(describe(stockOf(f))));
+        QCOMPARE(w->dw_1->rowCount(), change == QLatin1String("insert") ? 2L : 1L);
+        QCOMPARE(w->dw_1->store()->modifiedCount(), pending);
+        QCOMPARE(w->dw_1->store()->deletedCount(), 0L);
+    }
+
+    if (fault == QLatin1String("server stopped")) {
+        QVERIFY(f.db.startServer());
+        serverBack.stopped = false;
+    } else if (fault == QLatin1String("file removed")) {
+        QVERIFY(putFileBack(f, bytes, QIODevice::NewOnly));
+    } else {
+        QVERIFY(setWriteVersion(2));
+    }
+    QCOMPARE(databaseRows(f), before);
+    const qsizetype asked = script.texts().size();
+    const QStringList reported = f.reports;
+    act();
+    QCOMPARE(script.texts().mid(asked),
+             (QStringList{question, deleting ? QStringLiteral("删除成功") : QStringLiteral("保存成功")}));
+    QCOMPARE(f.reports, reported);
+    QVERIFY2(stockHolds(), qPrintable(describe(stockOf(f))));
+    QCOMPARE(w->dw_1->store()->modifiedCount(), 0L);
+    const QString sales = QStringLiteral("SELECT 销售人员, 商品名称, 单价, 数量 FROM 销售信息 ORDER BY 编号");
+    const QString stock = QStringLiteral("SELECT 商品数量 FROM 库存信息 WHERE 商品编码 = ?");
+    if (change == QLatin1String("insert")) {
+        QCOMPARE(f.db.query(sales), (QList<QStringList>{{"S1", "P2", "2.5", "3"}, {"S1", "P4", "6.5", "2"}}));
+        QCOMPARE(f.db.scalar(stock, {QStringLiteral("P4")}), QStringLiteral("18"));
+    } else if (change == QLatin1String("update")) {
+        QCOMPARE(f.db.query(sales), (QList<QStringList>{{"S1", "P2", "2.5", "5"}}));
+        QCOMPARE(f.db.scalar(stock, {QStringLiteral("P2")}), QStringLiteral("5"));
+    } else {
+        QCOMPARE(f.db.query(sales), QList<QStringList>{});
+        QCOMPARE(f.db.scalar(stock, {QStringLiteral("P2")}), QStringLiteral("10"));
+    }
     QCOMPARE(script.errors(), QStringList{});
 }
 
