@@ -67,6 +67,8 @@ private slots:
     void saleSaveTests_data();
     void saleSaveTests();
     void otherRowsTheSaveWritesAreTestedToo();
+    void otherRowsADeleteWritesAreTestedToo_data();
+    void otherRowsADeleteWritesAreTestedToo();
     void sheetStates();
     void choosingAProductMovesTheCursor_data();
     void choosingAProductMovesTheCursor();
@@ -349,6 +351,60 @@ void TestTradeEditors::otherRowsTheSaveWritesAreTestedToo()
     QCOMPARE(script.texts().last(), QStringLiteral("保存成功"));
     QCOMPARE(stockOf(f).value(QStringLiteral("P1")), dec("4"));
     QCOMPARE(stockOf(f).value(QStringLiteral("P2")), dec("7"));
+}
+
+// 删除 writes every other pending row with the deletion: those rows pass
+// the same tests as on 保存, with the same messages, or nothing is written
+// and the row to delete stays.
+void TestTradeEditors::otherRowsADeleteWritesAreTestedToo_data()
+{
+    QTest::addColumn<bool>("purchase");
+    QTest::addColumn<QString>("column"); // of the other row, set to 0
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("purchase of quantity 0") << true << "数量" << "进货数量不能为零";
+    QTest::newRow("sale at price 0") << false << "单价" << "商品单价必须大于零";
+}
+
+void TestTradeEditors::otherRowsADeleteWritesAreTestedToo()
+{
+    QFETCH(bool, purchase);
+    QFETCH(QString, column);
+    QFETCH(QString, refusal);
+    Fixture f;
+    QVERIFY(f.isReady());
+    seedShop(f);
+    if (purchase) {
+        addPurchase(f, QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("2.5"));
+        addPurchase(f, QStringLiteral("P2"), QStringLiteral("1"), QStringLiteral("1.2"));
+    } else {
+        addSale(f, QStringLiteral("S1"), QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("1"));
+        addSale(f, QStringLiteral("S1"), QStringLiteral("P2"), QStringLiteral("2"), QStringLiteral("1"));
+    }
+    vr::MessageBoxScript script;
+    script.acknowledgeNotices();
+    TradeEditor *w = openEditor(f, purchase ? QStringLiteral("w_purchase_manage") : QStringLiteral("w_sale_manage"));
+    QVERIFY(w && w->dw_1->rowCount() == 2);
+    fill(w->dw_1, 2, {{column, vr::Value(dec("0"))}});
+    const QStringList before = trade::test::databaseRows(f);
+    const QString question = purchase ? QStringLiteral("您确定要删除当前进货信息吗?") : QStringLiteral("您确定要删除当前销售信息吗?");
+    QCOMPARE(w->dw_1->setRow(1), 1);
+    answerAndClick(script, 1, w->cb_2);
+    QCOMPARE(script.texts(), (QStringList{question, refusal}));
+    QCOMPARE(trade::test::databaseRows(f), before);
+    QCOMPARE(w->dw_1->rowCount(), 2L);
+    QCOMPARE(w->dw_1->store()->deletedCount(), 0L);
+    QCOMPARE(w->dw_1->store()->modifiedCount(), 1L);
+
+    script.clear();
+    fill(w->dw_1, 2, {{column, vr::Value(dec("3"))}});
+    QCOMPARE(w->dw_1->setRow(1), 1);
+    answerAndClick(script, 1, w->cb_2);
+    QCOMPARE(script.texts(), (QStringList{question, QStringLiteral("删除成功")}));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM ") + (purchase ? QStringLiteral("进货信息") : QStringLiteral("销售信息"))),
+             QStringLiteral("1"));
+    // The purchase of P1 taken back, the other row written with its stock move.
+    QCOMPARE(stockOf(f).value(QStringLiteral("P1")), purchase ? dec("4") : dec("6"));
+    QCOMPARE(stockOf(f).value(QStringLiteral("P2")), purchase ? dec("12") : dec("10"));
 }
 
 // The sheet's flags (进货, 删除, 保存, view) through its situations.

@@ -131,6 +131,8 @@ private slots:
     void everyWrittenRowMovesTheStock();
     void aProductNoLongerThere_data() { addSides(); }
     void aProductNoLongerThere();
+    void aRowOfAMissingProductPointedAtAnother_data() { addSides(); }
+    void aRowOfAMissingProductPointedAtAnother();
     void anotherSeatsChangeIsKept();
     void oneSaleSaveSendsItsInsertOneMoveAndTheCommit();
     void invariantOverRandomSequences_data();
@@ -285,6 +287,39 @@ void TestTradeStock::aProductNoLongerThere()
                                                        {"P4", dec("20")}}));
     if (purchase)
         QVERIFY(f.db.scalar(QStringLiteral("SELECT 花销 FROM 进货信息")).isNull());
+}
+
+// A stored row whose product was removed: a change of its quantity is
+// refused with the product's code named, and nothing is written; pointed at
+// a product that exists, it is saved, that product's stock gets the new
+// quantity, and nothing is given back to the one that is gone.
+void TestTradeStock::aRowOfAMissingProductPointedAtAnother()
+{
+    QFETCH(bool, purchase);
+    const Side side{purchase};
+    Fixture f;
+    QVERIFY(f.isReady());
+    seedShop(f);
+    side.add(f, QStringLiteral("P3"), "3");
+    vr::MessageBoxScript script;
+    script.acknowledgeNotices();
+    TradeEditor *w = side.openSheet(f);
+    QVERIFY(f.db.exec(QStringLiteral("DELETE FROM 库存信息 WHERE 商品编码 = 'P3'")));
+    const QStringList before = databaseRows(f);
+    QCOMPARE(w->dw_1->setItem(1, QStringLiteral("数量"), number("4")), 1);
+    answerYes(script, w->cb_3);
+    QCOMPARE(script.texts(), (QStringList{QStringLiteral("您确定要保存当前信息吗?"),
+                                          QStringLiteral("库存信息中没有编码为“P3”的商品，请重新选择商品。"),
+                                          QStringLiteral("保存失败")}));
+    QCOMPARE(databaseRows(f), before);
+    QCOMPARE(w->dw_1->store()->modifiedCount(), 1L);
+
+    QCOMPARE(w->dw_1->setItem(1, QStringLiteral("商品名称"), QStringLiteral("P4")), 1);
+    QCOMPARE(answerYes(script, w->cb_3), QStringLiteral("保存成功"));
+    QCOMPARE(f.db.query(QStringLiteral("SELECT 商品名称, 数量 FROM ") + side.table()), (QList<QStringList>{{"P4", "4"}}));
+    QCOMPARE(stockOf(f), (QMap<QString, vr::Decimal>{{"P1", dec("5")}, {"P2", dec("10")}, {"P4", side.moved("20", "4")}}));
+    if (purchase)
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT 花销 FROM 进货信息")), QStringLiteral("16"));
 }
 
 // The stock moves relatively: what another seat changed after this sheet
