@@ -14,16 +14,6 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(true);
     vr::registerFontSubstitutions();
 
-    int rc = 0;
-    {
-        menu application;
-        application.open();
-        // A start-up that opened no window (a failed connection, whose
-        // message box has been acknowledged, or a failed environment query)
-        // ends here instead of waiting in an empty main loop.
-        if (vr::hasOpenWindows())
-            rc = QApplication::exec();
-        application.close();
-    }
-    return rc;
+    menu application;
+    return application.run();
 }

@@ -8,6 +8,7 @@
 #include "runtime/ui/MessageBox.h"
 #include "runtime/ui/Window.h"
 
+#include <QApplication>
 #include <QDir>
 
 menu::menu()
@@ -61,14 +62,14 @@ vr::DataSource menu::dataSourceFor(const QString &li_path)
     return ds;
 }
 
-void menu::open()
+bool menu::open()
 {
     const QString li_path = QDir::currentPath();
 
     vr::Environment env;
     const int rtn = vr::getEnvironment(env);
     if (rtn != 1)
-        return;
+        return false;
 
     dataSourceFor(li_path).write();
 
@@ -81,18 +82,31 @@ void menu::open()
     // complaint; such a database is reported like a missing one, before any
     // login is asked for, instead of refusing every staff number.
     bool usable = sqlca->sqlcode() == 0;
-    if (usable && sqlca->selectInto(QStringLiteral("select 1 from 人员信息 where 1 = 0"), {}, nullptr) < 0) {
+    if (usable && sqlca->selectInto(QStringLiteral("select 1 from 人员信息 where 1 = 0"), {}, nullptr) < 0)
         usable = false;
-        sqlca->disconnect();
-    }
     if (usable) {
         vr::open(new w_login);
-        return;
+        return true;
     }
-    vr::messageBox(QStringLiteral("提示"), QStringLiteral("数据库不存在或连接失败"));
+    // Why, as the driver tells it (a wrong password in the settings, a
+    // server that is not there): the detail beneath the message, and the log.
+    const vr::DbError why = sqlca->lastError();
+    sqlca->disconnect();
+    vr::messageBox(QStringLiteral("提示"), QStringLiteral("数据库不存在或连接失败"), vr::MessageIcon::Information,
+                   vr::MessageButtons::Ok, 1, why.detail().isEmpty() ? why.text() : why.detail());
+    return false;
 }
 
 void menu::close()
 {
     sqlca->disconnect();
+}
+
+int menu::run()
+{
+    int rc = 1;
+    if (open())
+        rc = vr::hasOpenWindows() ? QApplication::exec() : 0;
+    close();
+    return rc;
 }

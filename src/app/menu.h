@@ -19,7 +19,9 @@
 // open(): current directory, environment query (stops silently when it
 // fails), writes the data source "Appdata", sets up and connects sqlca, then
 // opens w_login, or says "数据库不存在或连接失败" when the connection fails
-// or the database has no staff table to read (a file that is no database).
+// or the database has no staff table to read (a file that is no database),
+// with the driver's reason as the message's detail. True when w_login was
+// opened; false when the start failed.
 // close(): disconnects sqlca.
 class menu {
 public:
@@ -28,8 +30,14 @@ public:
     menu(const menu &) = delete;
     menu &operator=(const menu &) = delete;
 
-    void open();
+    bool open();
     void close();
+    // The program's run: open(), the main loop while a window is open, then
+    // close(). The exit status: 1 when the start failed (a failed
+    // connection, once its message has been acknowledged, or a failed
+    // environment query), which ends the run at once instead of waiting in
+    // an empty main loop; else the main loop's.
+    int run();
 
     // The data source values open() writes, in order, for the current
     // directory `li_path` (also what a test compares against): the driver,

@@ -14,6 +14,11 @@ inline QString dbNotConnected() { return QStringLiteral("没有连接到数据�
 inline QString dbAlreadyConnected() { return QStringLiteral("已经连接到数据库"); }
 inline QString dbUnsupportedInterface(const QString &dbms) { return QStringLiteral("不支持的数据库接口“%1”").arg(dbms); }
 inline QString dbNoConnectString() { return QStringLiteral("连接参数中没有连接字符串"); }
+// connect() failed; the driver's reason is the detail.
+inline QString dbCannotConnect()
+{
+    return QStringLiteral("无法连接到数据库。请检查数据库文件或服务器是否可用，以及连接设置是否正确。");
+}
 inline QString dbDriverGaveNoReason() { return QStringLiteral("数据库操作失败，驱动程序没有说明原因"); }
 inline QString dbNoResultColumns() { return QStringLiteral("该语句不返回任何列"); }
 inline QString dbMoreThanOneRow() { return QStringLiteral("查询返回了不止一行"); }
@@ -26,6 +31,34 @@ inline QString dbConnectionLost() { return QStringLiteral("与数据库的连接
 // The database file was removed or replaced while the program ran.
 inline QString dbFileChanged() { return QStringLiteral("数据库文件在程序运行时被删除或替换了，这次的修改没有保存"); }
 inline QString dbFileMissing() { return QStringLiteral("找不到数据库文件，它已被删除或移走"); }
+// What a failure the driver reported means, by its cause (DbError::Cause):
+// what happened and what the user can do. The driver's own text is shown
+// beneath it as the detail.
+inline QString dbCauseBusy()
+{
+    return QStringLiteral("数据库正被另一台电脑或另一个窗口占用，这次操作没有完成。请稍后再试。");
+}
+inline QString dbCauseTimeout() { return QStringLiteral("数据库没有及时响应，这次操作没有完成。请稍后再试。"); }
+inline QString dbCauseConnectionLost()
+{
+    return QStringLiteral("与数据库的连接已中断，这次操作没有完成。下次保存或读取时，程序会重新连接。");
+}
+inline QString dbCauseReadOnly()
+{
+    return QStringLiteral("数据库现在只能读取，不能写入，这次的修改没有保存。请检查数据库文件或服务器是否允许写入。");
+}
+inline QString dbCauseDamaged()
+{
+    return QStringLiteral("数据库文件已损坏，或者不是数据库文件，无法读写。请从备份恢复数据库。");
+}
+inline QString dbCauseStorage() { return QStringLiteral("无法读写数据库文件。请检查磁盘和数据库文件是否可用。"); }
+inline QString dbCauseFull() { return QStringLiteral("磁盘空间已满，数据无法写入。请腾出空间后再试。"); }
+inline QString dbCauseConflict()
+{
+    return QStringLiteral("数据与数据库中已有的记录冲突（例如编号重复），没有保存。请检查输入后再试。");
+}
+inline QString dbCauseTooLong() { return QStringLiteral("输入的内容超出了数据库允许的长度，没有保存。请改短后再试。"); }
+inline QString dbCauseUnknown() { return QStringLiteral("数据库操作失败，这次操作没有完成。"); }
 // A cell of a singleton select that holds what it is read as cannot (1e30
 // or "abc" where a number with two places belongs): the select fails rather
 // than hand back an empty value. `kind` one of the kinds below.

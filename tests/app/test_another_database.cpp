@@ -122,6 +122,27 @@ void TestAnotherDatabase::fromAnEmptyServerToTheFirstLogin()
     qputenv("VELMORA_SETTINGS", QFile::encodeName(settingsFile));
     qputenv("ODBCINI", QFile::encodeName(seat.filePath(QStringLiteral("odbc.ini"))));
 
+    // A password mistyped in the settings: the start fails with the
+    // program's message, the server's reason beneath it, and a status that
+    // says so.
+    {
+        const QString mistyped = seat.filePath(QStringLiteral("mistyped.conf"));
+        QFile original(settingsFile);
+        QFile f(mistyped);
+        QVERIFY(original.open(QIODevice::ReadOnly) && f.open(QIODevice::WriteOnly));
+        f.write(original.readAll().replace("password=change-me", "password=change-it"));
+        f.close();
+        qputenv("VELMORA_SETTINGS", QFile::encodeName(mistyped));
+        vr::MessageBoxScript script;
+        script.acknowledgeNotices();
+        menu app;
+        QCOMPARE(app.run(), 1);
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("数据库不存在或连接失败")});
+        QVERIFY2(script.asked().first().detail.contains(QLatin1String("password authentication failed")),
+                 qPrintable(script.asked().first().detail));
+        qputenv("VELMORA_SETTINGS", QFile::encodeName(settingsFile));
+    }
+
     // 5. The program starts and the administrator logs in.
     vr::MessageBoxScript script;
     script.acknowledgeNotices();

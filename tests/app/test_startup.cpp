@@ -120,17 +120,20 @@ void TestStartup::connectionFailureShowsOnlyTheMessage_data()
     QTest::addColumn<bool>("removeDatabase");
     QTest::addColumn<QString>("driver");
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("detail"); // the driver's reason beneath the message, a pattern
     // unixODBC keeps the driver library of a data source it has connected
     // through once for the rest of the process, so a missing driver can only
     // be seen by a process that has not connected yet: the startup driver
     // test runs this case alone (VELMORA_ONLY_DRIVER_CASE).
     if (qEnvironmentVariableIsSet("VELMORA_ONLY_DRIVER_CASE"))
-        QTest::newRow("driver library missing") << false << QStringLiteral("/nonexistent/libnodriver.so") << QByteArray();
+        QTest::newRow("driver library missing") << false << QStringLiteral("/nonexistent/libnodriver.so") << QByteArray()
+                                                << "libnodriver";
     else {
-        QTest::newRow("database file missing") << true << QString() << QByteArray();
+        QTest::newRow("database file missing") << true << QString() << QByteArray() << "connect failed";
         QTest::newRow("database file that is no database")
-            << false << QString() << QByteArray("this is not a database file, only text. ").repeated(100);
-        QTest::newRow("empty database file") << false << QString() << QByteArray("");
+            << false << QString() << QByteArray("this is not a database file, only text. ").repeated(100)
+            << "not a database";
+        QTest::newRow("empty database file") << false << QString() << QByteArray("") << "no such table";
     }
 }
 
@@ -139,6 +142,7 @@ void TestStartup::connectionFailureShowsOnlyTheMessage()
     QFETCH(bool, removeDatabase);
     QFETCH(QString, driver);
     QFETCH(QByteArray, content);
+    QFETCH(QString, detail);
     auto db = prepare();
     QVERIFY(db);
     if (removeDatabase)
@@ -156,10 +160,13 @@ void TestStartup::connectionFailureShowsOnlyTheMessage()
     script.answer(1);
     QList<QWidget *> shownDuringBox;
     menu app;
-    app.open();
+    // The run ends at once, saying that it failed.
+    QCOMPARE(app.run(), 1);
     QCOMPARE(script.asked().size(), 1);
     QCOMPARE(script.asked().at(0).title, QStringLiteral("提示"));
     QCOMPARE(script.asked().at(0).text, QStringLiteral("数据库不存在或连接失败"));
+    QVERIFY2(script.asked().at(0).detail.contains(QRegularExpression(detail, QRegularExpression::CaseInsensitiveOption)),
+             qPrintable(script.asked().at(0).detail));
     QCOMPARE(script.asked().at(0).icon, vr::MessageIcon::Information);
     QCOMPARE(script.asked().at(0).buttons, vr::MessageButtons::Ok);
     QVERIFY(visibleTopLevels().isEmpty());

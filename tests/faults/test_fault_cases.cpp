@@ -534,12 +534,18 @@ void TestFaultCases::faultCases_data()
     row("replaced file") << kFailed << "^" + vr::text::dbFileChanged() + "$"
                          << QStringList{"P1 可乐 10", "P2 雪碧 20", "P3 橙汁 30"} << 3L << 1L << "芬达"
                          << QStringList{"P1 可乐 10", "P2 雪碧 20", "P3 橙汁 30", "P9 芬达 0"};
-    row("read-only, then writable") << kFailed << "readonly|read-only" << seeded << 2L << 1L << "11.00" << withP1Saved;
-    row("lock held longer than the timeout") << kFailed << "locked|lock timeout" << seeded << 2L << 1L << "11.00"
-                                             << withP1Saved;
-    row("malformed, then repaired") << kFailed << "malformed" << QStringList{} << 3L << 1L << "芬达"
-                                    << QStringList{"P1 可乐 10", "P2 雪碧 20", "P9 芬达 0"};
-    row("lost connection") << kFailed << "connection" << seeded << 2L << 1L << "11.00" << withP1Saved;
+    // What happened in the user's language, the database's own text beneath.
+    const auto told = [](const QString &sentence, const char *detail) {
+        return "^" + QRegularExpression::escape(sentence) + "\n(.|\n)*(" + QString::fromUtf8(detail) + ")";
+    };
+    row("read-only, then writable") << kFailed << told(vr::text::dbCauseReadOnly(), "readonly|read-only") << seeded
+                                    << 2L << 1L << "11.00" << withP1Saved;
+    row("lock held longer than the timeout") << kFailed << told(vr::text::dbCauseBusy(), "locked|lock timeout")
+                                             << seeded << 2L << 1L << "11.00" << withP1Saved;
+    row("malformed, then repaired") << kFailed << told(vr::text::dbCauseDamaged(), "malformed") << QStringList{} << 3L
+                                    << 1L << "芬达" << QStringList{"P1 可乐 10", "P2 雪碧 20", "P9 芬达 0"};
+    row("lost connection") << kFailed << told(vr::text::dbCauseConnectionLost(), "connection") << seeded << 2L << 1L
+                           << "11.00" << withP1Saved;
 
     row("value the program cannot hold, read by a list")
         << QStringList{} << QRegularExpression::escape(QStringLiteral("列“商品数量”中有无法读取的值“1.0e+30”，数据没有读出"))
@@ -629,9 +635,11 @@ void TestFaultCases::faultThatStays_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("report"); // the view's report at each failed try, a pattern
     const std::pair<const char *, const char *> faults[] = {
-        {"server stopped", "connection|连接"},
+        // The first try meets a lost connection, the next ones one that
+        // cannot be made again.
+        {"server stopped", "^(与数据库的连接已中断，这次操作没有完成|与数据库的连接已中断，重新连接没有成功)"},
         {"file removed", "^找不到数据库文件"},
-        {"file read-only", "readonly"},
+        {"file read-only", "^数据库现在只能读取，不能写入(.|\n)*readonly"},
     };
     for (const auto &[fault, report] : faults)
         for (const char *change : {"insert", "update", "delete"})

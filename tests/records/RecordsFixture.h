@@ -45,7 +45,12 @@ public:
         transaction = db.connect(false);
         sqlca = transaction.get();
         previousHandler = vr::DataStore::setErrorHandler(
-            [this](const vr::DataStore &, const vr::DataStoreError &e) { reports << e.text; });
+            [this](const vr::DataStore &, const vr::DataStoreError &e) {
+                // As the box shows it: the text, and the database's own
+                // account beneath it when there is one.
+                const QString detail = e.dbError.detail();
+                reports << (detail.isEmpty() ? e.text : e.text + u'\n' + detail);
+            });
         frame = new vr::FrameWindow;
         frame->setDesignSize(3600, 2600);
         frame->setResizable(true);

@@ -170,14 +170,18 @@ bool Transaction::dropConnection(State after, DbError *error)
     }
     m_connection.reset();
     m_state = after;
-    m_dialect = SqlDialect::create(SqlDialect::Product::Generic);
+    if (after == State::Closed)
+        m_dialect = SqlDialect::create(SqlDialect::Product::Generic);
     return ok;
 }
 
-void Transaction::noteMayPass(const DbError &error)
+void Transaction::classify(DbError &error)
 {
+    if (error.diagnostics.isEmpty())
+        return;
+    error.cause = m_dialect->causeOf(error);
     Connection *c = m_connection.get();
-    if (!c || c->madeAgainNext || error.diagnostics.isEmpty())
+    if (!c || c->madeAgainNext)
         return;
     bool dead = false;
     if (!m_dialect->mayPass(error)) {
@@ -189,6 +193,8 @@ void Transaction::noteMayPass(const DbError &error)
             && state == SQL_CD_TRUE;
         if (!dead)
             return;
+        if (error.cause == DbError::Cause::Unknown)
+            error.cause = DbError::Cause::ConnectionLost;
     }
     c->madeAgainNext = true;
     qCInfo(lcDb, "%s: the connection is made again before the next statement that finds no work held",

@@ -170,6 +170,8 @@ bool Cursor::State::fetchBlock()
     fetched = 0;
     const SQLRETURN rc = SQLFetchScroll(stmt.handle.get(), SQL_FETCH_NEXT, 0);
     if (!odbcCheck(rc, stmt.handle, "SQLFetchScroll", &error, statement, true) || rc == SQL_NO_DATA) {
+        if (rc != SQL_NO_DATA)
+            failed();
         end = true;
         close();
         return false;
@@ -178,11 +180,20 @@ bool Cursor::State::fetchBlock()
     rowsInBlock = static_cast<int>(fetched);
     nextStart = blockStart + rowsInBlock;
     if (rc == SQL_SUCCESS_WITH_INFO && !refetchWider()) {
+        failed();
         end = true;
         close();
         return false;
     }
     return rowsInBlock > 0;
+}
+
+void Cursor::State::failed()
+{
+    // As any failure of the transaction: its cause told, and a connection
+    // the failure may have left unusable made again before the next statement.
+    if (const std::shared_ptr<ConnectionState> state = connection.lock())
+        state->owner->classify(error);
 }
 
 bool Cursor::State::refetchWider()

@@ -2,6 +2,8 @@
 #include "runtime/db/DbError.h"
 #include "runtime/db/OdbcInternal.h"
 
+#include "runtime/RuntimeTexts.h"
+
 #include <QStringList>
 
 Q_LOGGING_CATEGORY(lcDb, "velmora.db", QtWarningMsg)
@@ -12,10 +14,30 @@ QString DbError::text() const
 {
     if (!message.isEmpty())
         return message;
+    if (diagnostics.isEmpty())
+        return QString();
+    switch (cause) {
+    case Cause::Busy: return text::dbCauseBusy();
+    case Cause::Timeout: return text::dbCauseTimeout();
+    case Cause::ConnectionLost: return text::dbCauseConnectionLost();
+    case Cause::ReadOnly: return text::dbCauseReadOnly();
+    case Cause::Damaged: return text::dbCauseDamaged();
+    case Cause::Storage: return text::dbCauseStorage();
+    case Cause::Full: return text::dbCauseFull();
+    case Cause::Conflict: return text::dbCauseConflict();
+    case Cause::TooLong: return text::dbCauseTooLong();
+    case Cause::Unknown: break;
+    }
+    return text::dbCauseUnknown();
+}
+
+QString DbError::detail() const
+{
+    QStringList lines;
     for (const OdbcDiagnostic &d : diagnostics)
-        if (!d.message.isEmpty())
-            return d.message;
-    return QString();
+        if (!d.message.isEmpty() && !lines.contains(d.message))
+            lines << d.message;
+    return lines.join(u'\n');
 }
 
 namespace odbc {

@@ -154,6 +154,7 @@ struct Cursor::State {
     bool bindColumn(std::size_t c);
     bool fetchBlock();
     bool refetchWider();
+    void failed();
     void close();
     const char *cell(int row, int col) const;
 };

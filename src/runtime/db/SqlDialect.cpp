@@ -95,6 +95,23 @@ public:
         return SqlDialect::mayPass(error)
             || stateStartsWith(error, {"55P03", "40P01", "25006", "53", "57P", "58", "XX001", "XX002"});
     }
+    DbError::Cause causeOf(const DbError &error) const override
+    {
+        using Cause = DbError::Cause;
+        if (stateStartsWith(error, {"55P03", "40P01"}))
+            return Cause::Busy;
+        if (stateStartsWith(error, {"57P"}))
+            return Cause::ConnectionLost;
+        if (stateStartsWith(error, {"25006"}))
+            return Cause::ReadOnly;
+        if (stateStartsWith(error, {"53100"}))
+            return Cause::Full;
+        if (stateStartsWith(error, {"58"}))
+            return Cause::Storage;
+        if (stateStartsWith(error, {"XX001", "XX002"}))
+            return Cause::Damaged;
+        return SqlDialect::causeOf(error);
+    }
 };
 
 class SqliteDialect : public SqlDialect {
@@ -119,7 +136,7 @@ public:
     // The SQLite driver answers SQLSTATE HY000 with SQLite's primary result
     // code as the native code.
     enum Code { Busy = 5, Locked = 6, ReadOnly = 8, IoError = 10, Corrupt = 11, Full = 13, CantOpen = 14,
-                Protocol = 15, NotADatabase = 26 };
+                Protocol = 15, TooBig = 18, Constraint = 19, NotADatabase = 26 };
     bool isLockWait(const DbError &error) const override
     {
         const int code = error.nativeCode();
@@ -137,6 +154,23 @@ public:
             return true;
         default:
             return false;
+        }
+    }
+
+    DbError::Cause causeOf(const DbError &error) const override
+    {
+        using Cause = DbError::Cause;
+        if (error.diagnostics.isEmpty())
+            return Cause::Unknown;
+        switch (error.nativeCode()) {
+        case Busy: case Locked: case Protocol: return Cause::Busy;
+        case ReadOnly: return Cause::ReadOnly;
+        case IoError: case CantOpen: return Cause::Storage;
+        case Corrupt: case NotADatabase: return Cause::Damaged;
+        case Full: return Cause::Full;
+        case TooBig: return Cause::TooLong;
+        case Constraint: return Cause::Conflict;
+        default: return SqlDialect::causeOf(error);
         }
     }
 
@@ -230,6 +264,22 @@ bool SqlDialect::isLockWait(const DbError &) const
 bool SqlDialect::mayPass(const DbError &error) const
 {
     return stateStartsWith(error, {"08", "HYT", "40001"});
+}
+
+DbError::Cause SqlDialect::causeOf(const DbError &error) const
+{
+    using Cause = DbError::Cause;
+    if (stateStartsWith(error, {"08"}))
+        return Cause::ConnectionLost;
+    if (stateStartsWith(error, {"HYT"}))
+        return Cause::Timeout;
+    if (stateStartsWith(error, {"40001"}))
+        return Cause::Busy;
+    if (stateStartsWith(error, {"22001"}))
+        return Cause::TooLong;
+    if (stateStartsWith(error, {"23"}))
+        return Cause::Conflict;
+    return Cause::Unknown;
 }
 
 std::unique_ptr<SqlDialect> SqlDialect::create(Product product)

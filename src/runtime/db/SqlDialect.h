@@ -63,6 +63,12 @@ public:
     // timeout (HYT..), and a serialization failure (40001).
     virtual bool mayPass(const DbError &error) const;
 
+    // What the failure `error` means for the user, as far as the product's
+    // codes tell. Generic: the ODBC classes of a lost connection (08...),
+    // of a timeout (HYT..), of a refused key or rule (23...), a value too
+    // long (22001) and a serialization failure (40001).
+    virtual DbError::Cause causeOf(const DbError &error) const;
+
     // The statement that begins a transaction where the driver's own count
     // of transactions can fall behind the database's (SQLite); empty for
     // every other product.

@@ -116,7 +116,7 @@ int Transaction::fail(const DbError &error)
     m_error = error;
     m_sqlcode = -1;
     m_sqlnrows = 0;
-    noteMayPass(error);
+    classify(m_error);
     return -1;
 }
 
@@ -179,7 +179,10 @@ int Transaction::connect()
     if (connectStringOf(dbParm).isEmpty())
         return fail(QStringLiteral("connect"), text::dbNoConnectString());
     DbError error;
-    return makeConnection(&error) ? succeed() : fail(error);
+    if (makeConnection(&error))
+        return succeed();
+    error.message = text::dbCannotConnect();
+    return fail(error);
 }
 
 int Transaction::disconnect()
@@ -387,7 +390,7 @@ Cursor Transaction::open(const QString &sql, const QList<Value> &params, const Q
         if (error.isEmpty())
             error = odbc::programError(QStringLiteral("open"), text::dbNoResultColumns(), sql);
         fail(error);
-        state->error = error;
+        state->error = m_error;
         state->stmt.handle.reset();
         endReadOnlyTransaction();
         return Cursor(std::move(state));
@@ -405,6 +408,7 @@ Cursor Transaction::open(const QString &sql, const QList<Value> &params, const Q
     ++m_connection->state->openCursors;
     if (!state->bindColumns(columns)) {
         fail(state->error);
+        state->error = m_error;
         state->close();
         return Cursor(std::move(state));
     }

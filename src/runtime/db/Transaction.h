@@ -177,7 +177,7 @@ public:
     // The full diagnostics of the last failure (empty after a success).
     const DbError &lastError() const { return m_error; }
 
-    // The database product's dialect; the generic one until connected.
+    // The database product's dialect; the generic one while Closed.
     const SqlDialect &dialect() const { return *m_dialect; }
 
     // A watcher of the statements sent through this transaction, for tests
@@ -225,7 +225,9 @@ private:
     // Drops the connection (rolling back what it holds) and leaves the
     // transaction `after` (Closed or Lost).
     bool dropConnection(State after, DbError *error = nullptr);
-    void noteMayPass(const DbError &error);
+    // Gives a failure of the driver its cause, and marks the connection to
+    // be made again when the failure may pass (or left it dead).
+    void classify(DbError &error);
     bool executeWithLockTries(Connection &c, odbc::Statement &stmt, const QString &sql, DbError *error);
     int selectOne(const QString &sql, const QList<Value> &params, QList<Value> *into,
                   const QList<ColumnSpec> &intoTypes, Use use);
@@ -238,6 +240,8 @@ private:
 
     State m_state = State::Closed;
     std::unique_ptr<Connection> m_connection; // set exactly while m_state is Connected
+    // The product's once connected; it stays while Lost, so that what fails
+    // meanwhile is still told by that product's codes.
     std::unique_ptr<SqlDialect> m_dialect;
     int m_sqlcode = 0;
     std::int64_t m_sqlnrows = 0;

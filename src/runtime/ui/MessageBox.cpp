@@ -70,19 +70,21 @@ int buttonCount(MessageButtons buttons)
 }
 
 int messageBox(const QString &title, const QString &text, MessageIcon icon, MessageButtons buttons,
-               int defaultButton)
+               int defaultButton, const QString &detail)
 {
     const int count = buttonCount(buttons);
     if (defaultButton < 1 || defaultButton > count)
         defaultButton = 1;
     if (g_script)
-        return g_script->respond({title, text, icon, buttons, defaultButton, 0});
+        return g_script->respond({title, text, icon, buttons, defaultButton, 0, detail});
     installQtTranslations();
 
     QWidget *parent = QApplication::activeModalWidget();
     if (!parent)
         parent = QApplication::activeWindow();
     QMessageBox box(qtIcon(icon), title, text, QMessageBox::NoButton, parent);
+    if (!detail.isEmpty())
+        box.setDetailedText(detail);
     const auto list = standardButtons(buttons);
     QList<QAbstractButton *> made;
     for (auto b : list)

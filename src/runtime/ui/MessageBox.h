@@ -17,10 +17,14 @@ enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, Abort
 // Abort 1, Retry 2, Ignore 3. Closing the box with Esc or its close button
 // answers Cancel where there is one, else the last button.
 //
+// A `detail` (the database's own account of a failure, say) is kept
+// beneath the text, behind the box's button that shows the details.
+//
 // With a MessageBoxScript installed nothing is shown: the script answers.
 int messageBox(const QString &title, const QString &text,
                MessageIcon icon = MessageIcon::Information,
-               MessageButtons buttons = MessageButtons::Ok, int defaultButton = 1);
+               MessageButtons buttons = MessageButtons::Ok, int defaultButton = 1,
+               const QString &detail = QString());
 
 // Number of buttons of a button set.
 int buttonCount(MessageButtons buttons);
@@ -42,6 +46,7 @@ public:
         MessageButtons buttons;
         int defaultButton;
         int answer;
+        QString detail;
     };
 
     MessageBoxScript();
@@ -63,7 +68,7 @@ public:
     static MessageBoxScript *current();
 
 private:
-    friend int messageBox(const QString &, const QString &, MessageIcon, MessageButtons, int);
+    friend int messageBox(const QString &, const QString &, MessageIcon, MessageButtons, int, const QString &);
     int respond(const Asked &question);
 
     std::deque<int> m_answers;

@@ -152,7 +152,8 @@ void TestConnection::madeAgainAfterAFailureThatMayPass_data()
 {
     QTest::addColumn<QString>("on");
     QTest::addColumn<MayPass>("fault");
-    QTest::addColumn<QString>("failure"); // a pattern of the failure's text
+    QTest::addColumn<QString>("failure"); // a pattern of the driver's text
+    QTest::addColumn<QString>("told");    // what the user reads
     // The cause stays with the connection that met it (a read-only session,
     // a connection the server ended): a statement under the work held fails
     // again.
@@ -165,7 +166,7 @@ void TestConnection::madeAgainAfterAFailureThatMayPass_data()
         return t.execute(db.isSqlite() ? QStringLiteral("PRAGMA query_only = 1")
                                        : QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")) == 0
             && t.commit() == 0;
-    }, noCause} << "readonly|read-only" << true;
+    }, noCause} << "readonly|read-only" << vr::text::dbCauseReadOnly() << true;
     // Every page after the first damaged, then put back: the connection
     // keeps what it read of the damaged file.
     auto bytes = std::make_shared<QByteArray>();
@@ -178,8 +179,9 @@ void TestConnection::madeAgainAfterAFailureThatMayPass_data()
     }, [bytes](TestDatabase &db) {
         QFile file(db.databasePath());
         return file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly) && file.write(*bytes) == bytes->size();
-    }} << "malformed" << false;
-    QTest::newRow("lost connection") << "PostgreSQL" << MayPass{[](TestDatabase &db, Transaction &t) { return db.endConnectionOf(t); }, noCause} << "connection" << true;
+    }} << "malformed" << vr::text::dbCauseDamaged() << false;
+    QTest::newRow("lost connection") << "PostgreSQL" << MayPass{[](TestDatabase &db, Transaction &t) { return db.endConnectionOf(t); }, noCause} << "connection"
+                                     << vr::text::dbCauseConnectionLost() << true;
 }
 
 void TestConnection::madeAgainAfterAFailureThatMayPass()
@@ -187,6 +189,7 @@ void TestConnection::madeAgainAfterAFailureThatMayPass()
     QFETCH(QString, on);
     QFETCH(MayPass, fault);
     QFETCH(QString, failure);
+    QFETCH(QString, told);
     QFETCH(bool, staysWithTheConnection);
     if (on == QLatin1String("SQLite"))
         VELMORA_SQLITE_ONLY();
@@ -204,7 +207,8 @@ void TestConnection::madeAgainAfterAFailureThatMayPass()
 
     const QString insert = QStringLiteral("INSERT INTO 库存信息 (商品编码) VALUES (?)");
     QCOMPARE(sqlca->execute(insert, {QStringLiteral("P3")}), -1);
-    QVERIFY2(sqlca->sqlerrtext().contains(QRegularExpression(failure)), qPrintable(sqlca->sqlerrtext()));
+    QCOMPARE(sqlca->sqlerrtext(), told);
+    QVERIFY2(sqlca->lastError().detail().contains(QRegularExpression(failure)), qPrintable(sqlca->lastError().detail()));
     QVERIFY(fault.removeCause(db));
     // The failed statement's transaction is its owner's to end: the
     // connection is not made again under it.

@@ -146,6 +146,8 @@ private slots:
     void singletonSelectRefusesAStoredCellTypedByTheDriver();
     void errorKeepsTheProgramsMessageApart_data();
     void errorKeepsTheProgramsMessageApart();
+    void failureIsToldByItsCause_data();
+    void failureIsToldByItsCause();
     void failureIsLoggedWithoutBoundValues_data();
     void failureIsLoggedWithoutBoundValues();
     void failedConnectLogsNoPassword();
@@ -420,8 +422,49 @@ void TestDb::errorKeepsTheProgramsMessageApart()
     } else {
         QCOMPARE(e.diagnostics.size(), 1);
         QVERIFY2(e.diagnostics.first().message.contains(driverText), qPrintable(e.diagnostics.first().message));
-        QCOMPARE(sqlca->sqlerrtext(), e.diagnostics.first().message);
+        // The user reads what happened in the user's language; the driver's
+        // own text is its detail.
+        QCOMPARE(sqlca->sqlerrtext(), vr::text::dbCauseUnknown());
+        QCOMPARE(e.detail(), e.diagnostics.first().message);
     }
+}
+
+// A failure the driver reports is told by what it means for the user, in
+// the user's language; the driver's text stays, as the detail.
+void TestDb::failureIsToldByItsCause_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("detail"); // a pattern of the driver's text
+    QTest::addColumn<bool>("sqliteToo"); // else PostgreSQL's alone (SQLite does not enforce widths)
+    QTest::newRow("a key held twice") << "INSERT INTO 人员信息 (人员编号) VALUES (?)" << "A001"
+                                      << vr::text::dbCauseConflict() << "UNIQUE|unique" << true;
+    QTest::newRow("a text longer than its column") << "INSERT INTO 人员信息 (人员编号, 姓名) VALUES ('A9', ?)"
+                                                   << QString(51, QChar(0x5b57)) << vr::text::dbCauseTooLong()
+                                                   << "too long" << false;
+    QTest::newRow("anything else") << "INSERT INTO no_such_table (a) VALUES (?)" << "x" << vr::text::dbCauseUnknown()
+                                   << "no_such_table" << true;
+}
+
+void TestDb::failureIsToldByItsCause()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, value);
+    QFETCH(QString, told);
+    QFETCH(QString, detail);
+    QFETCH(bool, sqliteToo);
+    if (!sqliteToo && TestDatabase::defaultBackend() == velmora::test::Backend::SQLite)
+        QSKIP("PostgreSQL's own behaviour: SQLite keeps a text of any length");
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorText()));
+    addTwoStaff(db);
+    auto sqlca = db.connect();
+    QVERIFY(sqlca);
+    QCOMPARE(sqlca->execute(sql, {value}), -1);
+    QCOMPARE(sqlca->sqlerrtext(), told);
+    QVERIFY2(sqlca->lastError().detail().contains(QRegularExpression(detail)), qPrintable(sqlca->lastError().detail()));
+    QCOMPARE(sqlca->rollback(), 0);
 }
 
 void TestDb::failureIsLoggedWithoutBoundValues_data()
@@ -1305,7 +1348,9 @@ void TestDb::postgreSqlReadsOnlyItsOwnCredentialKeys()
     Transaction sqlca;
     sqlca.dbParm = QStringLiteral("ConnectString='DSN=OdbcNames'");
     QVERIFY(sqlca.connect() < 0);
-    QVERIFY2(sqlca.sqlerrtext().contains(QLatin1String("no password supplied")), qPrintable(sqlca.sqlerrtext()));
+    QCOMPARE(sqlca.sqlerrtext(), vr::text::dbCannotConnect());
+    QVERIFY2(sqlca.lastError().detail().contains(QLatin1String("no password supplied")),
+             qPrintable(sqlca.lastError().detail()));
 }
 
 QTEST_GUILESS_MAIN(TestDb)

@@ -97,6 +97,7 @@ public:
     QStringList texts;
     QStringList firstButtons;
     QString firstDefault;
+    QString firstDetail;
 
 private:
     void answer()
@@ -111,6 +112,7 @@ private:
             for (QAbstractButton *b : buttons)
                 firstButtons << QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name);
             firstDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+            firstDetail = box->detailedText();
         }
         texts << box->text();
         if (count() > m_limit)
@@ -482,11 +484,15 @@ void TestUi::boxButtonsReadInChinese_data()
     QTest::addColumn<int>("defaultButton");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("defaultName");
-    QTest::newRow("OK") << int(MessageButtons::Ok) << 1 << QStringList{"确定"} << "确定";
-    QTest::newRow("Yes/No, No the default") << int(MessageButtons::YesNo) << 2 << QStringList{"是", "否"} << "否";
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("OK") << int(MessageButtons::Ok) << 1 << QStringList{"确定"} << "确定" << "";
+    QTest::newRow("Yes/No, No the default") << int(MessageButtons::YesNo) << 2 << QStringList{"是", "否"} << "否" << "";
     QTest::newRow("Yes/No/Cancel") << int(MessageButtons::YesNoCancel) << 1 << QStringList{"是", "否", "取消"}
-                                   << "是";
-    QTest::newRow("OK/Cancel") << int(MessageButtons::OkCancel) << 2 << QStringList{"确定", "取消"} << "取消";
+                                   << "是" << "";
+    QTest::newRow("OK/Cancel") << int(MessageButtons::OkCancel) << 2 << QStringList{"确定", "取消"} << "取消" << "";
+    // The database's own account, behind a button of its own.
+    QTest::newRow("OK, with a detail") << int(MessageButtons::Ok) << 1 << QStringList{"确定", "显示详情..."} << "确定"
+                                       << "[SQLite]database is locked (5)";
 }
 
 // The box's buttons in the system's language, as seen and as read by
@@ -497,10 +503,12 @@ void TestUi::boxButtonsReadInChinese()
     QFETCH(int, defaultButton);
     QFETCH(QStringList, names);
     QFETCH(QString, defaultName);
+    QFETCH(QString, detail);
     openActive();
     BoxAnswerer answerer(BoxAnswerer::By::Enter);
     const int answer = messageBox(QStringLiteral("提示"), QStringLiteral("是否删除？"), MessageIcon::Question,
-                                  MessageButtons(buttons), defaultButton);
+                                  MessageButtons(buttons), defaultButton, detail);
+    QCOMPARE(answerer.firstDetail, detail);
     QCOMPARE(answer, defaultButton);
     QCOMPARE(answerer.count(), 1);
     QStringList sorted = answerer.firstButtons;

@@ -25,7 +25,7 @@ void installErrorReportingOnce()
     // Keep a handler installed before (a test's); install ours only when none.
     DataStore::ErrorHandler previous = DataStore::setErrorHandler(
         [](const DataStore &, const DataStoreError &error) {
-            messageBox(error.title, error.text, MessageIcon::StopSign);
+            messageBox(error.title, error.text, MessageIcon::StopSign, MessageButtons::Ok, 1, error.dbError.detail());
         });
     if (previous)
         DataStore::setErrorHandler(std::move(previous));

@@ -415,7 +415,18 @@ private slots:
         QCOMPARE(dw.retrieve(), -1L);
         QCOMPARE(script.asked().size(), 1);
         QCOMPARE(script.asked().first().title, QStringLiteral("数据库错误"));
-        QVERIFY(!script.asked().first().text.isEmpty());
+        QCOMPARE(script.asked().first().text, QStringLiteral("没有连接到数据库"));
+
+        // The database's own failure: what happened in the user's
+        // language, the database's text as the detail beneath it.
+        QVERIFY(m_db->exec(QStringLiteral("DROP TABLE 库存信息")));
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_produce_manage")), 1);
+        dw.setTransObject(m_t.get());
+        QCOMPARE(dw.retrieve(), -1L);
+        QCOMPARE(script.asked().size(), 2);
+        QCOMPARE(script.asked().last().title, QStringLiteral("数据库错误"));
+        QCOMPARE(script.asked().last().text, QStringLiteral("数据库操作失败，这次操作没有完成。"));
+        QVERIFY2(script.asked().last().detail.contains(QStringLiteral("库存信息")), qPrintable(script.asked().last().detail));
     }
 
     // The status bar: one stored row, pictures and panels, and a clock that

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -186,8 +187,10 @@ private slots:
         QCOMPARE(ds.update(), -1);
         QCOMPARE(m_reports.size(), 1);
         QCOMPARE(m_reports.first().operation, DataStoreError::Operation::Update);
-        QVERIFY2(m_reports.first().text.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive),
-                 qPrintable(m_reports.first().text));
+        // A key refused: told in the user's language, the database's text beneath.
+        QCOMPARE(m_reports.first().text, vr::text::dbCauseConflict());
+        QVERIFY2(m_reports.first().dbError.detail().contains(QRegularExpression(QStringLiteral("UNIQUE|unique"))),
+                 qPrintable(m_reports.first().dbError.detail()));
         QCOMPARE(ds.lastError().text, m_reports.first().text);
         QCOMPARE(m_t->rollback(), 0);
 
@@ -600,7 +603,8 @@ private slots:
         QCOMPARE(ds.deleteRow(2), 1);
         QCOMPARE(ds.update(false), -1);
         QCOMPARE(m_reports.size(), 1);
-        QVERIFY2(m_reports.first().text.contains(QLatin1String("locked")), qPrintable(m_reports.first().text));
+        QVERIFY2(m_reports.first().dbError.detail().contains(QLatin1String("locked")),
+                 qPrintable(m_reports.first().dbError.detail()));
         QCOMPARE(m_t->rollback(), 0);
         ds.discardGeneratedKeys();
 
@@ -958,7 +962,9 @@ private slots:
         ds.setTransObject(m_t.get());
         QCOMPARE(ds.retrieve(), -1L);
         QCOMPARE(m_reports.size(), 2);
-        QVERIFY2(m_reports.last().text.contains(QStringLiteral("没有这列")), qPrintable(m_reports.last().text));
+        QCOMPARE(m_reports.last().text, vr::text::dbCauseUnknown());
+        QVERIFY2(m_reports.last().dbError.detail().contains(QStringLiteral("没有这列")),
+                 qPrintable(m_reports.last().dbError.detail()));
     }
 
     void insertRowInitialValues()
