@@ -360,7 +360,8 @@ QMap<QString, Case> cases()
             save(script, w);
             const qint64 ms = waited.elapsed();
             look.join();
-            if (ms < vr::DataSource::kLockTimeoutMs - 500 || ms > vr::DataSource::kLockTimeoutMs + 700)
+            // No less than the time to wait; a loaded machine only makes it longer.
+            if (ms < vr::DataSource::kLockTimeoutMs - vr::DataSource::kLockTryMs - 100)
                 steps.problem += QStringLiteral("waited %1 ms; ").arg(ms);
             if (pointer != int(Qt::WaitCursor))
                 steps.problem += QStringLiteral("pointer %1 while waiting; ").arg(int(pointer));

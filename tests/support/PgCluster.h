@@ -42,6 +42,8 @@ public:
     const QString &reason() const { return m_reason; }
 
     QString socketDir() const { return m_dir.path(); }
+    // What the server logs (its errors among it).
+    QString logPath() const { return m_dir.filePath(QStringLiteral("server.log")); }
     int port() const { return m_port; }
     QString superuser() const { return QStringLiteral("velmora"); }
     const QString &password() const { return m_password; }

@@ -288,13 +288,40 @@ bool Transaction::executeWithLockTries(Connection &c, odbc::Statement &stmt, con
             std::this_thread::sleep_for(std::chrono::milliseconds(kLockTryPauseMs - took));
         const qint64 thisTry = std::max<qint64>(took, kLockTryPauseMs);
         c.waitedMs += thisTry;
+        const qint64 left = DataSource::kLockTimeoutMs - c.waitedMs;
         // Another try only while it would end within the time to wait.
-        if (!m_dialect->isLockWait(*error) || c.waitedMs + thisTry > DataSource::kLockTimeoutMs) {
+        if (!m_dialect->isLockWait(*error) || left < thisTry) {
             odbc::logFailure(*error, int(rc));
             return false;
         }
         wait.begin();
+        if (!m_dialect->lockWaitSql(int(left)).isEmpty())
+            return executeWaitingTheRest(c, stmt, sql, int(left), error);
     }
+}
+
+bool Transaction::executeWaitingTheRest(Connection &c, odbc::Statement &stmt, const QString &sql, int left,
+                                        DbError *error)
+{
+    // A server that logs every wait that ran out (PostgreSQL) gets one
+    // more try that waits as long as is left, not a try every short while:
+    // a blocked save leaves two lines in its log, not one per try. The
+    // session's own limit comes back after it.
+    if (!runOnConnection(c.dbc, m_dialect->lockWaitSql(left), "SQLExecDirect before waiting for a lock")) {
+        odbc::logFailure(*error);
+        return false;
+    }
+    QElapsedTimer tried;
+    tried.start();
+    const SQLRETURN rc = SQLExecute(stmt.handle.get());
+    const bool ran = odbcCheck(rc, stmt.handle, "SQLExecute", error, sql, true, true);
+    c.waitedMs += tried.elapsed();
+    runOnConnection(c.dbc, m_dialect->lockWaitSql(DataSource::kLockTryMs), "SQLExecDirect after waiting for a lock");
+    if (ran)
+        qCInfo(lcDb, "a statement waited for a lock; statement: %s", qUtf8Printable(sql));
+    else
+        odbc::logFailure(*error, int(rc));
+    return ran;
 }
 
 } // namespace vr

@@ -29,7 +29,8 @@ public:
     // How long one try of a statement waits for a lock: what the data source
     // sets as the session's own limit. Short, so that a wait is noticed
     // soon (and the busy pointer shown), and the wait in all stays within
-    // kLockTimeoutMs however many statements meet a lock.
+    // kLockTimeoutMs however many statements meet a lock (on PostgreSQL the
+    // try after it waits all that is left, SqlDialect::lockWaitSql).
     static constexpr int kLockTryMs = 200;
 
     DataSource &add(const QString &section, const QString &key, const QString &value);

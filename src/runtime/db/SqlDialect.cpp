@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/db/SqlDialect.h"
 
+#include <algorithm>
+
 #include <initializer_list>
 
 namespace vr {
@@ -85,6 +87,10 @@ public:
     // psqlODBC hands on the server's SQLSTATE: 55P03 lock_not_available is
     // what lock_timeout raises.
     bool isLockWait(const DbError &error) const override { return error.sqlState() == QLatin1String("55P03"); }
+    QString lockWaitSql(int ms) const override
+    {
+        return QStringLiteral("SET lock_timeout = %1").arg(std::max(1, ms));
+    }
     // Besides the generic ones: a lock or a deadlock, a read-only
     // transaction (a server in recovery or made read-only), insufficient
     // resources (53), the operator's intervention (57P: a server shut down

@@ -54,6 +54,17 @@ public:
     // again. (SQLite: busy or locked; PostgreSQL: lock_timeout.)
     virtual bool isLockWait(const DbError &error) const;
 
+    // The statement that sets how long a statement of the session waits for
+    // a lock, `ms` milliseconds ("SET lock_timeout = 4800"), for a product
+    // whose server logs every wait that runs out: a statement that met a
+    // lock is tried once more waiting as long as is left, instead of in
+    // short tries. Empty where short tries leave no trace (SQLite).
+    virtual QString lockWaitSql(int ms) const
+    {
+        Q_UNUSED(ms);
+        return QString();
+    }
+
     // A failure that may pass by itself: the connection was lost, a lock was
     // held too long, the database was read-only, could not be read or
     // written, or was damaged. A connection on which such a failure happened

@@ -62,8 +62,10 @@ struct Statement;
 // then tried again, while the transaction has waited less than
 // DataSource::kLockTimeoutMs in all (since its last commit or rollback, the
 // ends of read-only transactions included), however many statements it
-// has; then it fails. The wait handler (setWaitHandler) is told when a
-// statement begins to wait this way and when the wait is over.
+// has; then it fails. Where the dialect can set the session's wait
+// (SqlDialect::lockWaitSql) the second try waits all that is left, once.
+// The wait handler (setWaitHandler) is told when a statement begins to wait
+// this way and when the wait is over.
 //
 // State: the transaction is Closed, Connected or Lost (state()), and every
 // operation looks at that one state before it uses a connection.
@@ -229,6 +231,7 @@ private:
     // be made again when the failure may pass (or left it dead).
     void classify(DbError &error);
     bool executeWithLockTries(Connection &c, odbc::Statement &stmt, const QString &sql, DbError *error);
+    bool executeWaitingTheRest(Connection &c, odbc::Statement &stmt, const QString &sql, int left, DbError *error);
     int selectOne(const QString &sql, const QList<Value> &params, QList<Value> *into,
                   const QList<ColumnSpec> &intoTypes, Use use);
     bool endReadOnlyTransaction(DbError *error = nullptr);
