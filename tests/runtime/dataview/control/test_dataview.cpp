@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(password->echoMode(), QLineEdit::Password);
         password->setFocus();
         password->selectAll();
-        QTest::keyClicks(password, QStringLiteral("new"));
+        typeText(password, QStringLiteral("new"));
         QCOMPARE(password->displayText().size(), 3);
         QVERIFY(password->displayText() != QStringLiteral("new"));
         QCOMPARE(dw.acceptText(), 1);
@@ -387,7 +387,7 @@ private slots:
         QVERIFY(edit);
         edit->setFocus();
         edit->selectAll();
-        QTest::keyClicks(edit, typed);
+        typeText(edit, typed);
         QCOMPARE(edit->text(), shown);
         QCOMPARE(dw.acceptText(), 1);
         QCOMPARE(reported, QStringLiteral("单价=") + shown);
@@ -1346,7 +1346,7 @@ private slots:
 
         QCOMPARE(dw.setColumn(QStringLiteral("登陆密码")), 1);
         password = qobject_cast<QLineEdit *>(dw.editor());
-        QTest::keyClicks(password, QStringLiteral("n3w"));
+        typeText(password, QStringLiteral("n3w"));
         QCOMPARE(password->displayText().size(), 3);
         QCOMPARE(dw.acceptText(), 1);
         QCOMPARE(dw.getItemString(1, QStringLiteral("登陆密码")), std::optional<QString>(QStringLiteral("n3w")));
