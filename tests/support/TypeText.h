@@ -46,11 +46,10 @@ inline void focusForTyping(QWidget *editor)
     QWidget *window = editor->window();
     if (!window->isActiveWindow()) {
         window->activateWindow();
-        QTest::qWaitForWindowActive(window);
         // The offscreen platform hands the activation back to no window when
         // a popup (a drop-down's list) closes, and the window counts as
         // active for the platform through its popup: the application is told.
-        if (!window->isActiveWindow())
+        if (!QTest::qWaitForWindowActive(window) || !window->isActiveWindow())
             QApplication::setActiveWindow(window);
     }
     QVERIFY2(window->isActiveWindow(), qPrintable(window->objectName() + QStringLiteral(" cannot be made active")));
