@@ -2,7 +2,8 @@
 // The filter dialog through its real window, opened as the sales list opens
 // it over its own data view: opening, 确定 and the conditions coming back,
 // 恢复, 取消 and the close box, 增加 and 删除, the operator list by column
-// kind, the refusals at 确定, and the caller's picture while it is open.
+// kind, the refusals at 确定, a typed value kept as typed, the value list's
+// row height, and the caller's picture while it is open.
 #include "TestDatabase.h"
 #include "TypeText.h"
 #include "filter/FilterDialog.h"
