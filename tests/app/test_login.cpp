@@ -13,6 +13,7 @@
 #include "runtime/ui/PictureControl.h"
 #include "runtime/ui/SingleLineEdit.h"
 #include "runtime/ui/StaticText.h"
+#include "support/TypeText.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -87,8 +88,7 @@ struct Run {
         if (!login)
             return;
         if (verb == QLatin1String("type")) {
-            edit(target)->setFocus();
-            QTest::keyClicks(edit(target), arg);
+            velmora::test::typeText(edit(target), arg);
         } else if (verb == QLatin1String("enter")) {
             QTest::keyClick(edit(target), Qt::Key_Return);
         } else if (verb == QLatin1String("tab")) {
@@ -177,7 +177,7 @@ void TestLogin::windowAsDesigned()
     }
     QVERIFY(run.script->asked().isEmpty());  // leaving fields unchanged says nothing
     // The password shows asterisks only.
-    QTest::keyClicks(w->sle_2, QStringLiteral("abc"));
+    velmora::test::typeText(w->sle_2, QStringLiteral("abc"));
     QCOMPARE(w->sle_2->displayText(), QStringLiteral("***"));
 }
 
@@ -439,8 +439,7 @@ void TestLogin::thirdWrongPasswordMakesTheNextTryWait()
     QVERIFY(!findOpen<w_main>());
     savePicture(w, QStringLiteral("w_login-waiting.png"));
     // Responsive while it waits: typing goes in, a second 登陆 adds no try.
-    w->sle_2->setFocus();
-    QTest::keyClicks(w->sle_2, QStringLiteral("!"));
+    velmora::test::typeText(w->sle_2, QStringLiteral("!"));
     QCOMPARE(w->sle_2->text(), QStringLiteral("wrong again!"));
     run.perform(QStringLiteral("click cb_1"));
     QTest::qWait(50);

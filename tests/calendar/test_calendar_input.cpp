@@ -9,6 +9,7 @@
 #include "runtime/ui/EditMask.h"
 #include "runtime/ui/Fonts.h"
 #include "support/TestSupport.h"
+#include "support/TypeText.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -445,7 +446,7 @@ private slots:
         uo_calendar *cal = host->cal;
         cal->em_year->setFocus();
         cal->em_year->selectAll();
-        QTest::keyClicks(cal->em_year, QStringLiteral("2015"));
+        velmora::test::typeText(cal->em_year, QStringLiteral("2015"));
         QCOMPARE(int(cal->ii_year), 2011);
         // Typed full, the box hands the focus on.
         QCOMPARE(host->focusWidget(), cal->em_month);

@@ -2,7 +2,8 @@
 // The filter dialog through its real window, opened as the sales list opens
 // it over its own data view: opening, 确定 and the conditions coming back,
 // 恢复, 取消 and the close box, 增加 and 删除, the operator list by column
-// kind, the refusals at 确定, and the caller's picture while it is open.
+// kind, the refusals at 确定, a typed value kept as typed, the value list's
+// row height, and the caller's picture while it is open.
 #include "TestDatabase.h"
 #include "TypeText.h"
 #include "filter/FilterDialog.h"
@@ -24,9 +25,11 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
+using velmora::test::pressKey;
 using velmora::test::TestDatabase;
 using velmora::test::typeText;
 
@@ -62,17 +65,28 @@ void pick(vr::DataView *dw, const QString &column, const QString &text)
     settle();
 }
 
-// Types a value into the value cell of the current row and ends with Enter.
-void typeValue(vr::DataView *dw, const QString &text)
+// How the typing of a value ends: Enter, Tab, or nothing (the test goes
+// on, for instance to 确定, and the focus leaves the cell that way).
+enum class Ending { Enter, Tab, None };
+
+// Types a value into the value cell of the current row as a user does: the
+// cell's text selected and deleted, the value typed, then the ending key.
+// `shown` gets what the value box shows once the value is typed.
+void typeValue(vr::DataView *dw, const QString &text, Ending ending = Ending::Enter, QString *shown = nullptr)
 {
     QCOMPARE(dw->setColumn(QStringLiteral("filter_coldata")), 1);
     auto *combo = qobject_cast<QComboBox *>(dw->editor());
     QVERIFY(combo && combo->lineEdit());
-    combo->lineEdit()->setFocus();
-    combo->lineEdit()->selectAll();
-    QTest::keyClick(combo->lineEdit(), Qt::Key_Delete);
-    typeText(combo->lineEdit(), text);
-    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QLineEdit *box = combo->lineEdit();
+    pressKey(box, Qt::Key_A, Qt::ControlModifier);
+    pressKey(box, Qt::Key_Delete);
+    typeText(box, text);
+    if (shown)
+        *shown = box->text();
+    if (ending == Ending::Enter)
+        pressKey(box, Qt::Key_Return);
+    else if (ending == Ending::Tab)
+        pressKey(box, Qt::Key_Tab);
     settle();
 }
 
@@ -106,6 +120,8 @@ const QStringList kNine{"等于", "大于", "大于等于", "小于", "小于等
 const QString kIncomplete = QStringLiteral("请完全输入当前查询条件的值");
 
 } // namespace
+
+Q_DECLARE_METATYPE(Ending)
 
 class TestFilterDialog : public QObject {
     Q_OBJECT
@@ -491,6 +507,118 @@ private slots:
         QStringList rows;
         runDialog([&](w_filter *w) { rows = conditionRows(w->dw_filter); });
         QCOMPARE(rows, QStringList{QStringLiteral("备注|%1|%2|%2|-").arg(operatorLabel, value)});
+    }
+
+    // The start of a value the list holds, typed, stays as typed: the value
+    // box shows it, the condition and the filter hold it, and the list shows
+    // the rows it gives, however the typing ends.
+    void typedStartOfAListedValueStaysAsTyped_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("operatorLabel");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Ending>("ending");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("number 大于 10, 10.3 listed, Enter")
+            << "单价" << "大于" << "10" << Ending::Enter << "(单价    > 10)" << QStringList{"5", "6"};
+        QTest::newRow("number 大于 1, 12 listed, Tab")
+            << "单价" << "大于" << "1" << Ending::Tab << "(单价    > 1)" << QStringList{"1", "2", "3", "4", "5", "6"};
+        QTest::newRow("number typed whole, 10.3")
+            << "单价" << "大于" << "10.3" << Ending::Enter << "(单价    > 10.3)" << QStringList{"5"};
+        QTest::newRow("text 包含 5, 50%折扣 listed, Enter")
+            << "备注" << "包含" << "5" << Ending::Enter << "(备注 Like '%5%')" << QStringList{"3", "6"};
+        QTest::newRow("text 等于 A, A_b listed, Tab")
+            << "备注" << "等于" << "A" << Ending::Tab << "(备注    = 'A')" << QStringList{};
+        QTest::newRow("text 左匹配 赠, 赠品 listed, then 确定")
+            << "备注" << "左匹配" << "赠" << Ending::None << "(备注 Like '赠%')" << QStringList{"2"};
+    }
+    void typedStartOfAListedValueStaysAsTyped()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, operatorLabel);
+        QFETCH(QString, typed);
+        QFETCH(Ending, ending);
+        QFETCH(QString, filter);
+        QFETCH(QStringList, ids);
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间, 备注) VALUES"
+            " ('E001', '1002', 12, 1, '2011-04-02', 'A_b'),"
+            " ('E002', '1003', 10.3, 1, '2011-04-03', '50%折扣')")));
+        QCOMPARE(list()->retrieve(), 6L);
+        QStringList listed;
+        QString inTheBox;
+        QString shownAfter;
+        QStringList rows;
+        runDialog([&](w_filter *w) {
+            vr::DataView *dw = w->dw_filter;
+            pick(dw, QStringLiteral("filter_colname"), column);
+            pick(dw, QStringLiteral("filter_eq"), operatorLabel);
+            for (long r = 1; r <= w->idw_coldata->rowCount(); ++r)
+                listed << w->idw_coldata->getItemString(r, "col_data").value_or(QString());
+            typeValue(dw, typed, ending, &inTheBox);
+            shownAfter = dw->shownText(1, QStringLiteral("filter_coldata"));
+            rows = conditionRows(dw);
+            QTest::mouseClick(w->cb_ok, Qt::LeftButton);
+        });
+        // The list offers a value that begins with what is typed, letter
+        // case aside.
+        const bool listedToo = std::any_of(listed.begin(), listed.end(),
+                                           [&](const QString &v) { return v.startsWith(typed, Qt::CaseInsensitive); });
+        QVERIFY2(listedToo, qPrintable(listed.join(QLatin1Char(','))));
+        QCOMPARE(inTheBox, typed);
+        const QStringList condition{QStringList{column, operatorLabel, typed, typed, QStringLiteral("-")}.join(QLatin1Char('|'))};
+        if (ending != Ending::None) {
+            QCOMPARE(shownAfter, typed);
+            QCOMPARE(rows, condition);
+        }
+        QCOMPARE(list()->filterText(), filter);
+        QCOMPARE(shownIds(), ids);
+        QStringList rowsNextTime;
+        runDialog([&](w_filter *w) { rowsNextTime = conditionRows(w->dw_filter); });
+        QCOMPARE(rowsNextTime, condition);
+    }
+
+    // The value list's rows are as high as those of the column and the
+    // operator lists, with room for the glyphs above and below.
+    void valueListRowsAreAsHighAsTheOtherLists_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::newRow("number") << "单价";
+        QTest::newRow("text") << "备注";
+        QTest::newRow("drop-down") << "商品名称";
+    }
+    void valueListRowsAreAsHighAsTheOtherLists()
+    {
+        QFETCH(QString, column);
+        int values = 0;
+        int columns = 0;
+        int operators = 0;
+        int glyphs = 0;
+        runDialog([&](w_filter *w) {
+            vr::DataView *dw = w->dw_filter;
+            pick(dw, QStringLiteral("filter_colname"), column);
+            const auto rowHeight = [&](const QString &cell) {
+                if (dw->setColumn(cell) != 1)
+                    return 0;
+                auto *combo = qobject_cast<QComboBox *>(dw->editor());
+                if (!combo || combo->count() == 0)
+                    return 0;
+                combo->showPopup();
+                QAbstractItemView *list = combo->view();
+                const int height = list->visualRect(list->model()->index(0, 0)).height();
+                glyphs = std::max(glyphs, QFontMetrics(list->font()).height());
+                combo->hidePopup();
+                return height;
+            };
+            values = rowHeight(QStringLiteral("filter_coldata"));
+            columns = rowHeight(QStringLiteral("filter_colname"));
+            operators = rowHeight(QStringLiteral("filter_eq"));
+        });
+        QVERIFY(values > 0);
+        QCOMPARE(values, columns);
+        QCOMPARE(values, operators);
+        QVERIFY2(values >= glyphs + 4, qPrintable(QStringLiteral("%1 px rows, %2 px glyphs").arg(values).arg(glyphs)));
     }
 
     void changedColumnLooksTheValueUpAgain()

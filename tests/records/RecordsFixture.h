@@ -123,14 +123,18 @@ inline QStringList column(const vr::DataView *dw, const QString &name)
 
 
 // The editor of a column of the current row, with the focus and its old
-// text selected, as a user starts to replace it; null when the column
-// cannot be made current or has no editor.
+// text selected, as a user starts to replace it: the row brought into view
+// first, as the user scrolls to it (a row out of view has no editor shown
+// to type into). Null when the column cannot be made current or has no
+// editor.
 inline QWidget *editorOf(vr::DataView *dw, const QString &columnName)
 {
     dw->setFocus(Qt::OtherFocusReason);
+    if (dw->getRow() >= 1)
+        dw->scrollToRow(dw->getRow());
     QWidget *editor = dw->setColumn(columnName) == 1 ? dw->editor() : nullptr;
     if (editor)
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        velmora::test::pressKey(editor, Qt::Key_A, Qt::ControlModifier);
     return editor;
 }
 
@@ -193,10 +197,9 @@ inline void query(RecordListSheet *w, const QString &item, const QString &value)
 {
     QVERIFY(w->ddlb_1->selectItem(item) > 0);
     QCOMPARE(w->ddlb_1->text(), item);
-    w->sle_1->setFocus(Qt::OtherFocusReason);
-    w->sle_1->selectAll();
+    velmora::test::pressKey(w->sle_1, Qt::Key_A, Qt::ControlModifier);
     if (value.isEmpty())
-        QTest::keyClick(w->sle_1, Qt::Key_Delete);
+        velmora::test::pressKey(w->sle_1, Qt::Key_Delete);
     else
         typeText(w->sle_1, value);
     QTest::mouseClick(w->cb_1, Qt::LeftButton);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/ui/DropDownListBox.h"
 
+#include "runtime/ui/EditableDropDown.h"
+
 #include <QLineEdit>
 
 namespace vr {
@@ -12,6 +14,12 @@ DropDownListBox::DropDownListBox(QWidget *parent) : QComboBox(parent), Control(t
         emit selectionChanged(i + 1);
         raiseEvent(QStringLiteral("selectionchanged"));
     });
+}
+
+void DropDownListBox::setEditable(bool editable)
+{
+    QComboBox::setEditable(editable);
+    keepTypedText(this);
 }
 
 int DropDownListBox::addItem(const QString &text)

@@ -34,6 +34,10 @@ public:
     void setText(const QString &text);
 
     void setSorted(bool on) { m_sorted = on; }
+    // Allows typing besides choosing; what is typed stays as typed
+    // (vr::keepTypedText). It hides QComboBox's setEditable, which is not
+    // virtual: make the box editable through this class.
+    void setEditable(bool editable);
 
 signals:
     void selectionChanged(int index);

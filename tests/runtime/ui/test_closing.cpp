@@ -3,6 +3,7 @@
 #include "runtime/ui/CommandButton.h"
 #include "runtime/ui/SingleLineEdit.h"
 #include "runtime/ui/Window.h"
+#include "support/TypeText.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -31,9 +32,8 @@ void TestClosing::closingWindowRaisesNoControlEvents()
     QVERIFY(QTest::qWaitForWindowExposed(w));
 
     // While open, both events run.
-    edit->setFocus();
-    QTest::keyClicks(edit, QStringLiteral("12"));
-    QTest::keyClick(edit, Qt::Key_Return);
+    velmora::test::typeText(edit, QStringLiteral("12"));
+    velmora::test::pressKey(edit, Qt::Key_Return);
     button->click();
     QCOMPARE(modified, 1);
     QCOMPARE(clicked, 1);
@@ -41,7 +41,7 @@ void TestClosing::closingWindowRaisesNoControlEvents()
     // A change left pending when the window closes does not run `modified`
     // on the focus loss of the close, and a button pressed after the close
     // does nothing.
-    QTest::keyClicks(edit, QStringLiteral("3"));
+    velmora::test::typeText(edit, QStringLiteral("3"));
     QVERIFY(w->closeWindow());
     button->click();
     QCOMPARE(modified, 1);

@@ -14,8 +14,10 @@
 #include "runtime/ui/StaticText.h"
 #include "runtime/ui/Units.h"
 #include "runtime/ui/Window.h"
+#include "support/TypeText.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QWheelEvent>
 #include <QMdiArea>
@@ -186,6 +188,8 @@ private slots:
     void editMaskSpinButtonsAreAccessible();
     void editMaskHeldSpinButtonRepeats();
     void dropDownListItemsAndText();
+    void editableDropDownListKeepsTheTypedText_data();
+    void editableDropDownListKeepsTheTypedText();
     void screenSizeInUnits();
     void sheetInMdiAreaThroughItsHost();
 };
@@ -1121,6 +1125,55 @@ void TestUi::dropDownListItemsAndText()
     QCOMPARE(iface->role(), QAccessible::ComboBox);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("查询项"));
     QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("like"));
+}
+
+void TestUi::editableDropDownListKeepsTheTypedText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("1 with 12 listed, Enter") << "1" << "enter";
+    QTest::newRow("10 with 10.3 listed, Tab") << "10" << "tab";
+    QTest::newRow("a_b with A_b listed, Tab") << "a_b" << "tab";
+    QTest::newRow("赠 with 赠品 listed, Tab") << "赠" << "tab";
+}
+
+// Made editable, the box keeps what is typed as typed, whatever entry
+// begins with it; its list's rows are as high as those of a box that takes
+// no typing.
+void TestUi::editableDropDownListKeepsTheTypedText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, ending);
+    Probe *w = openActive();
+    auto *dd = new DropDownListBox(w);
+    dd->setEditable(true);
+    auto *fixed = new DropDownListBox(w);
+    for (DropDownListBox *box : {dd, fixed}) {
+        box->setFont(makeFont(QStringLiteral("宋体"), 9, 400, Charset::GB2312));
+        for (const char *item : {"12", "10.3", "A_b", "赠品"})
+            box->addItem(QString::fromUtf8(item));
+    }
+    place(dd, 10, 320, 400, 90);
+    place(fixed, 10, 420, 400, 90);
+    dd->show();
+    fixed->show();
+    int changes = 0;
+    dd->on(QStringLiteral("selectionchanged"), [&] { ++changes; });
+    velmora::test::typeText(dd->lineEdit(), typed);
+    QCOMPARE(dd->text(), typed);
+    velmora::test::pressKey(dd->lineEdit(), ending == QLatin1String("tab") ? Qt::Key_Tab : Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(dd->text(), typed);
+    QCOMPARE(changes, 0);
+    QCOMPARE(dd->totalItems(), 4);
+
+    const auto rowHeight = [](DropDownListBox *box) {
+        box->showPopup();
+        const int height = box->view()->visualRect(box->view()->model()->index(0, 0)).height();
+        box->hidePopup();
+        return height;
+    };
+    QCOMPARE(rowHeight(dd), rowHeight(fixed));
 }
 
 void TestUi::screenSizeInUnits()

@@ -10,6 +10,7 @@
 #include "runtime/ui/EditMask.h"
 #include "runtime/ui/MessageBox.h"
 #include "runtime/value/Format.h"
+#include "support/TypeText.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -95,9 +96,7 @@ void TestMaskTyping::editMask()
     vr::EditMask em;
     em.setMask(kMask);
     em.show();
-    QApplication::setActiveWindow(&em);
-    em.setFocus();
-    QTest::keyClicks(&em, typed);
+    velmora::test::typeText(&em, typed);
     QCOMPARE(em.text(), kept);
     QCOMPARE(numberText(em.value()), value);
 }
@@ -117,9 +116,8 @@ void TestMaskTyping::cellEditor()
     QCOMPARE(dw.setColumn(QStringLiteral("单价")), 1);
     auto *edit = qobject_cast<QLineEdit *>(dw.editor());
     QVERIFY(edit);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, typed);
+    velmora::test::pressKey(edit, Qt::Key_A, Qt::ControlModifier);
+    velmora::test::typeText(edit, typed);
     QCOMPARE(edit->text(), kept);
     vr::MessageBoxScript script;
     script.acknowledgeNotices();

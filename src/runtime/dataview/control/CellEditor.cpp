@@ -6,6 +6,7 @@
 #include "runtime/dataview/control/ChildListModel.h"
 #include "runtime/dataview/control/DataViewPrivate.h"
 #include "runtime/dataview/control/NumberMaskValidator.h"
+#include "runtime/ui/EditableDropDown.h"
 #include "runtime/ui/LineInputValidator.h"
 #include "runtime/ui/MessageBox.h"
 #include "runtime/value/Conversion.h"
@@ -157,6 +158,7 @@ void CellEditor::createDropDown(const Column &c)
     DataView *q = d.q;
     m_combo = new QComboBox(q);
     m_combo->setEditable(c.edit.allowEdit);
+    keepTypedText(m_combo);
     if (QLineEdit *edit = m_combo->lineEdit()) {
         takeWholeTexts(edit, c.edit.limit);
         edit->installEventFilter(q);

@@ -17,8 +17,9 @@ namespace vr::control {
 
 // One editor widget over the current cell, never a widget per cell: a
 // QLineEdit for the edit and edit-mask styles, a QComboBox for the drop-down
-// styles. It is made when a cell that can be edited becomes current and is
-// remade when the cell's edit style changes.
+// styles (one that takes typing keeps the typed text: vr::keepTypedText).
+// It is made when a cell that can be edited becomes current and is remade
+// when the cell's edit style changes.
 //
 // What is typed stays in the editor (dirty) until it is accepted: accept()
 // reads it as a value of the column, raises the view's onItemChanged and

@@ -12,6 +12,7 @@
 #include "runtime/value/Format.h"
 #include "support/TestDatabase.h"
 #include "support/TestSupport.h"
+#include "support/TypeText.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -23,7 +24,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+using velmora::test::pressKey;
 using velmora::test::TestDatabase;
+using velmora::test::typeText;
 using vr::DataView;
 using vr::DwObject;
 using vr::Value;
@@ -36,13 +39,6 @@ QColor rowColour(DataView &dw, long row, const QString &emptyField)
     const QImage image = dw.viewport()->grab().toImage();
     const QRect cell = dw.objectRect(emptyField, row);
     return image.pixelColor(cell.center());
-}
-
-// Types any text, Chinese included, one key event per character.
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 // Counts the paint events a widget receives.
@@ -202,7 +198,7 @@ private slots:
         QCOMPARE(password->echoMode(), QLineEdit::Password);
         password->setFocus();
         password->selectAll();
-        QTest::keyClicks(password, QStringLiteral("new"));
+        typeText(password, QStringLiteral("new"));
         QCOMPARE(password->displayText().size(), 3);
         QVERIFY(password->displayText() != QStringLiteral("new"));
         QCOMPARE(dw.acceptText(), 1);
@@ -297,6 +293,68 @@ private slots:
         QCOMPARE(combo->currentText(), QStringLiteral("薯片"));
     }
 
+    // A drop-down that takes typing, a list or a data view, keeps a typed
+    // text as typed when an entry begins with it or differs from it only in
+    // letter case: nothing completes it, and Enter, Tab or the focus going
+    // to another control of the window store it as it was typed.
+    void dropDownKeepsTheTypedText_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("list, 1 with 12 listed, Enter") << "code" << "1" << "enter";
+        QTest::newRow("list, 10 with 10.3 listed, Tab") << "code" << "10" << "tab";
+        QTest::newRow("list, a_b with A_b listed, a click elsewhere") << "code" << "a_b" << "click";
+        QTest::newRow("list, 赠 with 赠品 listed, a click elsewhere") << "code" << "赠" << "click";
+        QTest::newRow("data view, 1 with 12 listed, Tab") << "name" << "1" << "tab";
+        QTest::newRow("data view, A with A_b listed, Enter") << "name" << "A" << "enter";
+        QTest::newRow("data view, a_b with A_b listed, a click elsewhere") << "name" << "a_b" << "click";
+        QTest::newRow("data view, 赠 with 赠品 listed, Enter") << "name" << "赠" << "enter";
+    }
+    void dropDownKeepsTheTypedText()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, ending);
+        QWidget window;
+        auto *dw = new DataView(&window);
+        auto *after = new QPushButton(QStringLiteral("after"), &window);
+        dw->setGeometry(0, 0, 500, 60);
+        after->setGeometry(0, 70, 80, 24);
+        QCOMPARE(dw->setDataObject(QStringLiteral("d_typed_lists")), 1);
+        QCOMPARE(dw->insertRow(0), 1L);
+        vr::DataStore *child = dw->store()->getChild(QStringLiteral("name"));
+        QVERIFY(child);
+        for (const char *entry : {"12", "10.3", "A_b", "赠品"})
+            QCOMPARE(child->setItem(child->insertRow(0), QStringLiteral("col_data"), Value(QString::fromUtf8(entry))), 1);
+        window.resize(520, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList reported;
+        dw->onItemChanged = [&](long, const DwObject &dwo, const QString &data) -> long {
+            reported << dwo.name + QLatin1Char('=') + data;
+            return 0;
+        };
+        QCOMPARE(dw->setColumn(column), 1);
+        auto *combo = qobject_cast<QComboBox *>(dw->editor());
+        QVERIFY(combo && combo->lineEdit());
+        QCOMPARE(combo->count(), 4);
+        typeText(combo->lineEdit(), typed);
+        QCOMPARE(combo->currentText(), typed);
+        if (ending == QLatin1String("enter"))
+            pressKey(combo->lineEdit(), Qt::Key_Return);
+        else if (ending == QLatin1String("tab"))
+            pressKey(combo->lineEdit(), Qt::Key_Tab);
+        else
+            QTest::mouseClick(after, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(reported, QStringList{column + QLatin1Char('=') + typed});
+        QCOMPARE(dw->getItemString(1, column), std::optional<QString>(typed));
+        QCOMPARE(dw->shownText(1, column), typed);
+        QCOMPARE(dw->acceptText(), 1);
+        QCOMPARE(dw->getItemString(1, column), std::optional<QString>(typed));
+    }
+
     void editMaskTakesOnlyItsShape_data()
     {
         QTest::addColumn<QString>("typed");
@@ -329,7 +387,7 @@ private slots:
         QVERIFY(edit);
         edit->setFocus();
         edit->selectAll();
-        QTest::keyClicks(edit, typed);
+        typeText(edit, typed);
         QCOMPARE(edit->text(), shown);
         QCOMPARE(dw.acceptText(), 1);
         QCOMPARE(reported, QStringLiteral("单价=") + shown);
@@ -1299,7 +1357,7 @@ private slots:
 
         QCOMPARE(dw.setColumn(QStringLiteral("登陆密码")), 1);
         password = qobject_cast<QLineEdit *>(dw.editor());
-        QTest::keyClicks(password, QStringLiteral("n3w"));
+        typeText(password, QStringLiteral("n3w"));
         QCOMPARE(password->displayText().size(), 3);
         QCOMPARE(dw.acceptText(), 1);
         QCOMPARE(dw.getItemString(1, QStringLiteral("登陆密码")), std::optional<QString>(QStringLiteral("n3w")));
