@@ -41,7 +41,7 @@ public:
         MessageIcon icon;
         MessageButtons buttons;
         int defaultButton;
-        int answer;
+        int answer = 0;
     };
 
     MessageBoxScript();
