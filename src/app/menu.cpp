@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "globals/globals.h"
 #include "app/w_login.h"
+#include "runtime/ui/BusyPointer.h"
 #include "runtime/ui/Environment.h"
 #include "runtime/ui/MessageBox.h"
 #include "runtime/ui/Window.h"
@@ -15,6 +16,7 @@ menu::menu()
 {
     vr::setMessage(&m_message);
     sqlca = &m_sqlca;
+    m_previousWaitHandler = vr::Transaction::setWaitHandler(vr::showBusyPointer);
 
     inv_supermenu = &m_supermenu;
     gi_menustyle = 0;
@@ -30,6 +32,7 @@ menu::menu()
 menu::~menu()
 {
     inv_supermenu = nullptr;
+    vr::Transaction::setWaitHandler(std::move(m_previousWaitHandler));
     sqlca = nullptr;
     vr::setMessage(nullptr);
 }

@@ -12,9 +12,11 @@
 //
 // Its creation makes the system objects, the message object (installed as
 // vr::message()) then `sqlca`, and the globals with the renderer
-// `inv_supermenu`, and points the globals of globals.h at them; its
-// destruction takes them down again (sqlca first, the message object last).
-// One instance at a time.
+// `inv_supermenu`, and points the globals of globals.h at them; it has the
+// busy pointer shown while a statement waits for a lock (the transactions'
+// wait handler). Its destruction takes them down again (sqlca first, the
+// message object last) and puts back the wait handler it found. One
+// instance at a time.
 //
 // open(): current directory, environment query (stops silently when it
 // fails), writes the data source "Appdata", sets up and connects sqlca, then
@@ -49,6 +51,7 @@ public:
     static constexpr const char *kDataSourceName = "Appdata";
 
 private:
+    vr::Transaction::WaitHandler m_previousWaitHandler;
     vr::Message m_message;
     vr::Transaction m_sqlca;
     nvo_supermenu_class m_supermenu;

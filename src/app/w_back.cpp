@@ -2,8 +2,8 @@
 #include "app/w_back.h"
 
 #include "globals/globals.h"
+#include "runtime/ui/ControlDesign.h"
 #include "runtime/ui/PictureControl.h"
-#include "runtime/ui/Units.h"
 
 #include <QProxyStyle>
 
@@ -32,9 +32,7 @@ w_back::w_back(QWidget *parent) : vr::Window(parent)
     setBoxes(false, false, false);
     setEnabled(false);
 
-    pic_1 = new vr::PictureControl(this);
-    pic_1->setObjectName(QStringLiteral("pic_1"));
-    vr::place(pic_1, 0, 0, 2917, 2008);
+    pic_1 = vr::makeControl<vr::PictureControl>(this, {.name = "pic_1", .at = {0, 0, 2917, 2008}});
     auto *style = new UndimmedPictureStyle;
     style->setParent(pic_1);
     pic_1->setStyle(style);

@@ -6,13 +6,13 @@
 #include "runtime/db/Transaction.h"
 #include "runtime/security/PasswordHash.h"
 #include "runtime/ui/CommandButton.h"
+#include "runtime/ui/ControlDesign.h"
 #include "runtime/ui/Fonts.h"
 #include "runtime/ui/GroupBox.h"
 #include "runtime/ui/MessageBox.h"
 #include "runtime/ui/PictureControl.h"
 #include "runtime/ui/SingleLineEdit.h"
 #include "runtime/ui/StaticText.h"
-#include "runtime/ui/Units.h"
 #include "runtime/value/Text.h"
 
 #include <QTimer>
@@ -24,14 +24,6 @@ const QString kTitle = QStringLiteral("提示");
 void notice(const QString &text)
 {
     vr::messageBox(kTitle, text, vr::MessageIcon::Information, vr::MessageButtons::Ok);
-}
-
-template <typename T>
-T *made(T *control, const char *name, const QFont &font)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    control->setFont(font);
-    return control;
 }
 } // namespace
 
@@ -45,50 +37,43 @@ w_login::w_login(QWidget *parent) : vr::Window(parent)
     setCentered(true);
     setBoxes(false, false);
 
-    const QFont font = vr::makeFont(QStringLiteral("宋体"), 10, 400, vr::Charset::GB2312);
+    const QFont font = vr::windowFont(vr::Face::SongTi, 10);
     setFont(font);
 
-    p_1 = made(new vr::PictureControl(this), "p_1", font);
+    using vr::makeControl;
+    p_1 = makeControl<vr::PictureControl>(this, {.name = "p_1", .at = {9, 24, 686, 1044}, .font = font});
     p_1->setOriginalSize(true);
     p_1->setPictureName(QStringLiteral("image\\logo.bmp"));
-    vr::place(p_1, 9, 24, 686, 1044);
 
-    sle_2 = made(new vr::SingleLineEdit(this), "sle_2", font);
+    sle_2 = makeControl<vr::SingleLineEdit>(
+        this, {.name = "sle_2", .at = {882, 556, 462, 92}, .font = font, .tab = 20});
     sle_2->setPassword(true);
     sle_2->setBorder(true);
-    sle_2->setTabIndex(20);
-    vr::place(sle_2, 882, 556, 462, 92);
 
-    sle_1 = made(new vr::SingleLineEdit(this), "sle_1", font);
+    sle_1 = makeControl<vr::SingleLineEdit>(
+        this, {.name = "sle_1", .at = {878, 320, 466, 92}, .font = font, .tab = 10});
     sle_1->setBorder(true);
-    sle_1->setTabIndex(10);
-    vr::place(sle_1, 878, 320, 466, 92);
 
-    cb_2 = made(new vr::CommandButton(QStringLiteral("退出"), this), "cb_2", font);
-    cb_2->setTabIndex(40);
-    vr::place(cb_2, 1093, 776, 242, 92);
+    cb_2 = makeControl<vr::CommandButton>(
+        this, {.name = "cb_2", .at = {1093, 776, 242, 92}, .text = "退出", .font = font, .tab = 40});
+    cb_1 = makeControl<vr::CommandButton>(
+        this, {.name = "cb_1", .at = {846, 776, 229, 92}, .text = "登陆", .font = font, .tab = 30});
 
-    cb_1 = made(new vr::CommandButton(QStringLiteral("登陆"), this), "cb_1", font);
-    cb_1->setTabIndex(30);
-    vr::place(cb_1, 846, 776, 229, 92);
-
-    st_2 = made(new vr::StaticText(QStringLiteral("登陆密码"), this), "st_2", font);
-    vr::place(st_2, 887, 460, 288, 68);
+    st_2 = makeControl<vr::StaticText>(
+        this, {.name = "st_2", .at = {887, 460, 288, 68}, .text = "登陆密码", .font = font});
     st_2->labelFor(sle_2);
 
-    st_1 = made(new vr::StaticText(QStringLiteral("人员编号"), this), "st_1", font);
-    vr::place(st_1, 864, 212, 288, 68);
+    st_1 = makeControl<vr::StaticText>(
+        this, {.name = "st_1", .at = {864, 212, 288, 68}, .text = "人员编号", .font = font});
     st_1->labelFor(sle_1);
 
-    gb_1 = made(new vr::GroupBox(QString(), this), "gb_1", font);
+    gb_1 = makeControl<vr::GroupBox>(this, {.name = "gb_1", .at = {745, 132, 672, 824}, .font = font});
     gb_1->setEnabled(false);
-    vr::place(gb_1, 745, 132, 672, 824);
 
     // Below the group box, two lines wide enough for the wait's text.
-    st_3 = made(new vr::StaticText(QString(), this), "st_3", font);
+    st_3 = makeControl<vr::StaticText>(this, {.name = "st_3", .at = {745, 972, 672, 176}, .font = font});
     st_3->setWordWrap(true);
     st_3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    vr::place(st_3, 745, 972, 672, 176);
     // Hidden while no try waits, so that assistive tools find no empty label.
     st_3->hide();
 

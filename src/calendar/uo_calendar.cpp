@@ -7,6 +7,7 @@
 #include "calendar/CalendarRules.h"
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/ui/CommandButton.h"
+#include "runtime/ui/ControlDesign.h"
 #include "runtime/ui/EditMask.h"
 #include "runtime/ui/Fonts.h"
 #include "runtime/ui/Units.h"
@@ -22,28 +23,17 @@ QString timeOfDay()
     return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
 }
 
-vr::EditMask *makeSpinBox(QWidget *parent, const char *name, const QString &mask, double min, double max)
+vr::EditMask *makeSpinBox(QWidget *parent, const vr::ControlDesign &design, const QString &mask, double min, double max)
 {
-    auto *box = new vr::EditMask(parent);
-    box->setObjectName(QString::fromLatin1(name));
+    auto *box = vr::makeControl<vr::EditMask>(parent, design);
     box->setMask(mask);
     box->setSpin(true);
     box->setSpinRange(min, max);
     box->setSpinIncrement(1);
-    box->setFont(vr::makeFont(QStringLiteral("Arial"), 12, 700));
     box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Pointer moves over the box arrive without a button held.
     box->setMouseTracking(true);
     return box;
-}
-
-void setTextColour(QWidget *w, const QColor &text, const QColor &background = QColor())
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, text);
-    if (background.isValid())
-        p.setColor(QPalette::Window, background);
-    w->setPalette(p);
 }
 
 } // namespace
@@ -89,11 +79,12 @@ void uo_calendar::createClock()
     // Red bold on white; its creation writes the time and starts the holding
     // window's one-second timer, which refreshes it from then on. A click on
     // it puts the time of day into the time box.
-    st_nowtime = new uo_calendar_clock(this);
-    st_nowtime->setObjectName(QStringLiteral("st_nowtime"));
-    vr::place(st_nowtime, 718, 580, 571, 48);
-    st_nowtime->setFont(vr::makeFont(QStringLiteral("宋体"), 9, 700, vr::Charset::GB2312));
-    setTextColour(st_nowtime, Qt::red, Qt::white);
+    st_nowtime = vr::makeControl<uo_calendar_clock>(
+        this, {.name = "st_nowtime", .at = {718, 580, 571, 48}, .font = vr::windowFont(vr::Face::SongTi, 9, 700)});
+    vr::setTextColour(st_nowtime, Qt::red);
+    QPalette ground = st_nowtime->palette();
+    ground.setColor(QPalette::Window, Qt::white);
+    st_nowtime->setPalette(ground);
     st_nowtime->setText(QStringLiteral("当前时间：") + timeOfDay());
     st_nowtime->on(QStringLiteral("clicked"), [this] { em_time->setText(timeOfDay()); });
     if (vr::Window *w = parentWindow())
@@ -102,46 +93,41 @@ void uo_calendar::createClock()
 
 void uo_calendar::createBoxes()
 {
-    em_time = new vr::EditMask(this);
-    em_time->setObjectName(QStringLiteral("em_time"));
+    em_time = vr::makeControl<vr::EditMask>(this, {.name = "em_time",
+                                                   .at = {210, 676, 366, 88},
+                                                   .font = vr::windowFont(vr::Face::Arial, 11, 700),
+                                                   .tab = 50});
     em_time->setMask(QStringLiteral("hh:mm:ss"));
     em_time->setSpin(true);
-    vr::place(em_time, 210, 676, 366, 88);
-    em_time->setTabIndex(50);
-    em_time->setFont(vr::makeFont(QStringLiteral("Arial"), 11, 700));
 
-    em_month = makeSpinBox(this, "em_month", QStringLiteral("##"), 1, 12);
-    vr::place(em_month, 722, 20, 192, 84);
-    em_month->setTabIndex(30);
+    const QFont spinFont = vr::windowFont(vr::Face::Arial, 12, 700);
+    em_month = makeSpinBox(this, {.name = "em_month", .at = {722, 20, 192, 84}, .font = spinFont, .tab = 30},
+                           QStringLiteral("##"), 1, 12);
     em_month->setText(QStringLiteral("12"));
     em_month->setAccessibleName(QStringLiteral("月"));
 
-    em_year = makeSpinBox(this, "em_year", QStringLiteral("####"), calendar::kFirstYear, calendar::kLastYear);
-    vr::place(em_year, 375, 20, 265, 84);
-    em_year->setTabIndex(20);
+    em_year = makeSpinBox(this, {.name = "em_year", .at = {375, 20, 265, 84}, .font = spinFont, .tab = 20},
+                          QStringLiteral("####"), calendar::kFirstYear, calendar::kLastYear);
     em_year->setAccessibleName(QStringLiteral("年"));
 }
 
 void uo_calendar::createOkButton()
 {
-    pb_ok = new vr::CommandButton(QStringLiteral("确定(&O)"), this);
-    pb_ok->setObjectName(QStringLiteral("pb_ok"));
-    vr::place(pb_ok, 677, 676, 251, 88);
-    pb_ok->setTabIndex(40);
-    pb_ok->setFont(vr::makeFont(QStringLiteral("Arial"), 8));
+    pb_ok = vr::makeControl<vr::CommandButton>(this, {.name = "pb_ok",
+                                                      .at = {677, 676, 251, 88},
+                                                      .text = "确定(&O)",
+                                                      .font = vr::windowFont(vr::Face::Arial, 8),
+                                                      .tab = 40});
     pb_ok->setDefaultButton(true);
     pb_ok->on(QStringLiteral("clicked"), [this] { postEvent(QStringLiteral("ue_close")); });
 }
 
 void uo_calendar::createGrid()
 {
-    dw_cal = new vr::DataView(this);
-    dw_cal->setObjectName(QStringLiteral("dw_cal"));
+    dw_cal = vr::makeControl<vr::DataView>(this, {.name = "dw_cal", .at = {5, 0, 1376, 652}, .tab = 10});
     dw_cal->setDataObject(QStringLiteral("d_calendar"));
     dw_cal->setHScrollBar(false);
     dw_cal->setVScrollBar(false);
-    vr::place(dw_cal, 5, 0, 1376, 652);
-    dw_cal->setTabIndex(10);
     dw_cal->onKey = [this](int key, int keyflags) { return ue_dwnkey(key, keyflags); };
     dw_cal->onClicked = [this](int, int, long, const vr::DwObject &dwo) -> long {
         if (dwo.isNull())
@@ -157,11 +143,11 @@ void uo_calendar::createGrid()
 
 void uo_calendar::createTimeLabel()
 {
-    st_time = new vr::StaticText(QStringLiteral("时间："), this);
-    st_time->setObjectName(QStringLiteral("st_time"));
-    vr::place(st_time, 18, 688, 192, 72);
-    st_time->setFont(vr::makeFont(QStringLiteral("宋体"), 10, 700, vr::Charset::GB2312));
-    setTextColour(st_time, Qt::red);
+    st_time = vr::makeControl<vr::StaticText>(this, {.name = "st_time",
+                                                     .at = {18, 688, 192, 72},
+                                                     .text = "时间：",
+                                                     .font = vr::windowFont(vr::Face::SongTi, 10, 700)});
+    vr::setTextColour(st_time, Qt::red);
     st_time->setAutoFillBackground(false);
     st_time->labelFor(em_time);
 }

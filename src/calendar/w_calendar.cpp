@@ -5,6 +5,7 @@
 #include "calendar/uo_calendar.h"
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/ui/CommandButton.h"
+#include "runtime/ui/ControlDesign.h"
 #include "runtime/ui/EditMask.h"
 #include "runtime/ui/Environment.h"
 #include "runtime/ui/Fonts.h"
@@ -43,19 +44,17 @@ w_calendar::w_calendar(QWidget *parent) : vr::Window(parent)
     setDesignSize(1394, 804);
     setBoxes(false, false, false);
 
-    cb_1 = new vr::CommandButton(QStringLiteral("取消(&C)"), this);
-    cb_1->setObjectName(QStringLiteral("cb_1"));
-    vr::place(cb_1, 1029, 672, 233, 92);
-    cb_1->setTabIndex(20);
-    cb_1->setFont(vr::makeFont(QStringLiteral("宋体"), 9, 400, vr::Charset::GB2312));
+    cb_1 = vr::makeControl<vr::CommandButton>(this, {.name = "cb_1",
+                                                     .at = {1029, 672, 233, 92},
+                                                     .text = "取消(&C)",
+                                                     .font = vr::windowFont(vr::Face::SongTi, 9),
+                                                     .tab = 20});
     cb_1->setCancelButton(true);
     cb_1->on(QStringLiteral("clicked"), [this] { closeWindow(); });
 
     // The calendar control comes first in the window's tab order (10); its own
     // controls follow their numbers within it (see prepareOpen).
-    uo_1 = new uo_calendar(this);
-    uo_1->setObjectName(QStringLiteral("uo_1"));
-    vr::place(uo_1, 0, 0, 1390, 784);
+    uo_1 = vr::makeControl<uo_calendar>(this, {.name = "uo_1", .at = {0, 0, 1390, 784}});
 }
 
 w_calendar::~w_calendar() = default;

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace filter {
@@ -91,38 +92,138 @@ private:
     std::vector<QString> m_texts;
 };
 
+// The type class of a column, by the first four letters of its type in any
+// case: "char" text, "date" date, anything else number.
+enum class TypeClass { Text, Date, Number };
+
+TypeClass typeClassOf(const QString &type)
+{
+    const QString kind = type.left(4).toLower();
+    if (kind == QLatin1String("char"))
+        return TypeClass::Text;
+    if (kind == QLatin1String("date"))
+        return TypeClass::Date;
+    return TypeClass::Number;
+}
+
+// A row's raw text, the filter value, by the column's type class: the
+// text, formatted with the column's edit format when it has one; the date,
+// or the decimal, under that format or else in its general form. None when
+// the value is none of its class.
+class RawText {
+public:
+    RawText(TypeClass kind, const QString &format)
+        : m_kind(kind), m_formatted(!format.isEmpty()), m_display(m_formatted ? vr::Format(format) : vr::Format())
+    {
+    }
+
+    std::optional<QString> of(const vr::Value &v) const
+    {
+        switch (m_kind) {
+        case TypeClass::Text: {
+            const QString raw = v.text() ? *v.text() : v.displayText();
+            return m_formatted ? m_display.apply(vr::Value(raw)) : raw;
+        }
+        case TypeClass::Date:
+            if (const auto d = v.toDate())
+                return m_display.apply(vr::Value(*d));
+            return std::nullopt;
+        case TypeClass::Number:
+            if (const auto d = v.toDecimal())
+                return m_display.apply(vr::Value(*d));
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+private:
+    TypeClass m_kind;
+    bool m_formatted;
+    vr::Format m_display;
+};
+
+// A raw text's shown text, by the column's edit style: the raw text itself;
+// for a "ddlb" column its display text in the code table; for a "dddw"
+// column the display column of the first child row whose data column holds
+// it (a code the child does not hold is shown as itself). None when the
+// child's display text of the code is null.
+class ShownText {
+public:
+    static ShownText plain() { return ShownText(Style::Plain); }
+
+    static ShownText codeTable(const QString &table)
+    {
+        ShownText out(Style::CodeTable);
+        out.m_codeTable = table;
+        return out;
+    }
+
+    // The drop-down child of column `col` of `caller`, bound to `sqlca`
+    // when that is not null; no child translates nothing.
+    static ShownText dropDown(vr::DataStore &caller, const QString &col, const QString &dispcol,
+                              const QString &datacol, vr::Transaction *sqlca)
+    {
+        ShownText out(Style::DropDown);
+        vr::DataStore *child = caller.getChild(col);
+        if (!child)
+            return out;
+        if (sqlca)
+            child->setTransObject(sqlca);
+        for (long r = 1; r <= child->rowCount(); ++r)
+            if (const auto code = child->getItemString(r, datacol); code && !out.m_shownOfCode.contains(*code))
+                out.m_shownOfCode.insert(*code, child->getItemString(r, dispcol));
+        return out;
+    }
+
+    // True when two raw texts may show the same text (two codes of one name).
+    bool translates() const { return m_style != Style::Plain; }
+
+    std::optional<QString> of(const QString &raw) const
+    {
+        switch (m_style) {
+        case Style::Plain:
+            return raw;
+        case Style::CodeTable:
+            return codeTableDisplay(m_codeTable, raw);
+        case Style::DropDown: {
+            const auto it = m_shownOfCode.constFind(raw);
+            return it == m_shownOfCode.cend() ? std::optional<QString>(raw) : *it;
+        }
+        }
+        return raw;
+    }
+
+private:
+    enum class Style { Plain, CodeTable, DropDown };
+    explicit ShownText(Style style) : m_style(style) {}
+
+    Style m_style;
+    QString m_codeTable;
+    QHash<QString, std::optional<QString>> m_shownOfCode;
+};
+
+ShownText shownTextOf(vr::DataStore &caller, const vr::DataStore &catalogue, long entry, const QString &col,
+                      vr::Transaction *sqlca)
+{
+    const QString style = entryText(catalogue, entry, "col_editstyle");
+    if (style == QLatin1String("ddlb"))
+        return ShownText::codeTable(entryText(catalogue, entry, "col_ddlbvalues"));
+    if (style == QLatin1String("dddw"))
+        return ShownText::dropDown(caller, col, entryText(catalogue, entry, "col_dddwdispcol"),
+                                   entryText(catalogue, entry, "col_dddwdatacol"), sqlca);
+    return ShownText::plain();
+}
+
 // The value list's rows of catalogue entry `entry`, appended (see fillValueList).
 void appendValues(vr::DataStore &caller, const vr::DataStore &catalogue, long entry, vr::DataStore &list,
-          vr::Transaction *sqlca)
+                  vr::Transaction *sqlca)
 {
     if (entry < 1 || entry > catalogue.rowCount())
         return;
     const QString col = catalogue.getItemString(entry, "col_name").value_or(QString());
-    const QString type = entryText(catalogue, entry, "col_type");
-    const QString format = entryText(catalogue, entry, "col_editformat");
-    const QString style = entryText(catalogue, entry, "col_editstyle");
-    const QString kind = type.left(4).toLower();
-    const bool isText = kind == QLatin1String("char");
-    const bool isDate = kind == QLatin1String("date");
-    const vr::Format display = format.isEmpty() ? vr::Format() : vr::Format(format);
-
-    const bool isCodeTable = style == QLatin1String("ddlb");
-    const QString codeTable = isCodeTable ? entryText(catalogue, entry, "col_ddlbvalues") : QString();
-    // The drop-down child's display text of each code, from the first
-    // child row that holds the code.
-    const bool isDropDown = style == QLatin1String("dddw");
-    QHash<QString, std::optional<QString>> shownOfCode;
-    if (isDropDown) {
-        if (vr::DataStore *child = caller.getChild(col)) {
-            if (sqlca)
-                child->setTransObject(sqlca);
-            const QString dispcol = entryText(catalogue, entry, "col_dddwdispcol");
-            const QString datacol = entryText(catalogue, entry, "col_dddwdatacol");
-            for (long r = 1; r <= child->rowCount(); ++r)
-                if (const auto code = child->getItemString(r, datacol); code && !shownOfCode.contains(*code))
-                    shownOfCode.insert(*code, child->getItemString(r, dispcol));
-        }
-    }
+    const RawText rawText(typeClassOf(entryText(catalogue, entry, "col_type")),
+                          entryText(catalogue, entry, "col_editformat"));
+    const ShownText shownText = shownTextOf(caller, catalogue, entry, col, sqlca);
 
     const int number = caller.columnNumber(col);
     const vr::ColumnRef ref = number > 0 ? vr::ColumnRef(number) : vr::ColumnRef(col);
@@ -136,43 +237,17 @@ void appendValues(vr::DataStore &caller, const vr::DataStore &catalogue, long en
         const vr::Value v = caller.getItem(r, ref);
         if (v.isNull())
             continue;
-        QString raw;
-        if (isText) {
-            raw = v.text() ? *v.text() : v.displayText();
-            if (!format.isEmpty())
-                raw = display.apply(vr::Value(raw));
-        } else if (isDate) {
-            const auto d = v.toDate();
-            if (!d)
-                continue;
-            raw = display.apply(vr::Value(*d));
-        } else {
-            const auto d = v.toDecimal();
-            if (!d)
-                continue;
-            raw = display.apply(vr::Value(*d));
-        }
-        if (!seen.insert(raw))
+        const std::optional<QString> raw = rawText.of(v);
+        if (!raw || !seen.insert(*raw))
             continue;
-        QString shown = raw;
-        if (isCodeTable) {
-            shown = codeTableDisplay(codeTable, raw);
-        } else if (isDropDown) {
-            const auto it = shownOfCode.constFind(raw);
-            if (it != shownOfCode.cend()) {
-                if (!*it)
-                    continue;
-                shown = **it;
-            }
-        }
-        if (shown.isEmpty())
+        const std::optional<QString> shown = shownText.of(*raw);
+        if (!shown || shown->isEmpty())
             continue;
-        // Translated texts may coincide (two codes of one name).
-        if ((isCodeTable || isDropDown) && !listed.insert(shown))
+        if (shownText.translates() && !listed.insert(*shown))
             continue;
         const long row = list.insertRow(0);
-        list.setItem(row, dataColumn, vr::Value(shown));
-        list.setItem(row, filterColumn, vr::Value(raw));
+        list.setItem(row, dataColumn, vr::Value(*shown));
+        list.setItem(row, filterColumn, vr::Value(*raw));
     }
 }
 

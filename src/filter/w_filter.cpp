@@ -5,6 +5,7 @@
 #include "globals/globals.h"
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/ui/CommandButton.h"
+#include "runtime/ui/ControlDesign.h"
 #include "runtime/ui/Environment.h"
 #include "runtime/ui/Fonts.h"
 #include "runtime/ui/GroupBox.h"
@@ -58,30 +59,23 @@ w_filter::w_filter(QWidget *parent) : vr::Window(parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 
-    const auto button = [this](const char *name, const char *text, int x, int tab) {
-        auto *b = new vr::CommandButton(QString::fromUtf8(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFont(vr::makeFont(QStringLiteral("宋体"), 10, 400, vr::Charset::GB2312));
-        vr::place(b, x, 748, 251, 96);
-        b->setTabIndex(tab);
-        return b;
-    };
-    cb_reset = button("cb_reset", "恢复", 1458, 70);
-    cb_cancel = button("cb_cancel", "取消", 1778, 60);
-    cb_ok = button("cb_ok", "确定", 1138, 60);
-    cb_del = button("cb_del", "删除", 818, 50);
-    cb_add = button("cb_add", "增加", 498, 50);
+    using vr::makeControl;
+    const QFont songti10 = vr::windowFont(vr::Face::SongTi, 10);
+    cb_reset = makeControl<vr::CommandButton>(
+        this, {.name = "cb_reset", .at = {1458, 748, 251, 96}, .text = "恢复", .font = songti10, .tab = 70});
+    cb_cancel = makeControl<vr::CommandButton>(
+        this, {.name = "cb_cancel", .at = {1778, 748, 251, 96}, .text = "取消", .font = songti10, .tab = 60});
+    cb_ok = makeControl<vr::CommandButton>(
+        this, {.name = "cb_ok", .at = {1138, 748, 251, 96}, .text = "确定", .font = songti10, .tab = 60});
+    cb_del = makeControl<vr::CommandButton>(
+        this, {.name = "cb_del", .at = {818, 748, 251, 96}, .text = "删除", .font = songti10, .tab = 50});
+    cb_add = makeControl<vr::CommandButton>(
+        this, {.name = "cb_add", .at = {498, 748, 251, 96}, .text = "增加", .font = songti10, .tab = 50});
 
-    gb_1 = new vr::GroupBox(QString(), this);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    gb_1->setFont(vr::makeFont(QStringLiteral("宋体"), 9, 400, vr::Charset::GB2312));
-    vr::place(gb_1, 27, 8, 2030, 724);
-    gb_1->setTabIndex(60);
+    gb_1 = makeControl<vr::GroupBox>(
+        this, {.name = "gb_1", .at = {27, 8, 2030, 724}, .font = vr::windowFont(vr::Face::SongTi, 9), .tab = 60});
 
-    dw_filter = new vr::DataView(this);
-    dw_filter->setObjectName(QStringLiteral("dw_filter"));
-    vr::place(dw_filter, 59, 60, 1961, 648);
-    dw_filter->setTabIndex(10);
+    dw_filter = makeControl<vr::DataView>(this, {.name = "dw_filter", .at = {59, 60, 1961, 648}, .tab = 10});
     dw_filter->setDataObject(QStringLiteral("d_filter"));
     dw_filter->setVScrollBar(true);
     dw_filter->setFrameStyle(QFrame::NoFrame);

@@ -5,11 +5,11 @@
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/db/Transaction.h"
 #include "runtime/ui/CommandButton.h"
+#include "runtime/ui/ControlDesign.h"
 #include "runtime/ui/Fonts.h"
 #include "runtime/ui/GroupBox.h"
 #include "runtime/ui/Message.h"
 #include "runtime/ui/MessageBox.h"
-#include "runtime/ui/Units.h"
 
 #include <QPalette>
 #include <cmath>
@@ -18,11 +18,6 @@
 namespace forms {
 
 namespace {
-
-QFont controlFont()
-{
-    return vr::makeFont(QStringLiteral("宋体"), 9, 400, vr::Charset::GB2312);
-}
 
 bool isNew(vr::RowStatus s)
 {
@@ -75,29 +70,23 @@ EditorWindow::EditorWindow(const Design &design, QWidget *parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 
+    using vr::makeControl;
+    const QFont songti9 = vr::windowFont(vr::Face::SongTi, 9);
     for (const Button &d : design.buttons) {
-        auto *b = new vr::CommandButton(QString::fromUtf8(d.text), this);
-        b->setObjectName(QString::fromLatin1(d.name));
-        b->setFont(controlFont());
-        vr::place(b, d.x, d.y, design.buttonWidth, design.buttonHeight);
-        b->setTabIndex(d.tab);
+        auto *b = makeControl<vr::CommandButton>(this, {.name = d.name,
+                                                        .at = {d.x, d.y, design.buttonWidth, design.buttonHeight},
+                                                        .text = QString::fromUtf8(d.text),
+                                                        .font = songti9,
+                                                        .tab = d.tab});
         b->setEnabled(d.enabled);
         m_buttons.append({d.role, b});
     }
-    dw_1 = new vr::DataView(this);
-    dw_1->setObjectName(QStringLiteral("dw_1"));
-    dw_1->setFont(controlFont());
-    vr::place(dw_1, design.view.x(), design.view.y(), design.view.width(), design.view.height());
-    dw_1->setTabIndex(design.viewTab);
+    dw_1 = makeControl<vr::DataView>(
+        this, {.name = "dw_1", .at = design.view, .font = songti9, .tab = design.viewTab});
     dw_1->setFrameShape(QFrame::NoFrame);
     dw_1->setDataObject(QString::fromLatin1(design.dataObject));
     dw_1->setEnabled(design.viewEnabled);
-    gb_1 = new vr::GroupBox(QString(), this);
-    gb_1->setObjectName(QStringLiteral("gb_1"));
-    gb_1->setFont(controlFont());
-    const QRect g = design.groupBox;
-    vr::place(gb_1, g.x(), g.y(), g.width(), g.height());
-    gb_1->setTabIndex(10);
+    gb_1 = makeControl<vr::GroupBox>(this, {.name = "gb_1", .at = design.groupBox, .font = songti9, .tab = 10});
     gb_1->setEnabled(false);
 
     const std::pair<Role, void (EditorWindow::*)()> handlers[] = {

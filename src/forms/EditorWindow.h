@@ -84,7 +84,7 @@ public:
         const char *text;
         int x, y; // layout units
         int tab;
-        bool enabled; // at opening
+        bool enabled = true; // at opening
     };
 
 protected:

@@ -4,41 +4,18 @@
 #include "globals/globals.h"
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/ui/CommandButton.h"
+#include "runtime/ui/ControlDesign.h"
 #include "runtime/ui/DropDownListBox.h"
 #include "runtime/ui/Events.h"
 #include "runtime/ui/Fonts.h"
 #include "runtime/ui/GroupBox.h"
 #include "runtime/ui/SingleLineEdit.h"
 #include "runtime/ui/StaticText.h"
-#include "runtime/ui/Units.h"
 
 #include <QPalette>
 #include <utility>
 
 namespace forms {
-
-namespace {
-
-template <class W>
-W *make(QWidget *parent, const char *name, int x, int y, int w, int h, int tab)
-{
-    auto *c = new W;
-    c->setParent(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setFont(vr::makeFont(QStringLiteral("宋体"), 9, 400, vr::Charset::GB2312));
-    vr::place(c, x, y, w, h);
-    c->setTabIndex(tab);
-    return c;
-}
-
-vr::CommandButton *button(QWidget *parent, const char *name, const char *text, int x, int y, int tab)
-{
-    auto *b = make<vr::CommandButton>(parent, name, x, y, 279, 84, tab);
-    b->setText(QString::fromUtf8(text));
-    return b;
-}
-
-} // namespace
 
 ListSheet::ListSheet(const Design &design, QWidget *parent) : vr::Window(parent)
 {
@@ -49,31 +26,40 @@ ListSheet::ListSheet(const Design &design, QWidget *parent) : vr::Window(parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 
-    cb_4 = button(this, "cb_4", "显示全部", design.showAllX, design.buttonsY, 30);
-    cb_3 = button(this, "cb_3", "退出", design.quitX, design.buttonsY, 30);
-    cb_2 = button(this, "cb_2", "刷新", design.refreshX, design.buttonsY, 30);
-    cb_1 = button(this, "cb_1", "查询", design.queryX, design.buttonsY, 10);
+    using vr::makeControl;
+    const QFont songti9 = vr::windowFont(vr::Face::SongTi, 9);
+    const int y = design.buttonsY;
+    cb_4 = makeControl<vr::CommandButton>(
+        this, {.name = "cb_4", .at = {design.showAllX, y, 279, 84}, .text = "显示全部", .font = songti9, .tab = 30});
+    cb_3 = makeControl<vr::CommandButton>(
+        this, {.name = "cb_3", .at = {design.quitX, y, 279, 84}, .text = "退出", .font = songti9, .tab = 30});
+    cb_2 = makeControl<vr::CommandButton>(
+        this, {.name = "cb_2", .at = {design.refreshX, y, 279, 84}, .text = "刷新", .font = songti9, .tab = 30});
+    cb_1 = makeControl<vr::CommandButton>(
+        this, {.name = "cb_1", .at = {design.queryX, y, 279, 84}, .text = "查询", .font = songti9, .tab = 10});
     if (!design.queryItems.isEmpty()) {
-        sle_1 = make<vr::SingleLineEdit>(this, "sle_1", 1083, 76, 718, 84, 20);
+        sle_1 = makeControl<vr::SingleLineEdit>(
+            this, {.name = "sle_1", .at = {1083, 76, 718, 84}, .font = songti9, .tab = 20});
         sle_1->setBorder(true);
-        st_2 = make<vr::StaticText>(this, "st_2", 837, 92, 233, 48, 0);
-        st_2->setText(QStringLiteral("查询内容"));
+        st_2 = makeControl<vr::StaticText>(
+            this, {.name = "st_2", .at = {837, 92, 233, 48}, .text = "查询内容", .font = songti9});
         st_2->labelFor(sle_1);
-        st_1 = make<vr::StaticText>(this, "st_1", 82, 88, 192, 48, 0);
-        st_1->setText(QStringLiteral("查询项"));
+        st_1 = makeControl<vr::StaticText>(
+            this, {.name = "st_1", .at = {82, 88, 192, 48}, .text = "查询项", .font = songti9});
         // The list's closed height; 496 units is its height dropped down.
-        ddlb_1 = make<vr::DropDownListBox>(this, "ddlb_1", 288, 72, 480, 84, 10);
+        ddlb_1 = makeControl<vr::DropDownListBox>(
+            this, {.name = "ddlb_1", .at = {288, 72, 480, 84}, .font = songti9, .tab = 10});
         for (const QString &item : design.queryItems)
             ddlb_1->addItem(item);
         st_1->labelFor(ddlb_1);
     }
-    dw_1 = make<vr::DataView>(this, "dw_1", 23, 228, design.gridWidth, 1912, 10);
+    dw_1 = makeControl<vr::DataView>(
+        this, {.name = "dw_1", .at = {23, 228, design.gridWidth, 1912}, .font = songti9, .tab = 10});
     dw_1->setDataObject(QString::fromLatin1(design.dataObject));
     dw_1->setHScrollBar(true);
     dw_1->setVScrollBar(true);
     dw_1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    const QRect g = design.groupBox;
-    gb_1 = make<vr::GroupBox>(this, "gb_1", g.x(), g.y(), g.width(), g.height(), 10);
+    gb_1 = makeControl<vr::GroupBox>(this, {.name = "gb_1", .at = design.groupBox, .font = songti9, .tab = 10});
     gb_1->setEnabled(false);
 
     // constructor of ddlb_1: the first item is chosen.

@@ -19,27 +19,38 @@ bool isNew(vr::RowStatus s)
 
 QList<forms::EditorWindow::Button> buttonsOf(RecordEditor::Kind kind)
 {
-    QList<forms::EditorWindow::Button> out{{Role::Quit, "cb_5", "退出", 1385, 960, 60, true}};
+    QList<forms::EditorWindow::Button> out{
+        {.role = Role::Quit, .name = "cb_5", .text = "退出", .x = 1385, .y = 960, .tab = 60}};
     if (kind == RecordEditor::Kind::ReadOnlyCard)
         return out;
-    out.append({Role::Save, "cb_4", "保存", 1051, 960, 50, false});
-    out.append({Role::Edit, "cb_3", "修改", 727, 960, 40, true});
-    out.append({Role::Delete, "cb_2", "删除", 398, 960, 30, true});
+    out.append({.role = Role::Save, .name = "cb_4", .text = "保存", .x = 1051, .y = 960, .tab = 50, .enabled = false});
+    out.append({.role = Role::Edit, .name = "cb_3", .text = "修改", .x = 727, .y = 960, .tab = 40});
+    out.append({.role = Role::Delete, .name = "cb_2", .text = "删除", .x = 398, .y = 960, .tab = 30});
     if (kind == RecordEditor::Kind::Sheet)
-        out.append({Role::Add, "cb_1", "添加", 69, 960, 20, true});
+        out.append({.role = Role::Add, .name = "cb_1", .text = "添加", .x = 69, .y = 960, .tab = 20});
     return out;
 }
 
 } // namespace
 
 RecordEditor::RecordEditor(const RecordTable &table, Kind kind, const Design &design, QWidget *parent)
-    : forms::EditorWindow(
-          {design.name, design.title, 1792, 1180,
-           kind == Kind::Sheet ? vr::WindowType::Main : vr::WindowType::Response, kind != Kind::Sheet,
-           kind == Kind::Sheet ? Opening::AllRows : Opening::TextKey, buttonsOf(kind), 334, 84, design.dataObject,
-           QRect(105, design.dataViewY, 1522, 800), 10, false, QRect(23, 24, 1723, design.groupHeight),
-           table.deleteQuestion},
-          parent),
+    : forms::EditorWindow({.name = design.name,
+                           .title = design.title,
+                           .width = 1792,
+                           .height = 1180,
+                           .type = kind == Kind::Sheet ? vr::WindowType::Main : vr::WindowType::Response,
+                           .centred = kind != Kind::Sheet,
+                           .opening = kind == Kind::Sheet ? Opening::AllRows : Opening::TextKey,
+                           .buttons = buttonsOf(kind),
+                           .buttonWidth = 334,
+                           .buttonHeight = 84,
+                           .dataObject = design.dataObject,
+                           .view = QRect(105, design.dataViewY, 1522, 800),
+                           .viewTab = 10,
+                           .viewEnabled = false,
+                           .groupBox = QRect(23, 24, 1723, design.groupHeight),
+                           .deleteQuestion = table.deleteQuestion},
+                          parent),
       m_table(table),
       m_kind(kind)
 {

@@ -23,8 +23,18 @@ QStringList itemTexts(const RecordTable &table)
 } // namespace
 
 RecordListSheet::RecordListSheet(const RecordTable &table, const Design &design, QWidget *parent)
-    : forms::ListSheet({design.name, design.title, design.width, design.dataObject, design.gridWidth, 72, 1810,
-                        2085, 2359, 2638, QRect(27, 12, 2962, 184), itemTexts(table)},
+    : forms::ListSheet({.name = design.name,
+                        .title = design.title,
+                        .width = design.width,
+                        .dataObject = design.dataObject,
+                        .gridWidth = design.gridWidth,
+                        .buttonsY = 72,
+                        .queryX = 1810,
+                        .refreshX = 2085,
+                        .showAllX = 2359,
+                        .quitX = 2638,
+                        .groupBox = QRect(27, 12, 2962, 184),
+                        .queryItems = itemTexts(table)},
                        parent),
       m_table(table)
 {

@@ -8,9 +8,9 @@
 
 namespace records {
 
-const QList<MenuWindow> &menuWindows()
+const QList<forms::MenuWindow> &menuWindows()
 {
-    static const QList<MenuWindow> items{
+    static const QList<forms::MenuWindow> items{
         {QStringLiteral("w_employee"), [] { return new w_employee; }},
         {QStringLiteral("w_employee_manage"), [] { return new w_employee_manage; }},
         {QStringLiteral("w_produce"), [] { return new w_produce; }},

@@ -7,9 +7,9 @@
 
 namespace records {
 
-using MenuWindow = forms::MenuWindow;
-
-// w_employee, w_employee_manage, w_produce, w_produce_manage.
-const QList<MenuWindow> &menuWindows();
+// The windows of this subsystem that the main menu opens as sheets of the
+// frame, by their class names: w_employee, w_employee_manage, w_produce,
+// w_produce_manage.
+const QList<forms::MenuWindow> &menuWindows();
 
 } // namespace records

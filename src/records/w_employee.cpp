@@ -5,7 +5,12 @@
 
 w_employee::w_employee(QWidget *parent)
     : RecordListSheet(records::RecordTable::staff(),
-                      {"w_employee", "人员信息管理", 3031, "dw_employee_list", 2967}, parent)
+                      {.name = "w_employee",
+                       .title = "人员信息管理",
+                       .width = 3031,
+                       .dataObject = "dw_employee_list",
+                       .gridWidth = 2967},
+                      parent)
 {
 }
 

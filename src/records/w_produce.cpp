@@ -5,7 +5,13 @@
 
 w_produce::w_produce(QWidget *parent)
     : RecordListSheet(records::RecordTable::product(),
-                      {"w_produce", "商品信息管理", 3026, "dw_product_list", 2962, true}, parent)
+                      {.name = "w_produce",
+                       .title = "商品信息管理",
+                       .width = 3026,
+                       .dataObject = "dw_product_list",
+                       .gridWidth = 2962,
+                       .queryOnModified = true},
+                      parent)
 {
 }
 

@@ -7,9 +7,9 @@
 
 namespace reports {
 
-const QList<records::MenuWindow> &menuWindows()
+const QList<forms::MenuWindow> &menuWindows()
 {
-    static const QList<records::MenuWindow> items{
+    static const QList<forms::MenuWindow> items{
         {QStringLiteral("w_profit_count"), [] { return new w_profit_count; }},
         {QStringLiteral("w_profit_count_graph"), [] { return new w_profit_count_graph; }},
         {QStringLiteral("w_stock"), [] { return new w_stock; }},

@@ -3,10 +3,11 @@
 
 #include "calendar/DatePicker.h"
 #include "globals/globals.h"
-#include "reports/Controls.h"
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/ui/CommandButton.h"
+#include "runtime/ui/ControlDesign.h"
 #include "runtime/ui/EditMask.h"
+#include "runtime/ui/Fonts.h"
 #include "runtime/ui/GroupBox.h"
 #include "runtime/ui/MessageBox.h"
 #include "runtime/ui/PictureButton.h"
@@ -57,26 +58,26 @@ w_profit_count::w_profit_count(QWidget *parent) : vr::Window(parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 
-    using reports::make;
-    const QFont text10 = reports::songti(10);
-    const QFont text9 = reports::songti(9);
+    using vr::makeControl;
+    const QFont text10 = vr::windowFont(vr::Face::SongTi, 10);
+    const QFont text9 = vr::windowFont(vr::Face::SongTi, 9);
 
-    st_4 = make<vr::StaticText>(this, "st_4", text10, 50, 2508, 3397, 52);
-    st_4->setText(QStringLiteral("统计结果:"));
-    reports::setTextColour(st_4, kRed);
-    cb_2 = make<vr::CommandButton>(this, "cb_2", text9, 2258, 84, 311, 84, 20);
-    cb_2->setText(QStringLiteral("退出"));
-    cb_1 = make<vr::CommandButton>(this, "cb_1", text9, 1952, 84, 311, 84, 10);
-    cb_1->setText(QStringLiteral("统计"));
-    st_3 = make<vr::StaticText>(this, "st_3", text10, 1312, 92, 91, 84);
-    st_3->setText(QStringLiteral("至"));
-    st_2 = make<vr::StaticText>(this, "st_2", text10, 645, 92, 91, 84);
-    st_2->setText(QStringLiteral("从"));
-    st_1 = make<vr::StaticText>(this, "st_1", text10, 64, 92, 562, 72);
-    st_1->setText(QStringLiteral("统计时间段的利润"));
-    const QFont arial12 = vr::makeFont(QStringLiteral("Arial"), 12);
-    pb_2 = make<vr::PictureButton>(this, "pb_2", arial12, 1787, 80, 101, 88, 20);
-    pb_1 = make<vr::PictureButton>(this, "pb_1", arial12, 1106, 76, 101, 88, 20);
+    st_4 = makeControl<vr::StaticText>(
+        this, {.name = "st_4", .at = {50, 2508, 3397, 52}, .text = "统计结果:", .font = text10});
+    vr::setTextColour(st_4, kRed);
+    cb_2 = makeControl<vr::CommandButton>(
+        this, {.name = "cb_2", .at = {2258, 84, 311, 84}, .text = "退出", .font = text9, .tab = 20});
+    cb_1 = makeControl<vr::CommandButton>(
+        this, {.name = "cb_1", .at = {1952, 84, 311, 84}, .text = "统计", .font = text9, .tab = 10});
+    st_3 = makeControl<vr::StaticText>(this, {.name = "st_3", .at = {1312, 92, 91, 84}, .text = "至", .font = text10});
+    st_2 = makeControl<vr::StaticText>(this, {.name = "st_2", .at = {645, 92, 91, 84}, .text = "从", .font = text10});
+    st_1 = makeControl<vr::StaticText>(
+        this, {.name = "st_1", .at = {64, 92, 562, 72}, .text = "统计时间段的利润", .font = text10});
+    const QFont arial12 = vr::windowFont(vr::Face::Arial, 12);
+    pb_2 = makeControl<vr::PictureButton>(
+        this, {.name = "pb_2", .at = {1787, 80, 101, 88}, .font = arial12, .tab = 20});
+    pb_1 = makeControl<vr::PictureButton>(
+        this, {.name = "pb_1", .at = {1106, 76, 101, 88}, .font = arial12, .tab = 20});
     // The buttons show a picture alone; assistive tools name them by their use.
     pb_2->setAccessibleName(QStringLiteral("选择结束日期"));
     pb_1->setAccessibleName(QStringLiteral("选择开始日期"));
@@ -84,31 +85,31 @@ w_profit_count::w_profit_count(QWidget *parent) : vr::Window(parent)
         pb->setOriginalSize(false);
         pb->setPictureName(QStringLiteral("Custom023!"));
     }
-    em_2 = make<vr::EditMask>(this, "em_2", text9, 1422, 84, 357, 84, 20);
-    em_1 = make<vr::EditMask>(this, "em_1", text9, 745, 80, 357, 84, 10);
+    em_2 = makeControl<vr::EditMask>(this, {.name = "em_2", .at = {1422, 84, 357, 84}, .font = text9, .tab = 20});
+    em_1 = makeControl<vr::EditMask>(this, {.name = "em_1", .at = {745, 80, 357, 84}, .font = text9, .tab = 10});
     for (vr::EditMask *em : {em_2, em_1}) {
         em->setMask(kDateMask);
         em->setBorder(true);
     }
     st_2->labelFor(em_1);
     st_3->labelFor(em_2);
-    dw_2 = make<vr::DataView>(this, "dw_2", text9, 50, 1420, 3424, 992, 20);
+    dw_2 = makeControl<vr::DataView>(this, {.name = "dw_2", .at = {50, 1420, 3424, 992}, .font = text9, .tab = 20});
     dw_2->setDataObject(QStringLiteral("dw_sale_list"));
     dw_2->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    dw_1 = make<vr::DataView>(this, "dw_1", text9, 50, 296, 3415, 968, 10);
+    dw_1 = makeControl<vr::DataView>(this, {.name = "dw_1", .at = {50, 296, 3415, 968}, .font = text9, .tab = 10});
     dw_1->setDataObject(QStringLiteral("dw_purchase_list"));
     dw_1->setHScrollBar(true);
     dw_1->setVScrollBar(true);
     dw_1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    gb_1 = make<vr::GroupBox>(this, "gb_1", text10, 37, 28, 2606, 172, 10);
-    gb_2 = make<vr::GroupBox>(this, "gb_2", text10, 27, 1328, 3483, 1120, 20);
-    gb_2->setTitle(QStringLiteral("销售统计"));
-    gb_3 = make<vr::GroupBox>(this, "gb_3", text10, 27, 212, 3483, 1084, 30);
-    gb_3->setTitle(QStringLiteral("进货统计"));
+    gb_1 = makeControl<vr::GroupBox>(this, {.name = "gb_1", .at = {37, 28, 2606, 172}, .font = text10, .tab = 10});
+    gb_2 = makeControl<vr::GroupBox>(
+        this, {.name = "gb_2", .at = {27, 1328, 3483, 1120}, .text = "销售统计", .font = text10, .tab = 20});
+    gb_3 = makeControl<vr::GroupBox>(
+        this, {.name = "gb_3", .at = {27, 212, 3483, 1084}, .text = "进货统计", .font = text10, .tab = 30});
     for (vr::GroupBox *gb : {gb_1, gb_2, gb_3})
         gb->setEnabled(false);
-    reports::setTextColour(gb_2, kRed);
-    reports::setTextColour(gb_3, kRed);
+    vr::setTextColour(gb_2, kRed);
+    vr::setTextColour(gb_3, kRed);
 
     // constructors of em_1 and em_2: the first of this month, and today.
     const QDate today = QDate::currentDate();

@@ -2,10 +2,11 @@
 #include "reports/w_profit_count_graph.h"
 
 #include "globals/globals.h"
-#include "reports/Controls.h"
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/ui/CommandButton.h"
+#include "runtime/ui/ControlDesign.h"
 #include "runtime/ui/DropDownListBox.h"
+#include "runtime/ui/Fonts.h"
 #include "runtime/ui/GroupBox.h"
 #include "runtime/ui/MessageBox.h"
 #include "runtime/ui/StaticText.h"
@@ -24,23 +25,24 @@ w_profit_count_graph::w_profit_count_graph(QWidget *parent) : vr::Window(parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 
-    using reports::make;
-    const QFont font = reports::songti(9);
-    cb_2 = make<vr::CommandButton>(this, "cb_2", font, 1211, 52, 347, 84, 20);
-    cb_2->setText(QStringLiteral("退出"));
-    cb_1 = make<vr::CommandButton>(this, "cb_1", font, 864, 52, 347, 84, 20);
-    cb_1->setText(QStringLiteral("统计"));
-    st_1 = make<vr::StaticText>(this, "st_1", font, 64, 68, 233, 68);
-    st_1->setText(QStringLiteral("年份统计"));
+    using vr::makeControl;
+    const QFont songti9 = vr::windowFont(vr::Face::SongTi, 9);
+    cb_2 = makeControl<vr::CommandButton>(
+        this, {.name = "cb_2", .at = {1211, 52, 347, 84}, .text = "退出", .font = songti9, .tab = 20});
+    cb_1 = makeControl<vr::CommandButton>(
+        this, {.name = "cb_1", .at = {864, 52, 347, 84}, .text = "统计", .font = songti9, .tab = 20});
+    st_1 = makeControl<vr::StaticText>(
+        this, {.name = "st_1", .at = {64, 68, 233, 68}, .text = "年份统计", .font = songti9});
     // The list's closed height; 400 units is its height dropped down.
-    ddlb_1 = make<vr::DropDownListBox>(this, "ddlb_1", font, 320, 56, 480, 84, 10);
+    ddlb_1 = makeControl<vr::DropDownListBox>(
+        this, {.name = "ddlb_1", .at = {320, 56, 480, 84}, .font = songti9, .tab = 10});
     st_1->labelFor(ddlb_1);
-    dw_1 = make<vr::DataView>(this, "dw_1", font, 18, 208, 2999, 1488, 10);
+    dw_1 = makeControl<vr::DataView>(this, {.name = "dw_1", .at = {18, 208, 2999, 1488}, .font = songti9, .tab = 10});
     dw_1->setDataObject(QStringLiteral("dw_profit_count"));
     dw_1->setHScrollBar(true);
     dw_1->setVScrollBar(true);
     dw_1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    gb_1 = make<vr::GroupBox>(this, "gb_1", font, 18, 0, 1609, 188, 10);
+    gb_1 = makeControl<vr::GroupBox>(this, {.name = "gb_1", .at = {18, 0, 1609, 188}, .font = songti9, .tab = 10});
     gb_1->setEnabled(false);
 
     // constructor of ddlb_1: the years 2010 to 2031, none chosen.

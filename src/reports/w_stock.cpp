@@ -5,7 +5,13 @@
 
 w_stock::w_stock(QWidget *parent)
     : RecordListSheet(records::RecordTable::product(),
-                      {"w_stock", "商品信息管理", 3026, "dw_stock_list", 2962, true}, parent)
+                      {.name = "w_stock",
+                       .title = "商品信息管理",
+                       .width = 3026,
+                       .dataObject = "dw_stock_list",
+                       .gridWidth = 2962,
+                       .queryOnModified = true},
+                      parent)
 {
 }
 

@@ -3,6 +3,11 @@
 
 w_stock_popup::w_stock_popup(QWidget *parent)
     : RecordEditor(records::RecordTable::product(), Kind::ReadOnlyCard,
-                   {"w_stock_popup", "商品信息管理", "dw_produce_search", 76, 892}, parent)
+                   {.name = "w_stock_popup",
+                    .title = "商品信息管理",
+                    .dataObject = "dw_produce_search",
+                    .dataViewY = 76,
+                    .groupHeight = 892},
+                   parent)
 {
 }

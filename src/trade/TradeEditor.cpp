@@ -15,24 +15,38 @@ QList<forms::EditorWindow::Button> buttonsOf(TradeEditor::Kind kind, const char 
                                              int cardY)
 {
     if (kind == TradeEditor::Kind::Card)
-        return {{Role::Quit, "cb_4", "退出", quitX, cardY, 60, true},
-                {Role::Delete, "cb_2", "删除", deleteX, cardY, 40, true}};
-    return {{Role::Quit, "cb_4", "退出", 1189, 836, 60, true},
-            {Role::Save, "cb_3", "保存", 841, 836, 50, true},
-            {Role::Delete, "cb_2", "删除", 489, 836, 40, true},
-            {Role::Add, "cb_1", addText, 137, 836, 30, true}};
+        return {{.role = Role::Quit, .name = "cb_4", .text = "退出", .x = quitX, .y = cardY, .tab = 60},
+                {.role = Role::Delete, .name = "cb_2", .text = "删除", .x = deleteX, .y = cardY, .tab = 40}};
+    return {{.role = Role::Quit, .name = "cb_4", .text = "退出", .x = 1189, .y = 836, .tab = 60},
+            {.role = Role::Save, .name = "cb_3", .text = "保存", .x = 841, .y = 836, .tab = 50},
+            {.role = Role::Delete, .name = "cb_2", .text = "删除", .x = 489, .y = 836, .tab = 40},
+            {.role = Role::Add, .name = "cb_1", .text = addText, .x = 137, .y = 836, .tab = 30}};
 }
 
 } // namespace
 
 TradeEditor::TradeEditor(const TradeTable &table, Kind kind, const Design &design, QWidget *parent)
-    : forms::EditorWindow(
-          {design.name, design.title, 2203, 1100, vr::WindowType::Main, true,
-           kind == Kind::Sheet ? Opening::AllRows : Opening::NumberKey,
-           buttonsOf(kind, design.addText, design.cardDeleteX, design.cardQuitX, design.cardButtonsY), 352, 100,
-           design.dataObject, QRect(37, design.dataViewY, 2043, 660), 20, true, QRect(9, 12, 2158, 760),
-           table.deleteQuestion, true, true, true},
-          parent),
+    : forms::EditorWindow({.name = design.name,
+                           .title = design.title,
+                           .width = 2203,
+                           .height = 1100,
+                           .type = vr::WindowType::Main,
+                           .centred = true,
+                           .opening = kind == Kind::Sheet ? Opening::AllRows : Opening::NumberKey,
+                           .buttons = buttonsOf(kind, design.addText, design.cardDeleteX, design.cardQuitX,
+                                                design.cardButtonsY),
+                           .buttonWidth = 352,
+                           .buttonHeight = 100,
+                           .dataObject = design.dataObject,
+                           .view = QRect(37, design.dataViewY, 2043, 660),
+                           .viewTab = 20,
+                           .viewEnabled = true,
+                           .groupBox = QRect(9, 12, 2158, 760),
+                           .deleteQuestion = table.deleteQuestion,
+                           .focusSaveOnOpen = true,
+                           .addingDisablesDelete = true,
+                           .deletingDisablesSave = true},
+                          parent),
       m_table(table)
 {
     cb_4 = button(Role::Quit);

@@ -60,9 +60,9 @@ protected:
         const char *title;
         const char *dataObject; // the free-form definition
         int dataViewY;          // dw_1's top in layout units
-        const char *addText;    // 进货 / 销售 (the sheet's cb_1)
+        const char *addText = ""; // 进货 / 销售 (the sheet's cb_1)
         // The card's 删除 and 退出: their x and their row's y.
-        int cardDeleteX, cardQuitX, cardButtonsY;
+        int cardDeleteX = 0, cardQuitX = 0, cardButtonsY = 0;
     };
     TradeEditor(const TradeTable &table, Kind kind, const Design &design, QWidget *parent);
 

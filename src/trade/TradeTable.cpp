@@ -25,13 +25,17 @@ bool RowTest::passes(const vr::Value &value) const
 const TradeTable &TradeTable::purchase()
 {
     static const TradeTable t{
-        QStringLiteral("进货信息"),
-        +1,
-        QStringLiteral("花销"),
-        {{RowTest::Kind::NotZero, kQuantityColumn, QStringLiteral("进货数量不能为零")},
-         {RowTest::Kind::NotEmpty, kProductColumn, QStringLiteral("商品名称不能为空")}},
-        QStringLiteral("您确定要删除当前进货信息吗?"),
-        3, // 数量
+        .table = QStringLiteral("进货信息"),
+        .stockSign = +1,
+        .costColumn = QStringLiteral("花销"),
+        .tests = {{.kind = RowTest::Kind::NotZero,
+                   .column = kQuantityColumn,
+                   .refusal = QStringLiteral("进货数量不能为零")},
+                  {.kind = RowTest::Kind::NotEmpty,
+                   .column = kProductColumn,
+                   .refusal = QStringLiteral("商品名称不能为空")}},
+        .deleteQuestion = QStringLiteral("您确定要删除当前进货信息吗?"),
+        .columnAfterProduct = 3, // 数量
     };
     return t;
 }
@@ -39,14 +43,20 @@ const TradeTable &TradeTable::purchase()
 const TradeTable &TradeTable::sale()
 {
     static const TradeTable t{
-        QStringLiteral("销售信息"),
-        -1,
-        QString(),
-        {{RowTest::Kind::NotEmpty, QStringLiteral("销售人员"), QStringLiteral("销售人员不能为空")},
-         {RowTest::Kind::NotEmpty, kProductColumn, QStringLiteral("商品名称不能为空")},
-         {RowTest::Kind::Positive, QStringLiteral("单价"), QStringLiteral("商品单价必须大于零")}},
-        QStringLiteral("您确定要删除当前销售信息吗?"),
-        4, // 单价, the field after the product
+        .table = QStringLiteral("销售信息"),
+        .stockSign = -1,
+        .costColumn = QString(),
+        .tests = {{.kind = RowTest::Kind::NotEmpty,
+                   .column = QStringLiteral("销售人员"),
+                   .refusal = QStringLiteral("销售人员不能为空")},
+                  {.kind = RowTest::Kind::NotEmpty,
+                   .column = kProductColumn,
+                   .refusal = QStringLiteral("商品名称不能为空")},
+                  {.kind = RowTest::Kind::Positive,
+                   .column = QStringLiteral("单价"),
+                   .refusal = QStringLiteral("商品单价必须大于零")}},
+        .deleteQuestion = QStringLiteral("您确定要删除当前销售信息吗?"),
+        .columnAfterProduct = 4, // 单价, the field after the product
     };
     return t;
 }

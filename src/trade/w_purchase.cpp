@@ -4,8 +4,19 @@
 #include "trade/w_purchase_popup.h"
 
 w_purchase::w_purchase(QWidget *parent)
-    : TradeListSheet({{"w_purchase", "进货信息管理", 3031, "dw_purchase_list", 2967, 72, 1810, 2085, 2359, 2638,
-                      QRect(1765, 12, 1225, 184)}, "w_purchase_popup", [] { return new w_purchase_popup; }},
+    : TradeListSheet({.sheet = {.name = "w_purchase",
+                                .title = "进货信息管理",
+                                .width = 3031,
+                                .dataObject = "dw_purchase_list",
+                                .gridWidth = 2967,
+                                .buttonsY = 72,
+                                .queryX = 1810,
+                                .refreshX = 2085,
+                                .showAllX = 2359,
+                                .quitX = 2638,
+                                .groupBox = QRect(1765, 12, 1225, 184)},
+                      .cardName = "w_purchase_popup",
+                      .newCard = [] { return new w_purchase_popup; }},
                      parent)
 {
 }

@@ -3,6 +3,11 @@
 
 w_purchase_manage::w_purchase_manage(QWidget *parent)
     : TradeEditor(trade::TradeTable::purchase(), Kind::Sheet,
-                  {"w_purchase_manage", "商品进货管理", "dw_purchase_manage", 80, "进货", 0, 0, 0}, parent)
+                  {.name = "w_purchase_manage",
+                   .title = "商品进货管理",
+                   .dataObject = "dw_purchase_manage",
+                   .dataViewY = 80,
+                   .addText = "进货"},
+                  parent)
 {
 }

@@ -3,6 +3,13 @@
 
 w_purchase_popup::w_purchase_popup(QWidget *parent)
     : TradeEditor(trade::TradeTable::purchase(), Kind::Card,
-                  {"w_purchase_popup", "商品进货管理", "dw_purchase_search", 80, "", 1445, 1797, 832}, parent)
+                  {.name = "w_purchase_popup",
+                   .title = "商品进货管理",
+                   .dataObject = "dw_purchase_search",
+                   .dataViewY = 80,
+                   .cardDeleteX = 1445,
+                   .cardQuitX = 1797,
+                   .cardButtonsY = 832},
+                  parent)
 {
 }

@@ -4,8 +4,19 @@
 #include "trade/w_sale_popup.h"
 
 w_sale::w_sale(QWidget *parent)
-    : TradeListSheet({{"w_sale", "销售信息管理", 3456, "dw_sale_list", 3397, 80, 2231, 2505, 2779, 3058,
-                      QRect(2185, 20, 1225, 184)}, "w_sale_popup", [] { return new w_sale_popup; }},
+    : TradeListSheet({.sheet = {.name = "w_sale",
+                                .title = "销售信息管理",
+                                .width = 3456,
+                                .dataObject = "dw_sale_list",
+                                .gridWidth = 3397,
+                                .buttonsY = 80,
+                                .queryX = 2231,
+                                .refreshX = 2505,
+                                .showAllX = 2779,
+                                .quitX = 3058,
+                                .groupBox = QRect(2185, 20, 1225, 184)},
+                      .cardName = "w_sale_popup",
+                      .newCard = [] { return new w_sale_popup; }},
                      parent)
 {
 }

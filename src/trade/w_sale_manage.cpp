@@ -3,6 +3,11 @@
 
 w_sale_manage::w_sale_manage(QWidget *parent)
     : TradeEditor(trade::TradeTable::sale(), Kind::Sheet,
-                  {"w_sale_manage", "商品销售管理", "dw_sale_manage", 68, "销售", 0, 0, 0}, parent)
+                  {.name = "w_sale_manage",
+                   .title = "商品销售管理",
+                   .dataObject = "dw_sale_manage",
+                   .dataViewY = 68,
+                   .addText = "销售"},
+                  parent)
 {
 }

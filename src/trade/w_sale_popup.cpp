@@ -3,6 +3,13 @@
 
 w_sale_popup::w_sale_popup(QWidget *parent)
     : TradeEditor(trade::TradeTable::sale(), Kind::Card,
-                  {"w_sale_popup", "商品销售管理", "dw_sale_search", 68, "", 1449, 1801, 836}, parent)
+                  {.name = "w_sale_popup",
+                   .title = "商品销售管理",
+                   .dataObject = "dw_sale_search",
+                   .dataViewY = 68,
+                   .cardDeleteX = 1449,
+                   .cardQuitX = 1801,
+                   .cardButtonsY = 836},
+                  parent)
 {
 }

@@ -2,13 +2,11 @@
 // The frame after a login: role rule, status bar, layout, background sheet,
 // the main menu's windows, accessibility.
 #include "AppTestSupport.h"
-#include "TestDatabase.h"
+#include "support/ProgramRun.h"
 #include "app/StatusBar.h"
 #include "globals/globals.h"
 #include "app/m_menu.h"
-#include "app/menu.h"
 #include "app/w_back.h"
-#include "app/w_login.h"
 #include "app/w_main.h"
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/dataview/expr/Expression.h"
@@ -33,45 +31,9 @@ using namespace velmora::test;
 
 namespace {
 
-// One run of the program up to the frame: a database of its own with one
-// staff member "T001" 测试员, password "pw", of the given role (a null text
-// stores no role at all), logged in through w_login.
-struct Run {
-    std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<menu> app;
-    std::unique_ptr<vr::MessageBoxScript> script;
-    QPointer<w_main> frame;
-
-    bool start(const QString &role = QStringLiteral("管理员"))
-    {
-        db = std::make_unique<TestDatabase>();
-        if (!enterProgramFolder(*db))
-            return false;
-        db->addStaff(QStringLiteral("T001"), QStringLiteral("测试员"), QStringLiteral("pw"),
-                     role.isNull() ? QStringLiteral("x") : role);
-        if (role.isNull() && !db->exec(QStringLiteral("update 人员信息 set 权限 = null where 人员编号 = 'T001'")))
-            return false;
-        script = std::make_unique<vr::MessageBoxScript>();
-        script->acknowledgeNotices();
-        app = std::make_unique<menu>();
-        app->open();
-        w_login *login = findOpen<w_login>();
-        if (!login)
-            return false;
-        login->sle_1->setText(QStringLiteral("T001"));
-        login->sle_2->setText(QStringLiteral("pw"));
-        QTest::mouseClick(login->cb_1, Qt::LeftButton);
-        vr::processPostedEvents();
-        if (!QTest::qWaitFor([] { return findOpen<w_main>() != nullptr; }, 3000))
-            return false;
-        frame = findOpen<w_main>();
-        return frame && QTest::qWaitForWindowExposed(frame);
-    }
-
-    ~Run() { endProgramRun(app); }
-
-    MenuObject *object(const QString &name) const { return frame->menuid()->find(name); }
-
+// One run of the program up to the frame (ProgramRun::startToFrame), with
+// what the frame's tests ask of it.
+struct Run : ProgramRun {
     // The class of the frame's active sheet, or "" with none.
     QString activeSheetClass() const
     {
@@ -166,7 +128,7 @@ void TestFrame::initTestCase()
 void TestFrame::menuTreeAsDesigned()
 {
     Run run;
-    QVERIFY(run.start());
+    QVERIFY(run.startToFrame());
     m_menu *m = run.frame->menuid();
     QStringList bars;
     QStringList items;
@@ -246,7 +208,7 @@ void TestFrame::roles()
     QFETCH(QStringList, buttons);
 
     Run run;
-    QVERIFY(run.start(role));
+    QVERIFY(run.startToFrame(role));
     QCOMPARE(gs_popedom.isNull(), role.isNull());
 
     QStringList usableBars;
@@ -284,7 +246,7 @@ void TestFrame::roles()
 void TestFrame::disabledBarItemDoesNotDropDown()
 {
     Run run;
-    QVERIFY(run.start(QStringLiteral("销售员")));
+    QVERIFY(run.startToFrame(QStringLiteral("销售员")));
     QMenuBar *bar = run.frame->menuBar();
     MenuObject *withheld = run.object(QStringLiteral("m_人员管理"));
     MenuObject *allowed = run.object(QStringLiteral("m_销售管理"));
@@ -309,7 +271,7 @@ void TestFrame::withheldEntriesCannotBeChosen()
     // role by any way round the menu bar: not through the accessibility
     // interface, not by triggering the entry.
     Run run;
-    QVERIFY(run.start(QStringLiteral("销售员")));
+    QVERIFY(run.startToFrame(QStringLiteral("销售员")));
     w_main *f = run.frame;
     QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(f->menuBar());
     QVERIFY(bar);
@@ -339,7 +301,7 @@ void TestFrame::withheldEntriesCannotBeChosen()
 void TestFrame::buttonFollowsOnlyItsOwnItem()
 {
     Run run;
-    QVERIFY(run.start());
+    QVERIFY(run.startToFrame());
     MenuObject *bar = run.object(QStringLiteral("m_人员管理"));
     MenuObject *manage = run.object(QStringLiteral("m_人员信息管理"));
     QToolButton *b = run.button(QStringLiteral("人员信息管理"));
@@ -367,7 +329,7 @@ void TestFrame::buttonFollowsOnlyItsOwnItem()
 void TestFrame::opening()
 {
     Run run;
-    QVERIFY(run.start());
+    QVERIFY(run.startToFrame());
     vr::DataView *bar = run.frame->dw_bar;
     QCOMPARE(bar->dataObject(), QStringLiteral("d_cm_status_bar"));
     QCOMPARE(bar->rowCount(), 1L);
@@ -414,7 +376,7 @@ void TestFrame::opening()
 void TestFrame::setmicrohelpWritesOnlyWhatIsGiven()
 {
     Run run;
-    QVERIFY(run.start());
+    QVERIFY(run.startToFrame());
     w_main *f = run.frame;
     vr::DataView *bar = f->dw_bar;
     QCOMPARE(f->setmicrohelp(QStringLiteral(" 门店 "), QStringLiteral("any"), QStringLiteral("就绪")), 1);
@@ -442,7 +404,7 @@ void TestFrame::layout()
 {
     QFETCH(QSize, size);
     Run run;
-    QVERIFY(run.start());
+    QVERIFY(run.startToFrame());
     w_main *f = run.frame;
     QVERIFY(run.resizeFrame(size));
     const int W = f->workspaceWidth();
@@ -482,7 +444,7 @@ void TestFrame::layout()
 void TestFrame::narrowWorkAreaLeavesInnerObjects()
 {
     Run run;
-    QVERIFY(run.start());
+    QVERIFY(run.startToFrame());
     w_main *f = run.frame;
     QVERIFY(run.resizeFrame(QSize(900, 600)));
     vr::DataView *bar = f->dw_bar;
@@ -518,7 +480,7 @@ void TestFrame::widthModifyInOrder()
 void TestFrame::clockText()
 {
     Run run;
-    QVERIFY(run.start());
+    QVERIFY(run.startToFrame());
     const QString text = describe(run.frame->dw_bar, "day.expression");
     const auto e = vr::expr::Expression::compile(text, NoNames());
     QVERIFY2(e.isValid(), qPrintable(e.error().message));
@@ -529,7 +491,7 @@ void TestFrame::clockText()
 void TestFrame::clockAdvances()
 {
     Run run;
-    QVERIFY(run.start());
+    QVERIFY(run.startToFrame());
     vr::DataView *bar = run.frame->dw_bar;
     const QString first = bar->shownText(1, QStringLiteral("day"));
     QVERIFY2(first.startsWith(QStringLiteral("当前时间") + QString::number(QDate::currentDate().year())),
@@ -555,47 +517,35 @@ void TestFrame::clockAdvances()
 
 void TestFrame::items_data()
 {
-    // `built`: the program has the item's window; a missing window fails
-    // its row.
+    // Every item opens a window of the program: a window that goes missing
+    // fails its row.
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("window");
-    QTest::addColumn<bool>("built");
-    QTest::newRow("人员信息") << QStringLiteral("m_人员信息") << QStringLiteral("w_employee") << true;
-    QTest::newRow("人员信息管理") << QStringLiteral("m_人员信息管理") << QStringLiteral("w_employee_manage") << true;
-    QTest::newRow("商品信息") << QStringLiteral("m_商品信息") << QStringLiteral("w_produce") << true;
-    QTest::newRow("商品信息管理") << QStringLiteral("m_商品信息管理") << QStringLiteral("w_produce_manage") << true;
-    QTest::newRow("进货信息") << QStringLiteral("m_进货信息") << QStringLiteral("w_purchase") << true;
-    QTest::newRow("进货信息管理") << QStringLiteral("m_进货信息管理") << QStringLiteral("w_purchase_manage") << true;
-    QTest::newRow("销售信息") << QStringLiteral("m_销售信息") << QStringLiteral("w_sale") << true;
-    QTest::newRow("销售信息管理") << QStringLiteral("m_销售信息管理") << QStringLiteral("w_sale_manage") << true;
-    QTest::newRow("利润统计分析") << QStringLiteral("m_利润统计分析") << QStringLiteral("w_profit_count") << true;
-    QTest::newRow("利润图表分析") << QStringLiteral("m_利润图表分析") << QStringLiteral("w_profit_count_graph")
-                                << true;
-    QTest::newRow("库存查询") << QStringLiteral("m_库存查询") << QStringLiteral("w_stock") << true;
+    QTest::newRow("人员信息") << QStringLiteral("m_人员信息") << QStringLiteral("w_employee");
+    QTest::newRow("人员信息管理") << QStringLiteral("m_人员信息管理") << QStringLiteral("w_employee_manage");
+    QTest::newRow("商品信息") << QStringLiteral("m_商品信息") << QStringLiteral("w_produce");
+    QTest::newRow("商品信息管理") << QStringLiteral("m_商品信息管理") << QStringLiteral("w_produce_manage");
+    QTest::newRow("进货信息") << QStringLiteral("m_进货信息") << QStringLiteral("w_purchase");
+    QTest::newRow("进货信息管理") << QStringLiteral("m_进货信息管理") << QStringLiteral("w_purchase_manage");
+    QTest::newRow("销售信息") << QStringLiteral("m_销售信息") << QStringLiteral("w_sale");
+    QTest::newRow("销售信息管理") << QStringLiteral("m_销售信息管理") << QStringLiteral("w_sale_manage");
+    QTest::newRow("利润统计分析") << QStringLiteral("m_利润统计分析") << QStringLiteral("w_profit_count");
+    QTest::newRow("利润图表分析") << QStringLiteral("m_利润图表分析") << QStringLiteral("w_profit_count_graph");
+    QTest::newRow("库存查询") << QStringLiteral("m_库存查询") << QStringLiteral("w_stock");
 }
 
 void TestFrame::items()
 {
     QFETCH(QString, item);
     QFETCH(QString, window);
-    QFETCH(bool, built);
     QCOMPARE(m_menu::windowClassOf(item), window);
-    QVERIFY2(m_menu::hasWindowClass(window) == built,
-             qPrintable(window + (built ? QStringLiteral(" is missing from the program")
-                                        : QStringLiteral(" exists now: set its row's `built` to true"))));
+    QVERIFY2(m_menu::hasWindowClass(window), qPrintable(window + QStringLiteral(" is missing from the program")));
 
     Run run;
-    QVERIFY(run.start());
+    QVERIFY(run.startToFrame());
     w_main *f = run.frame;
     MenuObject *it = run.object(item);
     QVERIFY(it);
-    if (!built) {
-        // The item is there and opens nothing.
-        it->action()->trigger();
-        vr::processPostedEvents();
-        QCOMPARE(f->sheets(), QList<vr::Window *>{w_main::backSheet()});
-        return;
-    }
     // Another sheet first, so that the item's sheet is seen to cascade.
     run.object(item == QStringLiteral("m_人员信息") ? QStringLiteral("m_商品信息") : QStringLiteral("m_人员信息"))
         ->action()->trigger();
@@ -632,7 +582,7 @@ void TestFrame::items()
 void TestFrame::toolbarButtonOpensItsWindow()
 {
     Run run;
-    QVERIFY(run.start());
+    QVERIFY(run.startToFrame());
     QToolButton *b = run.button(QStringLiteral("人员信息管理"));
     QVERIFY(b);
     QTest::mouseClick(b, Qt::LeftButton);
@@ -643,7 +593,7 @@ void TestFrame::toolbarButtonOpensItsWindow()
 void TestFrame::clickOnBackgroundDoesNothing()
 {
     Run run;
-    QVERIFY(run.start());
+    QVERIFY(run.startToFrame());
     run.object(QStringLiteral("m_商品信息"))->action()->trigger();
     vr::processPostedEvents();
     vr::Window *sheet = run.frame->activeSheet();
@@ -691,7 +641,7 @@ void TestFrame::backgroundStretchFollowsGiLht()
 void TestFrame::accessibleByTexts()
 {
     Run run;
-    QVERIFY(run.start(QStringLiteral("销售员")));
+    QVERIFY(run.startToFrame(QStringLiteral("销售员")));
     w_main *f = run.frame;
 
     QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(f->menuBar());
@@ -751,7 +701,7 @@ void TestFrame::accessibleByTexts()
 void TestFrame::screenshot()
 {
     Run run;
-    QVERIFY(run.start());
+    QVERIFY(run.startToFrame());
     run.object(QStringLiteral("m_人员信息"))->action()->trigger();
     vr::processPostedEvents();
     QTest::qWait(100);

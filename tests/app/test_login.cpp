@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "AppTestSupport.h"
 #include "TestDatabase.h"
+#include "support/ProgramRun.h"
 #include "globals/globals.h"
 #include "app/menu.h"
 #include "app/w_login.h"
@@ -37,41 +38,30 @@ namespace {
 //   D004 twice (a duplicated staff number)
 //   E005 without a name, password "x"
 //   F006 赵六, no password (null)
-struct Run {
-    std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<menu> app;
-    QPointer<w_login> login;
-    std::unique_ptr<vr::MessageBoxScript> script;
+struct Run : ProgramRun {
     QList<QStringList> staffBefore;  // 人员信息 as seeded
 
     QList<QStringList> staff() const { return db->query(QStringLiteral("select * from 人员信息 order by 编号")); }
 
     bool start()
     {
-        db = std::make_unique<TestDatabase>();
-        if (!enterProgramFolder(*db))
-            return false;
-        db->addStaff(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("secret"), QStringLiteral("管理员"));
-        // A database from elsewhere may allow a staff number twice; ours refuses.
-        if (!db->exec(QStringLiteral("drop index 人员信息_人员编号")))
-            return false;
-        const QString plain = QStringLiteral("insert into 人员信息 (姓名, 人员编号, 登陆密码, 权限) values (?, ?, ?, ?)");
-        db->exec(plain, {QStringLiteral("李四"), QStringLiteral("B002"), QStringLiteral("plain"), QStringLiteral("销售员")});
-        db->exec(plain, {QStringLiteral("王五"), QStringLiteral("C003"), QStringLiteral(" pw "), QStringLiteral("库存员")});
-        db->exec(plain, {QStringLiteral("甲"), QStringLiteral("D004"), QStringLiteral("d"), QStringLiteral("销售员")});
-        db->exec(plain, {QStringLiteral("乙"), QStringLiteral("D004"), QStringLiteral("d"), QStringLiteral("销售员")});
-        db->exec(plain, {vr::Value(), QStringLiteral("E005"), QStringLiteral("x"), QStringLiteral("销售员")});
-        db->exec(plain, {QStringLiteral("赵六"), QStringLiteral("F006"), vr::Value(), QStringLiteral("销售员")});
-        staffBefore = staff();
-        script = std::make_unique<vr::MessageBoxScript>();
-        script->acknowledgeNotices();
-        app = std::make_unique<menu>();
-        app->open();
-        login = findOpen<w_login>();
-        return login && activate(login);
+        const bool started = startToLogin([](TestDatabase &d) {
+            d.addStaff(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("secret"), QStringLiteral("管理员"));
+            // A database from elsewhere may allow a staff number twice; ours refuses.
+            if (!d.exec(QStringLiteral("drop index 人员信息_人员编号")))
+                return false;
+            const QString plain = QStringLiteral("insert into 人员信息 (姓名, 人员编号, 登陆密码, 权限) values (?, ?, ?, ?)");
+            d.exec(plain, {QStringLiteral("李四"), QStringLiteral("B002"), QStringLiteral("plain"), QStringLiteral("销售员")});
+            d.exec(plain, {QStringLiteral("王五"), QStringLiteral("C003"), QStringLiteral(" pw "), QStringLiteral("库存员")});
+            d.exec(plain, {QStringLiteral("甲"), QStringLiteral("D004"), QStringLiteral("d"), QStringLiteral("销售员")});
+            d.exec(plain, {QStringLiteral("乙"), QStringLiteral("D004"), QStringLiteral("d"), QStringLiteral("销售员")});
+            d.exec(plain, {vr::Value(), QStringLiteral("E005"), QStringLiteral("x"), QStringLiteral("销售员")});
+            d.exec(plain, {QStringLiteral("赵六"), QStringLiteral("F006"), vr::Value(), QStringLiteral("销售员")});
+            return true;
+        });
+        staffBefore = started ? staff() : QList<QStringList>();
+        return started;
     }
-
-    ~Run() { endProgramRun(app); }
 
     vr::SingleLineEdit *edit(const QString &name) const
     {

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QSettings>
@@ -86,8 +87,18 @@ void TestStartup::globalsAndSystemObjectsExistBeforeOpen()
         QCOMPARE(gi_menustyle, qint16(0));
         QVERIFY(gs_user_name.isEmpty() && gs_popedom.isEmpty() && gs_back_pic.isEmpty());
         QVERIFY(!sqlca->isConnected());
+        // A statement that waits for a lock shows the busy pointer meanwhile.
+        const vr::Transaction::WaitHandler told = vr::Transaction::setWaitHandler({});
+        vr::Transaction::setWaitHandler(told);
+        QVERIFY(told);
+        told(true);
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        told(false);
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
     QVERIFY(!sqlca);
+    QVERIFY(!vr::Transaction::setWaitHandler({}));
     QVERIFY(&vr::message() == runtimeOwn);
 }
 

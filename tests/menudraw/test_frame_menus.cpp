@@ -3,10 +3,8 @@
 // messages of an opening in their order, a disabled item, the keyboard, the
 // system menu, and pictures of both for a look by eye.
 #include "app/AppTestSupport.h"
-#include "TestDatabase.h"
+#include "support/ProgramRun.h"
 #include "app/m_menu.h"
-#include "app/menu.h"
-#include "app/w_login.h"
 #include "app/w_main.h"
 #include "globals/globals.h"
 #include "menudraw/nvo_supermenu_class.h"
@@ -26,36 +24,9 @@ using vr::menus::MenuMessage;
 
 namespace {
 
-// The program with its frame, for a staff member of the given role: the
-// application started on a database of its own, and the frame opened as a
-// login opens it.
-struct Shop {
-    std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<menu> app;
-    std::unique_ptr<vr::MessageBoxScript> script;
-    QPointer<w_main> frame;
-
-    bool start(const QString &role = QStringLiteral("管理员"))
-    {
-        db = std::make_unique<TestDatabase>();
-        if (!enterProgramFolder(*db))
-            return false;
-        script = std::make_unique<vr::MessageBoxScript>();
-        script->acknowledgeNotices();
-        app = std::make_unique<menu>();
-        app->open();
-        if (w_login *login = findOpen<w_login>())
-            login->closeWindow();
-        gs_user_name = QStringLiteral("测试员");
-        gs_popedom = role;
-        frame = qobject_cast<w_main *>(vr::open(new w_main));
-        return frame && QTest::qWaitForWindowExposed(frame);
-    }
-
-    ~Shop() { endProgramRun(app); }
-
-    MenuObject *object(const QString &name) const { return frame->menuid()->find(name); }
-
+// The program with its frame, for a staff member of the given role, logged
+// in (ProgramRun::startToFrame), with what the menus' tests ask of it.
+struct Shop : ProgramRun {
     // Drops the bar item's list down with a click on the menu bar.
     QMenu *dropDown(const QString &barItem) const
     {
@@ -115,7 +86,7 @@ void TestFrameMenus::initTestCase()
 void TestFrameMenus::openingSendsTheMessagesInOrder()
 {
     Shop shop;
-    QVERIFY(shop.start());
+    QVERIFY(shop.startToFrame());
     const int rows = inv_supermenu->rowCount();
     QCOMPARE(rows, 11);
     const quint32 first = inv_supermenu->row(shop.rowOf(QStringLiteral("m_人员信息"))).itemid;
@@ -176,7 +147,7 @@ void TestFrameMenus::openingSendsTheMessagesInOrder()
 void TestFrameMenus::disabledItemIsGreyedAndCannotBeChosen()
 {
     Shop shop;
-    QVERIFY(shop.start());
+    QVERIFY(shop.startToFrame());
     MenuObject *manage = shop.object(QStringLiteral("m_人员信息管理"));
     manage->setEnabled(false);
     const quint32 id = inv_supermenu->row(shop.rowOf(QStringLiteral("m_人员信息管理"))).itemid;
@@ -220,7 +191,7 @@ void TestFrameMenus::disabledItemIsGreyedAndCannotBeChosen()
 void TestFrameMenus::keyboardChoosesAnItem()
 {
     Shop shop;
-    QVERIFY(shop.start());
+    QVERIFY(shop.startToFrame());
     QMenu *list = shop.dropDown(QStringLiteral("m_人员管理"));
     QVERIFY(list);
     QTest::keyClick(list, Qt::Key_Down);
@@ -231,8 +202,6 @@ void TestFrameMenus::keyboardChoosesAnItem()
     QTest::keyClick(list, Qt::Key_Return);
     vr::processPostedEvents();
     QVERIFY(!list->isVisible());
-    if (!m_menu::hasWindowClass(QStringLiteral("w_employee")))
-        QSKIP("w_employee is not part of the program yet");
     QVERIFY(shop.frame->activeSheet());
     QCOMPARE(QString::fromLatin1(shop.frame->activeSheet()->metaObject()->className()), QStringLiteral("w_employee"));
 }
@@ -240,7 +209,7 @@ void TestFrameMenus::keyboardChoosesAnItem()
 void TestFrameMenus::systemMenuIsRegisteredAndWorks()
 {
     Shop shop;
-    QVERIFY(shop.start());
+    QVERIFY(shop.startToFrame());
     w_main *f = shop.frame;
     QVERIFY(f->isMaximized());
     const int frameRows = inv_supermenu->rowCount();
@@ -307,7 +276,7 @@ void TestFrameMenus::systemMenuIsRegisteredAndWorks()
 void TestFrameMenus::pictures()
 {
     Shop shop;
-    QVERIFY(shop.start());
+    QVERIFY(shop.startToFrame());
     VELMORA_PICTURES_ASKED();
     // The frame with its first list dropped down and the highlight on its
     // second item, as a user sees it.

@@ -2,9 +2,10 @@
 #pragma once
 
 // What the tests of the staff and product windows share: a database and
-// data source of their own, `sqlca` connected to it, a frame to open sheets
-// in, scripted message boxes, and the data view's error reports recorded
-// instead of shown.
+// data source of their own, `sqlca` connected to it (with the busy pointer
+// shown while a statement waits for a lock, as the application object has
+// it), a frame to open sheets in, scripted message boxes, and the data
+// view's error reports recorded instead of shown.
 
 #include "TestDatabase.h"
 #include "TypeText.h"
@@ -12,6 +13,7 @@
 #include "records/RecordListSheet.h"
 #include "runtime/dataview/control/DataView.h"
 #include "runtime/db/Transaction.h"
+#include "runtime/ui/BusyPointer.h"
 #include "runtime/ui/CommandButton.h"
 #include "runtime/ui/DropDownListBox.h"
 #include "runtime/ui/Events.h"
@@ -69,6 +71,7 @@ public:
             frame->closeWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         vr::DataStore::setErrorHandler(previousHandler);
+        vr::Transaction::setWaitHandler(std::move(previousWaitHandler));
         sqlca = nullptr;
     }
 
@@ -104,6 +107,7 @@ public:
     QPointer<vr::FrameWindow> frame;
     QStringList reports;
     vr::DataStore::ErrorHandler previousHandler;
+    vr::Transaction::WaitHandler previousWaitHandler = vr::Transaction::setWaitHandler(vr::showBusyPointer);
 
 private:
     bool m_checkAdded = true;

@@ -160,7 +160,7 @@ long sendMessage(Handle window, MenuMessage message, quint32 wparam, qintptr lpa
 {
     Registry &r = registry();
     if (MessageRecorder *rec = r.recorder) {
-        MessageRecorder::Sent sent{message, window, wparam, 0, 0, 0};
+        MessageRecorder::Sent sent{.message = message, .window = window, .wparam = wparam};
         if (message == MenuMessage::MeasureItem)
             sent.itemdata = reinterpret_cast<const MeasureItem *>(lparam)->itemdata;
         if (message == MenuMessage::DrawItem) {

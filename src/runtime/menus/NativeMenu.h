@@ -157,9 +157,9 @@ public:
         MenuMessage message;
         Handle window;
         quint32 wparam;
-        quint32 itemdata;  // MeasureItem and DrawItem
-        quint32 itemstate; // DrawItem
-        quint32 itemaction;
+        quint32 itemdata = 0;  // MeasureItem and DrawItem
+        quint32 itemstate = 0; // DrawItem
+        quint32 itemaction = 0;
     };
     MessageRecorder();
     ~MessageRecorder();

@@ -3,14 +3,12 @@
 
 namespace vr {
 
-// Shows the busy pointer over the program's windows while a database
-// statement waits for a lock another connection holds (the transactions'
-// wait handler, vr::Transaction::setWaitHandler), and the normal one again
-// when the wait is over. The window does not repaint meanwhile (the
-// statement waits on the GUI thread); the pointer tells that it is busy.
-// Installed once per process by a window's constructor, so the program and
-// its tests need no call of their own; a handler installed before (a
-// test's) is kept.
-void installBusyPointer();
+// Shows the busy pointer over the program's windows (true), or the normal
+// one again (false); each true is followed by one false. It is what the
+// program tells the database layer to call while a statement waits for a
+// lock another connection holds (vr::Transaction::setWaitHandler): the
+// window does not repaint meanwhile (the statement waits on the GUI
+// thread), and the pointer tells that it is busy.
+void showBusyPointer(bool busy);
 
 } // namespace vr

@@ -3,6 +3,8 @@
 
 #include "runtime/ui/Window.h"
 
+#include <QColor>
+#include <QPalette>
 #include <QWidget>
 
 namespace vr {
@@ -24,6 +26,15 @@ void Control::raiseEvent(const QString &event)
 Control *controlOf(QWidget *widget)
 {
     return dynamic_cast<Control *>(widget);
+}
+
+void setTextColour(QWidget *control, const QColor &colour)
+{
+    QPalette p = control->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (const auto role : {QPalette::WindowText, QPalette::ButtonText})
+            p.setColor(group, role, colour);
+    control->setPalette(p);
 }
 
 } // namespace vr

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QColor;
 class QWidget;
 
 namespace vr {
@@ -48,5 +49,11 @@ private:
 
 // The control behind a widget, or nullptr.
 Control *controlOf(QWidget *widget);
+
+// Draws the texts of `control` in `colour`, enabled or not (a disabled group
+// box keeps its red caption), and whichever role its ground gives them: on
+// a window's button-face ground a label draws in the button-text role, a
+// group box in the window-text role.
+void setTextColour(QWidget *control, const QColor &colour);
 
 } // namespace vr

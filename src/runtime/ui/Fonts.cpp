@@ -33,4 +33,15 @@ QFont makeFont(const QString &face, int points, int weight, Charset charset, boo
     return font;
 }
 
+QFont windowFont(Face face, int points, int weight)
+{
+    switch (face) {
+    case Face::SongTi:
+        return makeFont(QStringLiteral("宋体"), points, weight, Charset::GB2312);
+    case Face::Arial:
+        break;
+    }
+    return makeFont(QStringLiteral("Arial"), points, weight);
+}
+
 } // namespace vr

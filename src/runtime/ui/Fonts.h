@@ -20,4 +20,12 @@ enum class Charset { Ansi = 0, Default = 1, GB2312 = 134 };
 QFont makeFont(const QString &face, int points, int weight = 400, Charset charset = Charset::Ansi,
                bool italic = false, bool underline = false);
 
+// The faces the windows' designs name for their controls.
+enum class Face { SongTi, Arial };
+
+// The font of a window's control: `face` at `points`, of `weight` (400
+// normal, 700 bold). 宋体 is given in the GB2312 character set, so that it
+// falls back to a face with Chinese glyphs; Arial in ANSI.
+QFont windowFont(Face face, int points, int weight = 400);
+
 } // namespace vr

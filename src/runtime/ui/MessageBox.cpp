@@ -76,7 +76,12 @@ int messageBox(const QString &title, const QString &text, MessageIcon icon, Mess
     if (defaultButton < 1 || defaultButton > count)
         defaultButton = 1;
     if (g_script)
-        return g_script->respond({title, text, icon, buttons, defaultButton, 0, detail});
+        return g_script->respond({.title = title,
+                                  .text = text,
+                                  .icon = icon,
+                                  .buttons = buttons,
+                                  .defaultButton = defaultButton,
+                                  .detail = detail});
     installQtTranslations();
 
     QWidget *parent = QApplication::activeModalWidget();

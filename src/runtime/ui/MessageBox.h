@@ -45,7 +45,7 @@ public:
         MessageIcon icon;
         MessageButtons buttons;
         int defaultButton;
-        int answer;
+        int answer = 0;
         QString detail;
     };
 

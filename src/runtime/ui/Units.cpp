@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/ui/Units.h"
 
+#include <QRect>
 #include <QWidget>
 #include <cmath>
 
@@ -24,6 +25,11 @@ int Units::fromPixelsY(int pixels) { return 4 * pixels; }
 void place(QWidget *widget, int x, int y, int w, int h)
 {
     widget->setGeometry(Units::toPixelsX(x), Units::toPixelsY(y), Units::toPixelsX(w), Units::toPixelsY(h));
+}
+
+void place(QWidget *widget, const QRect &units)
+{
+    place(widget, units.x(), units.y(), units.width(), units.height());
 }
 
 } // namespace vr

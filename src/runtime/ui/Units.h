@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+class QRect;
 class QWidget;
 
 namespace vr {
@@ -18,5 +19,7 @@ struct Units {
 // Places `widget` at (x, y) with size w x h, all in layout units, relative to
 // its parent (absolute placement, no layout manager).
 void place(QWidget *widget, int x, int y, int w, int h);
+// The same with the place and size as one rectangle in layout units.
+void place(QWidget *widget, const QRect &units);
 
 } // namespace vr

@@ -5,7 +5,6 @@
 #include "runtime/ui/CommandButton.h"
 #include "runtime/ui/Control.h"
 #include "runtime/ui/GroupBox.h"
-#include "runtime/ui/BusyPointer.h"
 #include "runtime/ui/Translations.h"
 #include "runtime/ui/Units.h"
 
@@ -36,7 +35,6 @@ Window::Window(QWidget *parent) : QWidget(parent)
 {
     installWindowAccessibility();
     installQtTranslations();
-    installBusyPointer();
     registry().insert(this);
     setAttribute(Qt::WA_DeleteOnClose);
 }

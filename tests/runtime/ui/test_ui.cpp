@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "runtime/ui/CommandButton.h"
+#include "runtime/ui/ControlDesign.h"
 #include "runtime/ui/DropDownListBox.h"
 #include "runtime/ui/EditMask.h"
 #include "runtime/ui/Environment.h"
@@ -46,22 +47,16 @@ public:
         setDesignSize(1000, 600);
         setCentered(true);
         setBoxes(false, false);
-        label = new StaticText(QStringLiteral("名称"), this);
-        place(label, 10, 10, 200, 60);
-        second = new SingleLineEdit(this);
-        second->setObjectName(QStringLiteral("second"));
-        second->setTabIndex(20);
-        place(second, 10, 200, 400, 90);
-        first = new SingleLineEdit(this);
-        first->setObjectName(QStringLiteral("first"));
-        first->setTabIndex(10);
-        place(first, 10, 80, 400, 90);
+        label = makeControl<StaticText>(this, {.name = "label", .at = {10, 10, 200, 60}, .text = "名称"});
+        second = makeControl<SingleLineEdit>(this, {.name = "second", .at = {10, 200, 400, 90}, .tab = 20});
+        first = makeControl<SingleLineEdit>(this, {.name = "first", .at = {10, 80, 400, 90}, .tab = 10});
         label->labelFor(first);
-        ok = new CommandButton(QStringLiteral("确定"), this);
-        ok->setTabIndex(30);
-        place(ok, 500, 80, 200, 90);
-        untabbed = new CommandButton(QStringLiteral("其它"), this);
-        place(untabbed, 500, 200, 200, 90);
+        ok = makeControl<CommandButton>(this, {.name = "ok",
+                                               .at = {500, 80, 200, 90},
+                                               .text = "确定",
+                                               .font = windowFont(Face::SongTi, 9),
+                                               .tab = 30});
+        untabbed = makeControl<CommandButton>(this, {.name = "untabbed", .at = {500, 200, 200, 90}, .text = "其它"});
         first->on(QStringLiteral("modified"), [this] { ++modifiedRuns; });
     }
     void onOpen() override { openedWith = message().stringParm; }
@@ -150,6 +145,7 @@ private slots:
     void units_data();
     void units();
     void fontSubstitutions();
+    void controlsAsDesigned();
     void storedPicturesIgnoreCaseAndSlash_data();
     void storedPicturesIgnoreCaseAndSlash();
     void stockPictures();
@@ -242,6 +238,44 @@ void TestUi::fontSubstitutions()
     QCOMPARE(f.weight(), QFont::Normal);
     QCOMPARE(QFontInfo(f).family(), QStringLiteral("AR PL UMing CN"));
     QCOMPARE(makeFont(QStringLiteral("Arial"), 9, 700).weight(), QFont::Bold);
+
+    // The windows' faces.
+    const QFont songti = windowFont(Face::SongTi, 9);
+    QCOMPARE(songti.pointSize(), 9);
+    QCOMPARE(songti.weight(), QFont::Normal);
+    QCOMPARE(QFontInfo(songti).family(), QStringLiteral("AR PL UMing CN"));
+    const QFont arial = windowFont(Face::Arial, 11, 700);
+    QCOMPARE(arial.pointSize(), 11);
+    QCOMPARE(arial.weight(), QFont::Bold);
+    QCOMPARE(QFontInfo(arial).family(), QStringLiteral("Liberation Sans"));
+}
+
+void TestUi::controlsAsDesigned()
+{
+    Probe *w = openActive();
+    // Named, placed in layout units, with their texts and tab numbers.
+    QCOMPARE(w->first->objectName(), QStringLiteral("first"));
+    QCOMPARE(w->first->geometry(),
+             QRect(Units::toPixelsX(10), Units::toPixelsY(80), Units::toPixelsX(400), Units::toPixelsY(90)));
+    QCOMPARE(w->ok->geometry(),
+             QRect(Units::toPixelsX(500), Units::toPixelsY(80), Units::toPixelsX(200), Units::toPixelsY(90)));
+    QCOMPARE(w->ok->text(), QStringLiteral("确定"));
+    QCOMPARE(w->label->text(), QStringLiteral("名称"));
+    QCOMPARE(w->first->text(), QString());
+    QCOMPARE(w->ok->tabIndex(), 30);
+    QCOMPARE(w->untabbed->tabIndex(), 0);
+    // A control keeps the font its design gives; one given none follows its
+    // window's font, also when that changes.
+    QCOMPARE(w->ok->font().pointSize(), 9);
+    QCOMPARE(QFontInfo(w->ok->font()).family(), QStringLiteral("AR PL UMing CN"));
+    w->setFont(windowFont(Face::Arial, 14, 700));
+    QCOMPARE(w->untabbed->font().pointSize(), 14);
+    QCOMPARE(w->untabbed->font().weight(), QFont::Bold);
+    QCOMPARE(w->ok->font().pointSize(), 9);
+    // A group box's text is its title.
+    auto *box = makeControl<GroupBox>(w, {.name = "gb_1", .at = {0, 0, 900, 500}, .text = "分组"});
+    QCOMPARE(box->title(), QStringLiteral("分组"));
+    QCOMPARE(box->parentWidget(), w);
 }
 
 void TestUi::storedPicturesIgnoreCaseAndSlash_data()

@@ -61,6 +61,85 @@ Value argumentValue(const Argument &a, const Value &v)
     return convertValue(v, a.type).value_or(v);
 }
 
+// What a retrieve binds: one value per argument of the definition, the one
+// given in its place (null where none is given) as the argument's type.
+QList<Value> retrieveParameters(const Definition &def, const QList<Value> &arguments)
+{
+    QList<Value> params;
+    for (std::size_t i = 0; i < def.arguments.size(); ++i) {
+        const auto at = static_cast<qsizetype>(i);
+        params.append(argumentValue(def.arguments[i], at < arguments.size() ? arguments[at] : Value()));
+    }
+    return params;
+}
+
+// Reads every block of `cursor` into the store's storage, after the rows it
+// holds. A cell that holds what its column cannot hold ends the read: shown
+// blank it would drop out of every total without a word. Returns the text
+// that names that cell, or an empty text.
+QString fetchIntoStorage(State &d, Cursor &cursor)
+{
+    const int columns = std::min<int>(cursor.columnCount(), static_cast<int>(d.cells.size()));
+    QString unreadable;
+    while (unreadable.isEmpty() && cursor.fetchBlock()) {
+        const int n = cursor.rowsInBlock();
+        const auto base = static_cast<std::uint32_t>(d.status.size());
+        const std::size_t total = base + static_cast<std::size_t>(n);
+        if (total > d.status.capacity()) {
+            const std::size_t cap = std::max<std::size_t>(total, d.status.capacity() * 2);
+            for (ColumnStorage &c : d.cells)
+                c.reserve(cap);
+            d.status.reserve(cap);
+            d.all.reserve(cap);
+        }
+        for (ColumnStorage &c : d.cells)
+            c.resize(total);
+        d.status.resize(total, kNotModified);
+        for (int col = 0; col < columns && unreadable.isEmpty(); ++col)
+            if (const int r = d.cells[col].readBlock(cursor, col, base); r >= 0)
+                unreadable = text::storeUnreadableValue(d.def->columns[col].name, QString::fromUtf8(cursor.text(r, col)));
+        for (int r = 0; r < n; ++r)
+            d.all.push_back(base + r);
+    }
+    return unreadable;
+}
+
+// The end of a read that worked: the storage closed for reading, and what
+// the vectors' growth reserved beyond the rows given back.
+void finishStorage(State &d)
+{
+    for (ColumnStorage &c : d.cells)
+        c.finishReading();
+    if (d.all.capacity() - d.all.size() > d.all.size() / 16 + 64) {
+        d.all.shrink_to_fit();
+        d.status.shrink_to_fit();
+    }
+}
+
+// The end of every retrieve that worked: the filter in force applied to the
+// rows read, the current row fixed, both announced. Returns the rows shown.
+long finishRetrieve(DataStore &store, State &d)
+{
+    d.applyFilter();
+    d.fixCurrentRow();
+    emit store.rowsReset();
+    emit store.currentRowChanged(d.currentRow);
+    return static_cast<long>(d.primary.size());
+}
+
+// The one ending of a retrieve that failed: the store holds no rows, the
+// failure is reported, and the view is told of the rows gone when
+// `announce`. Returns -1.
+long retrieveFailed(DataStore &store, State &d, const QString &text, const DbError &error, bool announce = true)
+{
+    d.clearRows();
+    d.fixCurrentRow();
+    d.report(DataStoreError::Operation::Retrieve, text, error);
+    if (announce)
+        emit store.rowsReset();
+    return -1;
+}
+
 } // namespace
 
 DataStore::DataStore(QObject *parent)
@@ -148,100 +227,37 @@ long DataStore::retrieve(const QList<Value> &arguments)
     if (d->def->source == SourceKind::External || d->def->sql.trimmed().isEmpty()) {
         d->clearRows();
         d->loadStoredRows();
-        d->applyFilter();
-        d->fixCurrentRow();
-        emit rowsReset();
-        emit currentRowChanged(d->currentRow);
-        return static_cast<long>(d->primary.size());
+        return finishRetrieve(*this, *d);
     }
+    if (!d->transaction || !d->transaction->isConnected())
+        return retrieveFailed(*this, *d, text::dbNotConnected(), {}, before != 0);
 
-    if (!d->transaction || !d->transaction->isConnected()) {
-        d->clearRows();
-        d->fixCurrentRow();
-        d->report(DataStoreError::Operation::Retrieve, text::dbNotConnected());
-        if (before)
-            emit rowsReset();
-        return -1;
-    }
-
-    QList<Value> params;
-    for (std::size_t i = 0; i < d->def->arguments.size(); ++i) {
-        const Value v = i < static_cast<std::size_t>(arguments.size()) ? arguments[static_cast<qsizetype>(i)] : Value();
-        params.append(argumentValue(d->def->arguments[i], v));
-    }
+    const QList<Value> params = retrieveParameters(*d->def, arguments);
     QList<ColumnSpec> specs;
     for (const ColumnStorage &c : d->cells)
         specs.append(specOf(c));
-
     // The rows read go into the memory of the rows they replace.
     d->clearRows(true);
     Cursor cursor = d->transaction->open(d->def->sql, params, specs);
-    if (!cursor.isOpen() && cursor.hasError()) {
-        d->fixCurrentRow();
-        d->report(DataStoreError::Operation::Retrieve, cursor.error().text(), cursor.error());
-        emit rowsReset();
-        return -1;
-    }
+    if (!cursor.isOpen() && cursor.hasError())
+        return retrieveFailed(*this, *d, cursor.error().text(), cursor.error());
 
-    const int columns = std::min<int>(cursor.columnCount(), static_cast<int>(d->cells.size()));
-    // A cell that holds what its column cannot hold ends the read: shown
-    // blank it would drop out of every total without a word.
-    QString unreadable;
-    while (unreadable.isEmpty() && cursor.fetchBlock()) {
-        const int n = cursor.rowsInBlock();
-        const auto base = static_cast<std::uint32_t>(d->status.size());
-        const std::size_t total = base + static_cast<std::size_t>(n);
-        if (total > d->status.capacity()) {
-            const std::size_t cap = std::max<std::size_t>(total, d->status.capacity() * 2);
-            for (ColumnStorage &c : d->cells)
-                c.reserve(cap);
-            d->status.reserve(cap);
-            d->all.reserve(cap);
-        }
-        for (ColumnStorage &c : d->cells)
-            c.resize(total);
-        d->status.resize(total, kNotModified);
-        for (int col = 0; col < columns && unreadable.isEmpty(); ++col)
-            if (const int r = d->cells[col].readBlock(cursor, col, base); r >= 0)
-                unreadable = text::storeUnreadableValue(d->def->columns[col].name, QString::fromUtf8(cursor.text(r, col)));
-        for (int r = 0; r < n; ++r)
-            d->all.push_back(base + r);
-    }
-    if (!unreadable.isEmpty()) {
+    if (const QString unreadable = fetchIntoStorage(*d, cursor); !unreadable.isEmpty()) {
         cursor.close();
-        d->clearRows();
-        d->fixCurrentRow();
-        d->report(DataStoreError::Operation::Retrieve, unreadable);
-        emit rowsReset();
-        return -1;
+        return retrieveFailed(*this, *d, unreadable, {});
     }
     if (cursor.hasError()) {
         const DbError error = cursor.error();
-        d->clearRows();
-        d->fixCurrentRow();
-        d->report(DataStoreError::Operation::Retrieve, error.text(), error);
-        emit rowsReset();
-        return -1;
+        return retrieveFailed(*this, *d, error.text(), error);
     }
-
-    for (ColumnStorage &c : d->cells)
-        c.finishReading();
-    if (d->all.capacity() - d->all.size() > d->all.size() / 16 + 64) {
-        d->all.shrink_to_fit();
-        d->status.shrink_to_fit();
-    }
+    finishStorage(*d);
 
     // The drop-down children hold the current rows of their tables whenever
     // the parent shows its rows.
     for (auto &child : d->children)
         if (child)
             child->retrieve();
-
-    d->applyFilter();
-    d->fixCurrentRow();
-    emit rowsReset();
-    emit currentRowChanged(d->currentRow);
-    return static_cast<long>(d->primary.size());
+    return finishRetrieve(*this, *d);
 }
 
 long DataStore::rowCount() const { return static_cast<long>(d->primary.size()); }
