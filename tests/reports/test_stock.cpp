@@ -58,7 +58,7 @@ private slots:
     void doubleClickOpensTheCardOfThatRow();
     void cardTakesNoInput();
     void cardOfAnUnknownCodeIsBlank();
-    void screenshot();
+    void subCentRowsAgreeWithTheDatabase();
 };
 
 void TestStock::opensWithEveryProduct()
@@ -122,6 +122,20 @@ void TestStock::queryItemSetsItsExpression_data()
                                        << "商品数量的查询内容必须是数字";
     QTest::newRow("expression for 商品进货价") << "商品进货价" << "1 or 1=1" << "" << QStringList{"A02"}
                                                << "商品进货价的查询内容必须是数字";
+    // Commas group the digits before the point by three, and do nothing else.
+    QTest::newRow("grouped by three") << "商品数量" << "0,010.00" << "商品数量=10.00" << QStringList{"A01"} << "";
+    QTest::newRow("comma not grouping three digits") << "商品数量" << "2,37" << "" << QStringList{"A02"}
+                                                     << "商品数量的查询内容必须是数字";
+    QTest::newRow("group of four after a comma") << "商品数量" << "1,0000" << "" << QStringList{"A02"}
+                                                 << "商品数量的查询内容必须是数字";
+    QTest::newRow("first group of four") << "商品进货价" << "1234,567" << "" << QStringList{"A02"}
+                                         << "商品进货价的查询内容必须是数字";
+    QTest::newRow("leading comma") << "商品进货价" << ",5" << "" << QStringList{"A02"}
+                                   << "商品进货价的查询内容必须是数字";
+    QTest::newRow("comma after the point") << "商品进货价" << "2.5,0" << "" << QStringList{"A02"}
+                                           << "商品进货价的查询内容必须是数字";
+    QTest::newRow("two commas together") << "商品数量" << "1,,000" << "" << QStringList{"A02"}
+                                         << "商品数量的查询内容必须是数字";
 }
 
 void TestStock::queryItemSetsItsExpression()
@@ -306,19 +320,27 @@ void TestStock::cardOfAnUnknownCodeIsBlank()
     QVERIFY(f.reports.isEmpty());
 }
 
-// The stock list with a query, when VELMORA_TEST_OUTPUT names a folder.
-void TestStock::screenshot()
+// Quantities and prices of more than two places in a file another program
+// wrote: 成本 and its total are the products of the values as stored, shown
+// rounded, as the database sums them (read rounded to cents the total
+// would be 28.36).
+void TestStock::subCentRowsAgreeWithTheDatabase()
 {
-    VELMORA_PICTURES_ASKED();
+    VELMORA_SQLITE_ONLY(); // the server rounds what it stores to the column's places
     Fixture f;
     QVERIFY(f.isReady());
-    seed(f);
+    QVERIFY(f.db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价) VALUES "
+                                     "('铅笔', 'S01', ?, ?), ('本子', 'S02', 10, 2.5)"),
+                      {velmora::test::decValue("3.333"), velmora::test::decValue("1.005")}));
     auto *w = f.openSheet<w_stock>();
-    QTest::qWait(50);
-    velmora::test::savePicture(vr::sheetOf(w), QStringLiteral("w_stock.png"));
-    auto *c = f.openCard<w_stock_popup>(QStringLiteral("A01"));
-    QTest::qWait(50);
-    velmora::test::savePicture(c, QStringLiteral("w_stock_popup.png"));
+    QCOMPARE(keys(w), QStringList({"S01", "S02"}));
+    QCOMPARE(w->dw_1->shownText(1, QStringLiteral("商品数量")), QStringLiteral("3.333"));
+    QCOMPARE(w->dw_1->shownText(1, QStringLiteral("商品进货价")), QStringLiteral("1.005"));
+    QCOMPARE(w->dw_1->shownText(1, QStringLiteral("compute_2")), QStringLiteral("3.35"));
+    QCOMPARE(w->dw_1->shownText(0, QStringLiteral("compute_3")), QStringLiteral("28.35"));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT sum(商品数量 * 商品进货价) FROM 库存信息")),
+             QStringLiteral("28.349665"));
+    QVERIFY(f.reports.isEmpty());
 }
 
 QTEST_MAIN(TestStock)
