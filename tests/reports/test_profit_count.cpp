@@ -13,6 +13,7 @@
 #include "runtime/ui/StaticText.h"
 #include "runtime/ui/stock/StockPictures.h"
 #include "support/TestSupport.h"
+#include "support/ViewFit.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -106,6 +107,7 @@ private slots:
     void failedReadWritesNoFigures_data();
     void failedReadWritesNoFigures();
     void subCentRowsAgreeWithTheDatabase();
+    void totalsShowWhole();
 };
 
 void TestProfitCount::opensEmptyOnThisMonth()
@@ -342,6 +344,25 @@ void TestProfitCount::subCentRowsAgreeWithTheDatabase()
              QStringLiteral("-21.33"));
     QVERIFY(script.asked().isEmpty());
     QVERIFY(f.reports.isEmpty());
+}
+
+// "合计：" and the total of each grid show whole under their columns, with
+// the largest totals of the example's kind.
+void TestProfitCount::totalsShowWhole()
+{
+    Fixture f;
+    QVERIFY(f.isReady());
+    seed(f, {{"2011-03-05", "999999.99"}, {"2011-03-06", "999999.99"}},
+         {{"2011-03-05", "999999.99", "99"}});
+    auto *w = f.openSheet<w_profit_count>();
+    setRange(w, QStringLiteral("2011-03-01"), QStringLiteral("2011-03-31"));
+    QTest::mouseClick(w->cb_1, Qt::LeftButton);
+    QCOMPARE(w->dw_1->shownText(0, QStringLiteral("t_2")), QStringLiteral("合计："));
+    QCOMPARE(w->dw_1->shownText(0, QStringLiteral("hj")), QStringLiteral("1,999,999.98"));
+    QCOMPARE(w->dw_2->shownText(0, QStringLiteral("t_3")), QStringLiteral("合计："));
+    QCOMPARE(w->dw_2->shownText(0, QStringLiteral("hj")), QStringLiteral("98999999.01"));
+    for (const auto &[dw, name] : {std::pair{w->dw_1, "t_2"}, {w->dw_1, "hj"}, {w->dw_2, "t_3"}, {w->dw_2, "hj"}})
+        QCOMPARE(velmora::test::clipOf(dw, QString::fromLatin1(name), 0), QString());
 }
 
 QTEST_MAIN(TestProfitCount)

@@ -9,6 +9,7 @@
 #include "runtime/ui/DropDownListBox.h"
 #include "runtime/ui/SingleLineEdit.h"
 #include "support/TestSupport.h"
+#include "support/ViewFit.h"
 
 #include <QAccessible>
 #include <QMdiArea>
@@ -91,6 +92,8 @@ void TestStock::opensWithEveryProduct()
     const QRect cost = w->dw_1->objectRect(QStringLiteral("t_2"), 0);
     const QRect sum = w->dw_1->objectRect(QStringLiteral("compute_3"), 0);
     QCOMPARE(sum.left(), cost.left());
+    QCOMPARE(velmora::test::clipOf(w->dw_1, QStringLiteral("t_3"), 0), QString());
+    QCOMPARE(velmora::test::clipOf(w->dw_1, QStringLiteral("compute_3"), 0), QString());
     QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(w->dw_1)->tableInterface();
     QVERIFY(table);
     QStringList shownColumns;
