@@ -8,6 +8,7 @@
 #include "runtime/ui/DropDownListBox.h"
 #include "support/TestSupport.h"
 
+#include <QAccessible>
 #include <QTest>
 
 using records::test::Fixture;
@@ -50,6 +51,22 @@ QStringList columns(w_profit_count_graph *w)
     QStringList out;
     for (const auto &p : graphOf(w)->points())
         out << p.category + QLatin1Char('=') + p.valueText;
+    return out;
+}
+
+// The graph as a screen reader reads it: its name, the headers of its
+// table, then "month=profit" for each row.
+QStringList readAloud(w_profit_count_graph *w)
+{
+    QAccessibleInterface *graph = QAccessible::queryAccessibleInterface(w->dw_1);
+    QAccessibleTableInterface *table = graph ? graph->tableInterface() : nullptr;
+    if (!table)
+        return {QStringLiteral("(no table)")};
+    QStringList out{graph->text(QAccessible::Name), table->columnDescription(0) + QLatin1Char('|')
+                                                        + table->columnDescription(1)};
+    for (int r = 0; r < table->rowCount(); ++r)
+        out << table->cellAt(r, 0)->text(QAccessible::Name) + QLatin1Char('=')
+                + table->cellAt(r, 1)->text(QAccessible::Name);
     return out;
 }
 
@@ -142,6 +159,7 @@ void TestProfitCountGraph::monthsOfTheYear()
     auto *w = f.openSheet<w_profit_count_graph>();
     count(w, year);
     QCOMPARE(columns(w), shown);
+    QCOMPARE(readAloud(w), QStringList({"利润统计", "月份|金额"}) + shown);
     QVERIFY(script.asked().isEmpty());
     QVERIFY(f.reports.isEmpty());
 

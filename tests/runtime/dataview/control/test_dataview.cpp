@@ -16,6 +16,9 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsTextItem>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
@@ -797,9 +800,10 @@ private slots:
         QCOMPARE(offscreen(1).size(), perRow);
     }
 
-    // The graph draws one column per row read, with the stored texts;
-    // without rows it is empty.
-    void graphShowsOneColumnPerRow()
+    // The graph draws one column per row read, with the stored texts; a
+    // screen reader reads it as a table under its title: one row a month,
+    // the axis titles over the columns.
+    void graphReadsAsATable()
     {
         seedProducts();
         QVERIFY(m_db->exec(QStringLiteral(
@@ -811,17 +815,109 @@ private slots:
         dw.setTransObject(m_t.get());
         show(dw, 640, 320);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&dw);
-        QCOMPARE(iface->role(), QAccessible::Chart);
-        QCOMPARE(iface->text(QAccessible::Value), QString());
-        QCOMPARE(dw.retrieve(QDate(2011, 1, 1), QDate(2011, 12, 31)), 2L);
-        QStringList points = iface->text(QAccessible::Value).split(QStringLiteral("; "));
-        points.sort();
-        QCOMPARE(points, (QStringList{"3: 2", "5: 1.25"}));
+        QCOMPARE(iface->role(), QAccessible::Table);
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("利润统计"));
-        QTest::qWait(50); // the chart lays itself out on the event loop
-        velmora::test::savePicture(&dw, QStringLiteral("dataview-graph.png"));
+        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("利润统计"));
+        QAccessibleTableInterface *table = iface->tableInterface();
+        QVERIFY(table);
+        const auto headers = [&] {
+            QStringList out;
+            for (int c = 0; c < iface->childCount() && c < 2; ++c)
+                out << QString::number(iface->child(c)->role()) + QLatin1Char(' ')
+                        + iface->child(c)->text(QAccessible::Name);
+            return out;
+        };
+        const QString header = QString::number(QAccessible::ColumnHeader) + QLatin1Char(' ');
+        QCOMPARE(headers(), (QStringList{header + QStringLiteral("月份"), header + QStringLiteral("金额")}));
+        QCOMPARE(table->rowCount(), 0);
+        QCOMPARE(iface->childCount(), 2);
+
+        QCOMPARE(dw.retrieve(QDate(2011, 1, 1), QDate(2011, 12, 31)), 2L);
+        QCOMPARE(table->columnCount(), 2);
+        QCOMPARE(table->columnDescription(0), QStringLiteral("月份"));
+        QCOMPARE(table->columnDescription(1), QStringLiteral("金额"));
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(iface->childCount(), 6);
+        QStringList rows;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 2; ++c) {
+                QAccessibleInterface *cell = table->cellAt(r, c);
+                QVERIFY(cell);
+                QCOMPARE(cell->role(), QAccessible::Cell);
+                QCOMPARE(iface->indexOfChild(cell), 2 + r * 2 + c);
+                QCOMPARE(cell->parent(), iface);
+                QAccessibleTableCellInterface *tableCell = cell->tableCellInterface();
+                QVERIFY(tableCell);
+                QCOMPARE(tableCell->columnHeaderCells().first()->text(QAccessible::Name), table->columnDescription(c));
+                // Read as text, as a screen reader reads a cell.
+                QVERIFY(cell->textInterface());
+                cells << cell->textInterface()->text(0, -1);
+                QCOMPARE(cell->text(QAccessible::Name), cells.last());
+                QVERIFY(!cell->state().invisible);
+            }
+            rows << cells.join(QStringLiteral(": "));
+        }
+        rows.sort();
+        QCOMPARE(rows, (QStringList{"3: 2", "5: 1.25"}));
+
         QCOMPARE(dw.retrieve(QDate(2012, 1, 1), QDate(2012, 12, 31)), 0L);
-        QCOMPARE(iface->text(QAccessible::Value), QString());
+        QCOMPARE(table->rowCount(), 0);
+        QCOMPARE(iface->childCount(), 2);
+    }
+
+    // Both axes stand in their places with their titles, with or without
+    // columns: the month axis under the plot with 月份 below it, the values
+    // axis at its left with 金额 beside it.
+    void graphAxesInTheirPlaces_data()
+    {
+        QTest::addColumn<int>("year"); // 0: nothing read yet
+        QTest::addColumn<long>("rows");
+        QTest::newRow("nothing read yet") << 0 << 0L;
+        QTest::newRow("a year without sales") << 2012 << 0L;
+        QTest::newRow("a year with sales") << 2011 << 2L;
+    }
+    void graphAxesInTheirPlaces()
+    {
+        QFETCH(int, year);
+        QFETCH(long, rows);
+        seedProducts();
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间) VALUES"
+            " ('E001', '1001', 3.5, 2, '2011-03-01'), ('E001', '1003', 6, 1, '2011-05-02')")));
+        DataView dw;
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_profit_count")), 1);
+        dw.setTransObject(m_t.get());
+        show(dw, 640, 320);
+        if (year != 0)
+            QCOMPARE(dw.retrieve(QDate(year, 1, 1), QDate(year, 12, 31)), rows);
+        auto *graph = dw.findChild<QChartView *>();
+        QVERIFY(graph);
+        QTest::qWait(50); // the chart lays itself out on the event loop
+        QChart *chart = graph->chart();
+        QCOMPARE(chart->axes(Qt::Horizontal).size(), 1);
+        QCOMPARE(chart->axes(Qt::Vertical).size(), 1);
+        QVERIFY(chart->axes(Qt::Horizontal).first()->isLineVisible());
+        const QRectF plot = chart->plotArea();
+        QVERIFY2(plot.width() > graph->width() / 2 && plot.height() > graph->height() / 2,
+                 qPrintable(QStringLiteral("plot %1 x %2").arg(plot.width()).arg(plot.height())));
+        QRectF month;
+        QRectF amount;
+        for (QGraphicsItem *item : graph->scene()->items()) {
+            const auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+            if (!text || !text->isVisible())
+                continue;
+            if (text->toPlainText() == QStringLiteral("月份"))
+                month = text->sceneBoundingRect();
+            else if (text->toPlainText() == QStringLiteral("金额"))
+                amount = text->sceneBoundingRect();
+        }
+        QVERIFY(!month.isEmpty() && !amount.isEmpty());
+        QVERIFY2(month.top() >= plot.bottom() && month.center().x() > plot.left() && month.center().x() < plot.right(),
+                 qPrintable(QStringLiteral("月份 at %1,%2").arg(month.x()).arg(month.y())));
+        QVERIFY2(amount.right() <= plot.left() && amount.center().y() > plot.top() && amount.center().y() < plot.bottom(),
+                 qPrintable(QStringLiteral("金额 at %1,%2").arg(amount.x()).arg(amount.y())));
+        QVERIFY(graph->rect().contains(month.toAlignedRect()) && graph->rect().contains(amount.toAlignedRect()));
     }
 
     // Changes made while redraw is off show together once it is on again.
