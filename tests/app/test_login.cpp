@@ -406,10 +406,11 @@ void TestLogin::waitAfterWrongPasswords()
     QCOMPARE(w_login::waitAfter(wrongPasswords).count(), waitMs);
 }
 
-// After the third wrong password for a staff member the next try waits, on
-// a timer: the window keeps working and says why; the try then runs with
-// what the fields hold. Each further wrong password doubles the wait. Other
-// staff members are not held up, nor is the staff-number test.
+// After the third wrong password for a staff member every try waits, from
+// the moment it is made, on a timer: the window keeps working and says why;
+// the try then runs with what the fields hold. Each further wrong password
+// doubles the wait. Other staff members are not held up, nor is the
+// staff-number test.
 void TestLogin::thirdWrongPasswordMakesTheNextTryWait()
 {
     Run run;
@@ -432,6 +433,9 @@ void TestLogin::thirdWrongPasswordMakesTheNextTryWait()
     QVERIFY(w->st_3->text().isEmpty());
     QVERIFY(w->st_3->isHidden());
 
+    // The fourth try waits however long the user took to make it: longer
+    // than its wait here.
+    QTest::qWait(1200);
     attempt(QStringLiteral("A001"), QStringLiteral("wrong again"));
     QCOMPARE(run.script->texts().size(), 4);
     QCOMPARE(w->st_3->text(), QStringLiteral("密码已连续输错 3 次，\n1 秒后验证"));
