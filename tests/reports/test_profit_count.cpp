@@ -97,6 +97,8 @@ class TestProfitCount : public QObject {
 private slots:
     // The program has the run-time library's stock pictures from its start.
     void initTestCase() { vr::registerStockPictures(); }
+    void initTestCase_data() { velmora::test::addBackendRows(); }
+    void init() { VELMORA_BACKEND_ROW(); }
     void opensEmptyOnThisMonth();
     void resultLine_data();
     void resultLine();

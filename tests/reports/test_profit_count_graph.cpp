@@ -83,6 +83,8 @@ class TestProfitCountGraph : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { velmora::test::addBackendRows(); }
+    void init() { VELMORA_BACKEND_ROW(); }
     void opensWithTheYearsAndNoneChosen();
     void monthsOfTheYear_data();
     void monthsOfTheYear();

@@ -50,6 +50,8 @@ class TestStock : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { velmora::test::addBackendRows(); }
+    void init() { VELMORA_BACKEND_ROW(); }
     void opensWithEveryProduct();
     void queryItemSetsItsExpression_data();
     void queryItemSetsItsExpression();
@@ -199,12 +201,19 @@ void TestStock::queryStaysThroughRefreshAndActivation()
     QVERIFY(f.isReady());
     seed(f);
     auto *w = f.openSheet<w_stock>();
+    // The rows come in the order the database returns them, which an update
+    // changes on the server: the codes are compared in their own order.
+    const auto shown = [w] {
+        QStringList k = keys(w);
+        k.sort();
+        return k;
+    };
     query(w, QStringLiteral("商品名称"), QStringLiteral("ABC"));
     QVERIFY(f.db.exec(QStringLiteral("UPDATE 库存信息 SET 商品数量 = 7 WHERE 商品编码 = 'A03'")));
     QVERIFY(f.db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价) "
                                      "VALUES ('ABC', 'A05', 1, 1)")));
     QTest::mouseClick(w->cb_2, Qt::LeftButton);
-    QCOMPARE(keys(w), QStringList({"A01", "A03", "A05"}));
+    QCOMPARE(shown(), QStringList({"A01", "A03", "A05"}));
     QCOMPARE(w->dw_1->shownText(0, QStringLiteral("compute_3")), QStringLiteral("47.00"));
 
     auto *other = f.openSheet<w_stock>();
@@ -212,12 +221,12 @@ void TestStock::queryStaysThroughRefreshAndActivation()
     QVERIFY(f.db.exec(QStringLiteral("DELETE FROM 库存信息 WHERE 商品编码 = 'A01'")));
     f.frame->mdiArea()->setActiveSubWindow(vr::sheetOf(w));
     QCOMPARE(f.frame->activeSheet(), w);
-    QCOMPARE(keys(w), QStringList({"A03", "A05"}));
+    QCOMPARE(shown(), QStringList({"A03", "A05"}));
     QCOMPARE(w->dw_1->filterText(), QStringLiteral("商品名称='ABC'"));
 
     // 显示全部 lifts the query.
     QTest::mouseClick(w->cb_4, Qt::LeftButton);
-    QCOMPARE(keys(w), QStringList({"A02", "A03", "A04", "A05"}));
+    QCOMPARE(shown(), QStringList({"A02", "A03", "A04", "A05"}));
     QCOMPARE(w->dw_1->filterText(), QStringLiteral("?"));
 }
 
