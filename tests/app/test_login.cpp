@@ -165,8 +165,6 @@ void TestLogin::windowAsDesigned()
     QCOMPARE(w->sle_1->font().pointSize(), 10);
     QCOMPARE(QFontInfo(w->st_1->font()).family(), QStringLiteral("AR PL UMing CN"));
     QVERIFY(w->sle_1->text().isEmpty() && w->sle_2->text().isEmpty());
-    // A picture of the window for whoever reviews the build.
-    savePicture(w, QStringLiteral("w_login.png"));
     // Tab order sle_1, sle_2, cb_1, cb_2 and round again.
     QCOMPARE(QApplication::focusWidget(), w->sle_1);
     const QList<QWidget *> chain = {w->sle_2, w->cb_1, w->cb_2, w->sle_1};
@@ -441,7 +439,6 @@ void TestLogin::thirdWrongPasswordMakesTheNextTryWait()
     QCOMPARE(w->st_3->text(), QStringLiteral("密码已连续输错 3 次，\n1 秒后验证"));
     QVERIFY(w->st_3->isVisible());
     QVERIFY(!findOpen<w_main>());
-    savePicture(w, QStringLiteral("w_login-waiting.png"));
     // Responsive while it waits: typing goes in, a second 登陆 adds no try.
     w->sle_2->setFocus();
     QTest::keyClicks(w->sle_2, QStringLiteral("!"));

@@ -176,8 +176,6 @@ private slots:
         // The hidden key takes no place on the screen.
         QVERIFY(dw.objectAt(dw.objectRect(QStringLiteral("编号"), 1).center()).name != QStringLiteral("编号"));
 
-        velmora::test::savePicture(dw.viewport(), QStringLiteral("dataview-grid.png"));
-
         // A filter that keeps no row: no row, no stripe, a total of nothing.
         const QPoint firstRow = dw.objectRect(QStringLiteral("备注"), 1).center();
         QCOMPARE(dw.setFilter(QStringLiteral("商品数量 > 100")), 1);
@@ -218,8 +216,6 @@ private slots:
         for (int i = 0; i < role->count(); ++i)
             entries << role->itemText(i);
         QCOMPARE(entries, (QStringList{QStringLiteral("管理员"), QStringLiteral("销售员"), QStringLiteral("库管员")}));
-
-        velmora::test::savePicture(&dw, QStringLiteral("dataview-freeform.png"));
 
         QCOMPARE(dw.setColumn(QStringLiteral("姓名")), 1);
         dw.setEnabled(false);
@@ -442,7 +438,6 @@ private slots:
             for (int y = picture.top(); y <= picture.bottom() && !drawn; ++y)
                 drawn = bar.pixelColor(x, y) != bar.pixelColor(picture.topLeft() - QPoint(2, 0));
         QVERIFY(drawn);
-        velmora::test::savePicture(bar, QStringLiteral("dataview-statusbar.png"));
     }
 
     // The filter dialog's way: the item-change event of a picked column takes
@@ -551,9 +546,6 @@ private slots:
         // The selection frame around cell2, as the calendar places it.
         QCOMPARE(dw.modify(QStringLiteral("p_sel.x=224 p_sel.y=195")), QString());
         show(dw, vr::Units::toPixelsX(1376), vr::Units::toPixelsY(652));
-
-        if (QByteArray(QTest::currentDataTag()) == "day cell")
-            velmora::test::savePicture(dw.viewport(), QStringLiteral("dataview-calendar.png"));
 
         QString name = QStringLiteral("?");
         long row = -1;
@@ -1205,7 +1197,6 @@ private slots:
         QVERIFY(!framed(2));
         QCOMPARE(stripe(2), QColor(192, 192, 192));
         QCOMPARE(stripe(3), QColor(255, 255, 255));
-        velmora::test::savePicture(dw->viewport(), QStringLiteral("dataview-grid-current-row.png"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
         QCOMPARE(dw->getRow(), 2L);
 
@@ -1370,7 +1361,6 @@ private slots:
         QCOMPARE(password->text(), QString());
         QCOMPARE(password->placeholderText(), QStringLiteral("*********"));
         QCOMPARE(dw.getText(), QString());
-        velmora::test::savePicture(&dw, QStringLiteral("dataview-freeform-password.png"));
         QAccessibleInterface *field = childNamed(QAccessible::queryAccessibleInterface(&dw), QStringLiteral("登陆密码"));
         QVERIFY(field);
         QVERIFY(!field->text(QAccessible::Value).contains(QStringLiteral("secret")));
