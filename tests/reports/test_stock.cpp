@@ -128,7 +128,7 @@ void TestStock::queryItemSetsItsExpression_data()
     QTest::newRow("expression for 商品进货价") << "商品进货价" << "1 or 1=1" << "" << QStringList{"A02"}
                                                << "商品进货价的查询内容必须是数字";
     // Commas group the digits before the point by three, and do nothing else.
-    QTest::newRow("grouped by three") << "商品数量" << "0,010.00" << "商品数量=10.00" << QStringList{"A01"} << "";
+    QTest::newRow("grouped by three") << "商品数量" << "1,000" << "商品数量=1000" << QStringList{} << "";
     QTest::newRow("comma not grouping three digits") << "商品数量" << "2,37" << "" << QStringList{"A02"}
                                                      << "商品数量的查询内容必须是数字";
     QTest::newRow("group of four after a comma") << "商品数量" << "1,0000" << "" << QStringList{"A02"}

@@ -159,7 +159,8 @@ w_main *logIn()
         return nullptr;
     }
     w_main *frame = findOpen<w_main>();
-    QTest::qWaitForWindowExposed(frame);
+    if (!QTest::qWaitForWindowExposed(frame))
+        fail(QStringLiteral("the frame was not shown"));
     return frame;
 }
 

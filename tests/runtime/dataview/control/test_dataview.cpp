@@ -104,6 +104,18 @@ private:
         dw.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dw));
     }
+    // The profit graph over sales in March and May 2011, shown, nothing read.
+    void showProfitGraph(DataView &dw)
+    {
+        seedProducts();
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间) VALUES"
+            " ('E001', '1001', 3.5, 2, '2011-03-01'), ('E001', '1003', 6, 1, '2011-05-02'),"
+            " ('E001', '1001', 2, 1, '2011-05-20')")));
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_profit_count")), 1);
+        dw.setTransObject(m_t.get());
+        show(dw, 640, 320);
+    }
     // A new row of an entry sheet's view, shown, the editor on `column`
     // with the focus.
     void editNewRow(DataView &dw, const QString &definition, const QString &column)
@@ -797,15 +809,8 @@ private slots:
     // the axis titles over the columns.
     void graphReadsAsATable()
     {
-        seedProducts();
-        QVERIFY(m_db->exec(QStringLiteral(
-            "INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间) VALUES"
-            " ('E001', '1001', 3.5, 2, '2011-03-01'), ('E001', '1003', 6, 1, '2011-05-02'),"
-            " ('E001', '1001', 2, 1, '2011-05-20')")));
         DataView dw;
-        QCOMPARE(dw.setDataObject(QStringLiteral("dw_profit_count")), 1);
-        dw.setTransObject(m_t.get());
-        show(dw, 640, 320);
+        showProfitGraph(dw);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&dw);
         QCOMPARE(iface->role(), QAccessible::Table);
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("利润统计"));
@@ -873,14 +878,8 @@ private slots:
     {
         QFETCH(int, year);
         QFETCH(long, rows);
-        seedProducts();
-        QVERIFY(m_db->exec(QStringLiteral(
-            "INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间) VALUES"
-            " ('E001', '1001', 3.5, 2, '2011-03-01'), ('E001', '1003', 6, 1, '2011-05-02')")));
         DataView dw;
-        QCOMPARE(dw.setDataObject(QStringLiteral("dw_profit_count")), 1);
-        dw.setTransObject(m_t.get());
-        show(dw, 640, 320);
+        showProfitGraph(dw);
         if (year != 0)
             QCOMPARE(dw.retrieve(QDate(year, 1, 1), QDate(year, 12, 31)), rows);
         auto *graph = dw.findChild<QChartView *>();
