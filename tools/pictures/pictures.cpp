@@ -52,7 +52,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QTest>
-#include <QTextStream>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
