@@ -154,19 +154,22 @@ void w_login::tryLogin()
         return;
     }
     const qint64 id = into.at(0).toLong().value_or(0);
-    if (m_wrongPasswords.value(id).nextTry.remainingTime() > 0) {
+    // The try after the third wrong password waits, from the moment it is
+    // made: however long the user took to type it.
+    const auto wait = waitAfter(m_wrongPasswords.value(id));
+    if (wait.count() > 0 && m_waitedFor != id) {
         m_waitingFor = id;
+        m_waitEnds = QDeadlineTimer(wait);
         waitOrTry();
         return;
     }
+    m_waitedFor = 0;
     gs_user_name = into.at(1).toText().value_or(QString());
     gs_popedom = into.at(2).toText().value_or(QString());
     const std::optional<QString> pwd = into.at(3).toText();
 
     if (!pwd || !vr::verifyPassword(*pwd, ls_pwd)) {
-        WrongPasswords &wrong = m_wrongPasswords[id];
-        ++wrong.count;
-        wrong.nextTry = QDeadlineTimer(waitAfter(wrong.count));
+        ++m_wrongPasswords[id];
         notice(QStringLiteral("密码不正确"));
         return;
     }
@@ -180,16 +183,19 @@ void w_login::tryLogin()
 
 void w_login::waitOrTry()
 {
-    const WrongPasswords wrong = m_wrongPasswords.value(m_waitingFor);
-    const qint64 left = wrong.nextTry.remainingTime();
+    const qint64 left = m_waitEnds.remainingTime();
     if (left <= 0) {
         st_3->setText(QString());
         st_3->hide();
+        m_waitedFor = m_waitingFor;
+        m_waitingFor = 0;
         tryLogin();
         return;
     }
     const qint64 seconds = (left + 999) / 1000;
-    st_3->setText(QStringLiteral("密码已连续输错 %1 次，\n%2 秒后验证").arg(wrong.count).arg(seconds));
+    st_3->setText(QStringLiteral("密码已连续输错 %1 次，\n%2 秒后验证")
+                      .arg(m_wrongPasswords.value(m_waitingFor))
+                      .arg(seconds));
     st_3->show();
     // Again when the seconds shown go down by one.
     m_wait->start(static_cast<int>(left - (seconds - 1) * 1000));

@@ -24,10 +24,10 @@ class StaticText;
 // hash yet (a row from before hashing) is compared as it is stored and, on a
 // match, replaced by its hash in the same login.
 //
-// After the third wrong password in a row for one staff member the next try
-// waits (waitAfter): 登陆 starts the try, st_3 says why and how long it
-// waits, and when the wait is over the try runs with what the fields hold
-// then. The window stays responsive meanwhile (it waits on a timer); 登陆
+// After the third wrong password in a row for one staff member every further
+// try waits (waitAfter), counted from the moment it is made: 登陆 starts the
+// try, st_3 says why and how long it waits, and when the wait is over the
+// try runs with what the fields hold then. The window stays responsive meanwhile (it waits on a timer); 登陆
 // again during the wait starts nothing more. The wrong passwords are counted
 // per staff member (the row's 编号, however the number is spelt) for the
 // life of this window, that is of the program's login: the count needs no
@@ -68,11 +68,9 @@ private:
     // the password just typed, for the row 编号 = `id`, and commits.
     void upgradeStoredPassword(qint64 id, const QString &stored, const QString &typed);
 
-    struct WrongPasswords {
-        int count = 0;
-        QDeadlineTimer nextTry;  // when the next try may run
-    };
-    QHash<qint64, WrongPasswords> m_wrongPasswords;  // by 编号
-    QTimer *m_wait = nullptr;   // runs while a try waits
-    qint64 m_waitingFor = 0;    // the 编号 whose try waits
+    QHash<qint64, int> m_wrongPasswords;  // wrong passwords in a row, by 编号
+    QTimer *m_wait = nullptr;    // runs while a try waits
+    QDeadlineTimer m_waitEnds;   // when the try that waits runs
+    qint64 m_waitingFor = 0;     // the 编号 whose try waits
+    qint64 m_waitedFor = 0;      // the 编号 whose try has waited and runs now
 };

@@ -164,8 +164,10 @@ void w_profit_count::count()
         st_4->setText(QStringLiteral("统计结果:    统计失败"));
         return;
     }
-    const vr::Decimal ld_purchase = total(dw_1, ll_row1).rescaled(2);
-    const vr::Decimal ld_sale = total(dw_2, ll_row2).rescaled(2);
+    // The totals as the rows hold them; only the figures shown are rounded,
+    // so that each agrees with a sum over the same rows in the database.
+    const vr::Decimal ld_purchase = total(dw_1, ll_row1);
+    const vr::Decimal ld_sale = total(dw_2, ll_row2);
     st_4->setText(QStringLiteral("统计结果:    进货成本") + figure(ld_purchase) + QStringLiteral("   销售金额")
                   + figure(ld_sale) + QStringLiteral("   利润=") + figure(ld_sale - ld_purchase));
 }

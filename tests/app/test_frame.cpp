@@ -117,7 +117,6 @@ private slots:
     void backgroundStretchFollowsGiLht_data();
     void backgroundStretchFollowsGiLht();
     void accessibleByTexts();
-    void screenshot();
 };
 
 void TestFrame::initTestCase()
@@ -696,17 +695,6 @@ void TestFrame::accessibleByTexts()
     QVERIFY2(std::any_of(shown.cbegin(), shown.cend(),
                          [](const QString &t) { return t.startsWith(QStringLiteral("当前时间")); }),
              qPrintable(shown.join(QLatin1Char('|'))));
-}
-
-void TestFrame::screenshot()
-{
-    Run run;
-    QVERIFY(run.startToFrame());
-    run.object(QStringLiteral("m_人员信息"))->action()->trigger();
-    vr::processPostedEvents();
-    QTest::qWait(100);
-    VELMORA_PICTURES_ASKED();
-    velmora::test::savePicture(run.frame, QStringLiteral("frame.png"));
 }
 
 QTEST_MAIN(TestFrame)

@@ -155,8 +155,6 @@ void TestLogin::windowAsDesigned()
     QCOMPARE(w->sle_1->font().pointSize(), 10);
     QCOMPARE(QFontInfo(w->st_1->font()).family(), QStringLiteral("AR PL UMing CN"));
     QVERIFY(w->sle_1->text().isEmpty() && w->sle_2->text().isEmpty());
-    // A picture of the window for whoever reviews the build.
-    savePicture(w, QStringLiteral("w_login.png"));
     // Tab order sle_1, sle_2, cb_1, cb_2 and round again.
     QCOMPARE(QApplication::focusWidget(), w->sle_1);
     const QList<QWidget *> chain = {w->sle_2, w->cb_1, w->cb_2, w->sle_1};
@@ -396,10 +394,11 @@ void TestLogin::waitAfterWrongPasswords()
     QCOMPARE(w_login::waitAfter(wrongPasswords).count(), waitMs);
 }
 
-// After the third wrong password for a staff member the next try waits, on
-// a timer: the window keeps working and says why; the try then runs with
-// what the fields hold. Each further wrong password doubles the wait. Other
-// staff members are not held up, nor is the staff-number test.
+// After the third wrong password for a staff member every try waits, from
+// the moment it is made, on a timer: the window keeps working and says why;
+// the try then runs with what the fields hold. Each further wrong password
+// doubles the wait. Other staff members are not held up, nor is the
+// staff-number test.
 void TestLogin::thirdWrongPasswordMakesTheNextTryWait()
 {
     Run run;
@@ -422,12 +421,14 @@ void TestLogin::thirdWrongPasswordMakesTheNextTryWait()
     QVERIFY(w->st_3->text().isEmpty());
     QVERIFY(w->st_3->isHidden());
 
+    // The fourth try waits however long the user took to make it: longer
+    // than its wait here.
+    QTest::qWait(1200);
     attempt(QStringLiteral("A001"), QStringLiteral("wrong again"));
     QCOMPARE(run.script->texts().size(), 4);
     QCOMPARE(w->st_3->text(), QStringLiteral("密码已连续输错 3 次，\n1 秒后验证"));
     QVERIFY(w->st_3->isVisible());
     QVERIFY(!findOpen<w_main>());
-    savePicture(w, QStringLiteral("w_login-waiting.png"));
     // Responsive while it waits: typing goes in, a second 登陆 adds no try.
     velmora::test::typeText(w->sle_2, QStringLiteral("!"));
     QCOMPARE(w->sle_2->text(), QStringLiteral("wrong again!"));

@@ -275,21 +275,6 @@ private slots:
         QCOMPARE(measured, self);
     }
 
-    // Pictures of both modes for a person to look at (test output folder).
-    void looksAsDesigned()
-    {
-        VELMORA_PICTURES_ASKED();
-        for (const QString &seed : {QStringLiteral("2011-01-31"), QStringLiteral("2011-03-27 14:05:09")}) {
-            QImage shot;
-            runPicker(seed, [&](w_calendar *w) {
-                shot = w->grab().toImage();
-                w->cb_1->click();
-            });
-            QVERIFY(!shot.isNull());
-            velmora::test::savePicture(shot, QStringLiteral("calendar/w_calendar_%1.png").arg(seed.size() > 10 ? "datetime" : "date"));
-        }
-    }
-
     // OK is the default button: Enter in a box presses it, and so does Alt+O.
     void okFromTheKeyboard_data()
     {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The frame's menus drawn by the renderer, through the real frame: the
 // messages of an opening in their order, a disabled item, the keyboard, the
-// system menu, and pictures of both for a look by eye.
+// system menu.
 #include "app/AppTestSupport.h"
 #include "support/ProgramRun.h"
 #include "app/m_menu.h"
@@ -17,7 +17,7 @@
 #include <QAccessible>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
+#include <QImage>
 
 using namespace velmora::test;
 using vr::menus::MenuMessage;
@@ -75,7 +75,6 @@ private slots:
     void disabledItemIsGreyedAndCannotBeChosen();
     void keyboardChoosesAnItem();
     void systemMenuIsRegisteredAndWorks();
-    void pictures();
 };
 
 void TestFrameMenus::initTestCase()
@@ -271,32 +270,6 @@ void TestFrameMenus::systemMenuIsRegisteredAndWorks()
     system->actions().at(6)->trigger();
     vr::processPostedEvents();
     QTRY_VERIFY(!guard || !guard->isOpen());
-}
-
-void TestFrameMenus::pictures()
-{
-    Shop shop;
-    QVERIFY(shop.startToFrame());
-    VELMORA_PICTURES_ASKED();
-    // The frame with its first list dropped down and the highlight on its
-    // second item, as a user sees it.
-    QMenu *list = shop.dropDown(QStringLiteral("m_人员管理"));
-    QVERIFY(list);
-    QTest::keyClick(list, Qt::Key_Down);
-    QTest::keyClick(list, Qt::Key_Down);
-    QImage picture = shop.frame->grab().toImage();
-    {
-        QPainter p(&picture);
-        p.drawPixmap(shop.frame->mapFromGlobal(list->pos()), list->grab());
-    }
-    savePicture(picture, QStringLiteral("menu-dropdown.png"));
-    list->close();
-
-    vr::menus::PopupMenu *system = vr::menus::systemMenuOf(shop.frame);
-    vr::menus::showSystemMenu(shop.frame);
-    QTRY_VERIFY(system->isVisible());
-    savePicture(system, QStringLiteral("menu-system.png"));
-    system->close();
 }
 
 QTEST_MAIN(TestFrameMenus)

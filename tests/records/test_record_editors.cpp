@@ -99,7 +99,6 @@ private slots:
     void failedDeleteInEachState_data();
     void failedDeleteInEachState();
     void deletingANewRowWritesNothingForIt();
-    void screenshot();
 };
 
 void TestRecordEditors::controlsAsDesigned_data()
@@ -877,26 +876,6 @@ void TestRecordEditors::deletingANewRowWritesNothingForIt()
     QCOMPARE(stateOf(w), QStringLiteral("All-enabled"));
     QCOMPARE(column(w->dw_1, QStringLiteral("商品编码")), QStringList{QStringLiteral("P01")});
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM 库存信息")), QStringLiteral("1"));
-}
-
-// Pictures of the four windows for a look by eye, when VELMORA_TEST_OUTPUT
-// names a folder.
-void TestRecordEditors::screenshot()
-{
-    VELMORA_PICTURES_ASKED();
-    Fixture f;
-    QVERIFY(f.isReady());
-    f.db.addStaff(QStringLiteral("E001"), QStringLiteral("张三"), QStringLiteral("pw"), QStringLiteral("管理员"));
-    f.db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价) VALUES ('铅笔', 'P01', 10, 2.5)"));
-    const QList<RecordEditor *> windows{f.openSheet<w_employee_manage>(), f.openSheet<w_produce_manage>(),
-                                        f.openCard<w_employee_popup>(QStringLiteral("E001")),
-                                        f.openCard<w_produce_popup>(QStringLiteral("P01"))};
-    QTest::qWait(50);
-    for (RecordEditor *w : windows) {
-        QVERIFY(w);
-        QWidget *shown = w->window() == f.frame ? static_cast<QWidget *>(w) : w->window();
-        velmora::test::savePicture(shown, w->objectName() + QStringLiteral(".png"));
-    }
 }
 
 QTEST_MAIN(TestRecordEditors)

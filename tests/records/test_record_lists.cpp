@@ -61,7 +61,6 @@ private slots:
     void doubleClickOpensTheCardOfThatRow_data();
     void doubleClickOpensTheCardOfThatRow();
     void enterInTheValueFieldQueriesProductsOnly();
-    void screenshot();
 };
 
 void TestRecordLists::controlsAsDesigned_data()
@@ -407,22 +406,6 @@ void TestRecordLists::enterInTheValueFieldQueriesProductsOnly()
     QTest::keyClick(e->sle_1, Qt::Key_Return);
     QCOMPARE(e->dw_1->filterText(), QStringLiteral("?"));
     QVERIFY(script.asked().isEmpty());
-}
-
-// Pictures of both list sheets, the product list filtered, when
-// VELMORA_TEST_OUTPUT names a folder.
-void TestRecordLists::screenshot()
-{
-    VELMORA_PICTURES_ASKED();
-    Fixture f;
-    QVERIFY(f.isReady());
-    seed(f);
-    auto *e = f.openSheet<w_employee>();
-    velmora::test::savePicture(vr::sheetOf(e), QStringLiteral("w_employee.png"));
-    auto *p = f.openSheet<w_produce>();
-    query(p, QStringLiteral("商品数量"), QStringLiteral("5"));
-    QTest::qWait(50);
-    velmora::test::savePicture(vr::sheetOf(p), QStringLiteral("w_produce.png"));
 }
 
 QTEST_MAIN(TestRecordLists)

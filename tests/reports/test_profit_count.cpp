@@ -13,6 +13,7 @@
 #include "runtime/ui/StaticText.h"
 #include "runtime/ui/stock/StockPictures.h"
 #include "support/TestSupport.h"
+#include "support/ViewFit.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -96,6 +97,8 @@ class TestProfitCount : public QObject {
 private slots:
     // The program has the run-time library's stock pictures from its start.
     void initTestCase() { vr::registerStockPictures(); }
+    void initTestCase_data() { velmora::test::addBackendRows(); }
+    void init() { VELMORA_BACKEND_ROW(); }
     void opensEmptyOnThisMonth();
     void resultLine_data();
     void resultLine();
@@ -105,7 +108,8 @@ private slots:
     void dateButtonsStartAtTheStartDate();
     void failedReadWritesNoFigures_data();
     void failedReadWritesNoFigures();
-    void screenshot();
+    void subCentRowsAgreeWithTheDatabase();
+    void totalsShowWhole();
 };
 
 void TestProfitCount::opensEmptyOnThisMonth()
@@ -178,10 +182,12 @@ void TestProfitCount::resultLine_data()
     QTest::newRow("four places rounded to cents") << QList<Purchase>{}
         << QList<Sale>{{"2011-03-05", "2.55", "1.01"}, {"2011-03-06", "0.25", "0.02"}} << "2011-03-01"
         << "2011-03-27" << line("0.00", "2.58", "2.58") << QStringList{} << QStringList{"2011-03-05", "2011-03-06"};
-    // 0.005 rounds half away from zero; the profit is what the line shows.
-    QTest::newRow("half a cent rounds up, and the line adds up") << QList<Purchase>{{"2011-03-05", "0.01"}}
+    // Each figure is its exact total rounded half away from zero: the sales
+    // amount 0.005 shows 0.01, and the profit 0.005 - 0.01 = -0.005 shows
+    // -0.01, as a sum over the same rows in the database rounds.
+    QTest::newRow("half a cent: each figure from its exact total") << QList<Purchase>{{"2011-03-05", "0.01"}}
         << QList<Sale>{{"2011-03-06", "0.25", "0.02"}} << "2011-03-01" << "2011-03-27"
-        << line("0.01", "0.01", "0.00") << QStringList{"2011-03-05"} << QStringList{"2011-03-06"};
+        << line("0.01", "0.01", "-0.01") << QStringList{"2011-03-05"} << QStringList{"2011-03-06"};
 }
 
 void TestProfitCount::resultLine()
@@ -310,22 +316,55 @@ void TestProfitCount::failedReadWritesNoFigures()
     QVERIFY(script.asked().isEmpty());
 }
 
-// The sheet after a count, when VELMORA_TEST_OUTPUT names a folder.
-void TestProfitCount::screenshot()
+// A file another program wrote may hold amounts of more than two places
+// (SQLite keeps what it is given in a decimal(12,2) column). The figures are
+// the exact totals of the rows as stored, rounded only where shown, so that
+// they agree with sums over the same rows in the database; the amounts read
+// rounded to cents would give 30.00, 8.69 and -21.31.
+void TestProfitCount::subCentRowsAgreeWithTheDatabase()
 {
-    VELMORA_PICTURES_ASKED();
+    VELMORA_SQLITE_ONLY(); // the server rounds what it stores to the column's places
     Fixture f;
     QVERIFY(f.isReady());
-    QVERIFY(f.db.exec(QStringLiteral(
-        "INSERT INTO 人员信息 (姓名, 人员编号, 登陆密码, 权限) VALUES ('张三', 'E001', 'x', '销售员');"
-        "INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价) VALUES ('铅笔', 'P01', 100, 1.5);")));
-    seed(f, {{"2011-03-01", "150"}, {"2011-03-12", "1050.5"}},
-         {{"2011-03-02", "2.5", "40"}, {"2011-03-15", "3", "120"}, {"2011-03-27", "2.8", "300.5"}});
+    seed(f, {{"2011-03-05", "10.004"}, {"2011-03-06", "20.004"}},
+         {{"2011-03-05", "2.005", "3"}, {"2011-03-06", "1.333", "2"}});
+    vr::MessageBoxScript script;
     auto *w = f.openSheet<w_profit_count>();
-    setRange(w, QStringLiteral("2011-03-01"), QStringLiteral("2011-03-27"));
+    setRange(w, QStringLiteral("2011-03-01"), QStringLiteral("2011-03-31"));
     QTest::mouseClick(w->cb_1, Qt::LeftButton);
-    QTest::qWait(50);
-    velmora::test::savePicture(vr::sheetOf(w), QStringLiteral("w_profit_count.png"));
+    QCOMPARE(w->st_4->text(), line("30.01", "8.68", "-21.33"));
+    QCOMPARE(w->dw_2->shownText(1, QStringLiteral("单价")), QStringLiteral("2.005"));
+    QCOMPARE(w->dw_2->shownText(1, QStringLiteral("compute_2")), QStringLiteral("6.02"));
+
+    const auto cents = [&](const char *sql) {
+        const auto d = vr::Decimal::parse(f.db.scalar(QString::fromUtf8(sql)));
+        return d ? d->rescaled(2).toString() : QStringLiteral("(none)");
+    };
+    QCOMPARE(cents("SELECT sum(花销) FROM 进货信息"), QStringLiteral("30.01"));
+    QCOMPARE(cents("SELECT sum(单价 * 数量) FROM 销售信息"), QStringLiteral("8.68"));
+    QCOMPARE(cents("SELECT (SELECT sum(单价 * 数量) FROM 销售信息) - (SELECT sum(花销) FROM 进货信息)"),
+             QStringLiteral("-21.33"));
+    QVERIFY(script.asked().isEmpty());
+    QVERIFY(f.reports.isEmpty());
+}
+
+// "合计：" and the total of each grid show whole under their columns, with
+// the largest totals of the example's kind.
+void TestProfitCount::totalsShowWhole()
+{
+    Fixture f;
+    QVERIFY(f.isReady());
+    seed(f, {{"2011-03-05", "999999.99"}, {"2011-03-06", "999999.99"}},
+         {{"2011-03-05", "999999.99", "99"}});
+    auto *w = f.openSheet<w_profit_count>();
+    setRange(w, QStringLiteral("2011-03-01"), QStringLiteral("2011-03-31"));
+    QTest::mouseClick(w->cb_1, Qt::LeftButton);
+    QCOMPARE(w->dw_1->shownText(0, QStringLiteral("t_2")), QStringLiteral("合计："));
+    QCOMPARE(w->dw_1->shownText(0, QStringLiteral("hj")), QStringLiteral("1,999,999.98"));
+    QCOMPARE(w->dw_2->shownText(0, QStringLiteral("t_3")), QStringLiteral("合计："));
+    QCOMPARE(w->dw_2->shownText(0, QStringLiteral("hj")), QStringLiteral("98999999.01"));
+    for (const auto &[dw, name] : {std::pair{w->dw_1, "t_2"}, {w->dw_1, "hj"}, {w->dw_2, "t_3"}, {w->dw_2, "hj"}})
+        QCOMPARE(velmora::test::clipOf(dw, QString::fromLatin1(name), 0), QString());
 }
 
 QTEST_MAIN(TestProfitCount)

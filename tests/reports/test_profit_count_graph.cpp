@@ -8,6 +8,7 @@
 #include "runtime/ui/DropDownListBox.h"
 #include "support/TestSupport.h"
 
+#include <QAccessible>
 #include <QTest>
 
 using records::test::Fixture;
@@ -53,6 +54,22 @@ QStringList columns(w_profit_count_graph *w)
     return out;
 }
 
+// The graph as a screen reader reads it: its name, the headers of its
+// table, then "month=profit" for each row.
+QStringList readAloud(w_profit_count_graph *w)
+{
+    QAccessibleInterface *graph = QAccessible::queryAccessibleInterface(w->dw_1);
+    QAccessibleTableInterface *table = graph ? graph->tableInterface() : nullptr;
+    if (!table)
+        return {QStringLiteral("(no table)")};
+    QStringList out{graph->text(QAccessible::Name), table->columnDescription(0) + QLatin1Char('|')
+                                                        + table->columnDescription(1)};
+    for (int r = 0; r < table->rowCount(); ++r)
+        out << table->cellAt(r, 0)->text(QAccessible::Name) + QLatin1Char('=')
+                + table->cellAt(r, 1)->text(QAccessible::Name);
+    return out;
+}
+
 void count(w_profit_count_graph *w, const QString &year)
 {
     if (!year.isEmpty())
@@ -66,13 +83,15 @@ class TestProfitCountGraph : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { velmora::test::addBackendRows(); }
+    void init() { VELMORA_BACKEND_ROW(); }
     void opensWithTheYearsAndNoneChosen();
     void monthsOfTheYear_data();
     void monthsOfTheYear();
     void messages_data();
     void messages();
     void failedReadShowsTheError();
-    void screenshot();
+    void subCentRowsAgreeWithTheDatabase();
 };
 
 void TestProfitCountGraph::opensWithTheYearsAndNoneChosen()
@@ -142,6 +161,7 @@ void TestProfitCountGraph::monthsOfTheYear()
     auto *w = f.openSheet<w_profit_count_graph>();
     count(w, year);
     QCOMPARE(columns(w), shown);
+    QCOMPARE(readAloud(w), QStringList({"利润统计", "月份|金额"}) + shown);
     QVERIFY(script.asked().isEmpty());
     QVERIFY(f.reports.isEmpty());
 
@@ -197,18 +217,29 @@ void TestProfitCountGraph::failedReadShowsTheError()
     QVERIFY(columns(w).isEmpty());
 }
 
-// The graph of a year, when VELMORA_TEST_OUTPUT names a folder.
-void TestProfitCountGraph::screenshot()
+// Amounts of more than two places in a file another program wrote: each
+// month shows its profit as the database sums it, not rounded to the four
+// places of the definition's column.
+void TestProfitCountGraph::subCentRowsAgreeWithTheDatabase()
 {
-    VELMORA_PICTURES_ASKED();
+    VELMORA_SQLITE_ONLY(); // the server rounds what it stores to the column's places
     Fixture f;
     QVERIFY(f.isReady());
-    seed(f, {{"P01", "3", "120", "2011-01-15"}, {"P02", "8", "40", "2011-03-02"}, {"P01", "2.5", "300", "2011-05-31"},
-             {"P02", "4", "30", "2011-07-01"}, {"P01", "3.5", "80", "2011-09-09"}, {"P02", "9", "25", "2011-12-24"}});
+    // 1.333 x (2.005 - 2) = 0.006665; 1.5 x (5.333 - 5) = 0.4995.
+    seed(f, {{"P01", "2.005", "1.333", "2011-03-05"}, {"P02", "5.333", "1.5", "2011-05-06"}});
     auto *w = f.openSheet<w_profit_count_graph>();
     count(w, QStringLiteral("2011"));
-    QTest::qWait(50);
-    velmora::test::savePicture(vr::sheetOf(w), QStringLiteral("w_profit_count_graph.png"));
+    QCOMPARE(columns(w), (QStringList{"3=0.006665", "5=0.4995"}));
+    const QString sql = QStringLiteral("SELECT sum(a.数量 * (a.单价 - b.商品进货价)) FROM 销售信息 a, 库存信息 b "
+                                       "WHERE a.商品名称 = b.商品编码 AND a.时间 LIKE ?");
+    // The database sums in binary floating point: its sum to a millionth.
+    const auto summed = [&](const char *month) {
+        const auto d = vr::Decimal::parse(f.db.scalar(sql, {QString::fromLatin1(month)}));
+        return d ? d->rescaled(6) : vr::Decimal();
+    };
+    QCOMPARE(summed("2011-03-%"), velmora::test::dec("0.006665"));
+    QCOMPARE(summed("2011-05-%"), velmora::test::dec("0.4995"));
+    QVERIFY(f.reports.isEmpty());
 }
 
 QTEST_MAIN(TestProfitCountGraph)

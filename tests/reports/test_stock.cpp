@@ -9,6 +9,7 @@
 #include "runtime/ui/DropDownListBox.h"
 #include "runtime/ui/SingleLineEdit.h"
 #include "support/TestSupport.h"
+#include "support/ViewFit.h"
 
 #include <QAccessible>
 #include <QMdiArea>
@@ -49,6 +50,8 @@ class TestStock : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { velmora::test::addBackendRows(); }
+    void init() { VELMORA_BACKEND_ROW(); }
     void opensWithEveryProduct();
     void queryItemSetsItsExpression_data();
     void queryItemSetsItsExpression();
@@ -58,7 +61,7 @@ private slots:
     void doubleClickOpensTheCardOfThatRow();
     void cardTakesNoInput();
     void cardOfAnUnknownCodeIsBlank();
-    void screenshot();
+    void subCentRowsAgreeWithTheDatabase();
 };
 
 void TestStock::opensWithEveryProduct()
@@ -91,6 +94,8 @@ void TestStock::opensWithEveryProduct()
     const QRect cost = w->dw_1->objectRect(QStringLiteral("t_2"), 0);
     const QRect sum = w->dw_1->objectRect(QStringLiteral("compute_3"), 0);
     QCOMPARE(sum.left(), cost.left());
+    QCOMPARE(velmora::test::clipOf(w->dw_1, QStringLiteral("t_3"), 0), QString());
+    QCOMPARE(velmora::test::clipOf(w->dw_1, QStringLiteral("compute_3"), 0), QString());
     QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(w->dw_1)->tableInterface();
     QVERIFY(table);
     QStringList shownColumns;
@@ -122,6 +127,20 @@ void TestStock::queryItemSetsItsExpression_data()
                                        << "商品数量的查询内容必须是数字";
     QTest::newRow("expression for 商品进货价") << "商品进货价" << "1 or 1=1" << "" << QStringList{"A02"}
                                                << "商品进货价的查询内容必须是数字";
+    // Commas group the digits before the point by three, and do nothing else.
+    QTest::newRow("grouped by three") << "商品数量" << "1,000" << "商品数量=1000" << QStringList{} << "";
+    QTest::newRow("comma not grouping three digits") << "商品数量" << "2,37" << "" << QStringList{"A02"}
+                                                     << "商品数量的查询内容必须是数字";
+    QTest::newRow("group of four after a comma") << "商品数量" << "1,0000" << "" << QStringList{"A02"}
+                                                 << "商品数量的查询内容必须是数字";
+    QTest::newRow("first group of four") << "商品进货价" << "1234,567" << "" << QStringList{"A02"}
+                                         << "商品进货价的查询内容必须是数字";
+    QTest::newRow("leading comma") << "商品进货价" << ",5" << "" << QStringList{"A02"}
+                                   << "商品进货价的查询内容必须是数字";
+    QTest::newRow("comma after the point") << "商品进货价" << "2.5,0" << "" << QStringList{"A02"}
+                                           << "商品进货价的查询内容必须是数字";
+    QTest::newRow("two commas together") << "商品数量" << "1,,000" << "" << QStringList{"A02"}
+                                         << "商品数量的查询内容必须是数字";
 }
 
 void TestStock::queryItemSetsItsExpression()
@@ -182,12 +201,19 @@ void TestStock::queryStaysThroughRefreshAndActivation()
     QVERIFY(f.isReady());
     seed(f);
     auto *w = f.openSheet<w_stock>();
+    // The rows come in the order the database returns them, which an update
+    // changes on the server: the codes are compared in their own order.
+    const auto shown = [w] {
+        QStringList k = keys(w);
+        k.sort();
+        return k;
+    };
     query(w, QStringLiteral("商品名称"), QStringLiteral("ABC"));
     QVERIFY(f.db.exec(QStringLiteral("UPDATE 库存信息 SET 商品数量 = 7 WHERE 商品编码 = 'A03'")));
     QVERIFY(f.db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价) "
                                      "VALUES ('ABC', 'A05', 1, 1)")));
     QTest::mouseClick(w->cb_2, Qt::LeftButton);
-    QCOMPARE(keys(w), QStringList({"A01", "A03", "A05"}));
+    QCOMPARE(shown(), QStringList({"A01", "A03", "A05"}));
     QCOMPARE(w->dw_1->shownText(0, QStringLiteral("compute_3")), QStringLiteral("47.00"));
 
     auto *other = f.openSheet<w_stock>();
@@ -195,12 +221,12 @@ void TestStock::queryStaysThroughRefreshAndActivation()
     QVERIFY(f.db.exec(QStringLiteral("DELETE FROM 库存信息 WHERE 商品编码 = 'A01'")));
     f.frame->mdiArea()->setActiveSubWindow(vr::sheetOf(w));
     QCOMPARE(f.frame->activeSheet(), w);
-    QCOMPARE(keys(w), QStringList({"A03", "A05"}));
+    QCOMPARE(shown(), QStringList({"A03", "A05"}));
     QCOMPARE(w->dw_1->filterText(), QStringLiteral("商品名称='ABC'"));
 
     // 显示全部 lifts the query.
     QTest::mouseClick(w->cb_4, Qt::LeftButton);
-    QCOMPARE(keys(w), QStringList({"A02", "A03", "A04", "A05"}));
+    QCOMPARE(shown(), QStringList({"A02", "A03", "A04", "A05"}));
     QCOMPARE(w->dw_1->filterText(), QStringLiteral("?"));
 }
 
@@ -306,19 +332,27 @@ void TestStock::cardOfAnUnknownCodeIsBlank()
     QVERIFY(f.reports.isEmpty());
 }
 
-// The stock list with a query, when VELMORA_TEST_OUTPUT names a folder.
-void TestStock::screenshot()
+// Quantities and prices of more than two places in a file another program
+// wrote: 成本 and its total are the products of the values as stored, shown
+// rounded, as the database sums them (read rounded to cents the total
+// would be 28.36).
+void TestStock::subCentRowsAgreeWithTheDatabase()
 {
-    VELMORA_PICTURES_ASKED();
+    VELMORA_SQLITE_ONLY(); // the server rounds what it stores to the column's places
     Fixture f;
     QVERIFY(f.isReady());
-    seed(f);
+    QVERIFY(f.db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量, 商品进货价) VALUES "
+                                     "('铅笔', 'S01', ?, ?), ('本子', 'S02', 10, 2.5)"),
+                      {velmora::test::decValue("3.333"), velmora::test::decValue("1.005")}));
     auto *w = f.openSheet<w_stock>();
-    QTest::qWait(50);
-    velmora::test::savePicture(vr::sheetOf(w), QStringLiteral("w_stock.png"));
-    auto *c = f.openCard<w_stock_popup>(QStringLiteral("A01"));
-    QTest::qWait(50);
-    velmora::test::savePicture(c, QStringLiteral("w_stock_popup.png"));
+    QCOMPARE(keys(w), QStringList({"S01", "S02"}));
+    QCOMPARE(w->dw_1->shownText(1, QStringLiteral("商品数量")), QStringLiteral("3.333"));
+    QCOMPARE(w->dw_1->shownText(1, QStringLiteral("商品进货价")), QStringLiteral("1.005"));
+    QCOMPARE(w->dw_1->shownText(1, QStringLiteral("compute_2")), QStringLiteral("3.35"));
+    QCOMPARE(w->dw_1->shownText(0, QStringLiteral("compute_3")), QStringLiteral("28.35"));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT sum(商品数量 * 商品进货价) FROM 库存信息")),
+             QStringLiteral("28.349665"));
+    QVERIFY(f.reports.isEmpty());
 }
 
 QTEST_MAIN(TestStock)

@@ -29,18 +29,6 @@
 //                               what they posted: what a test leaves open
 //                               must not reach the next one.
 //
-// Pictures of windows, for a look by eye (tests that link Qt Widgets). They
-// go to the folder VELMORA_TEST_OUTPUT names (ctest sets it); without it no
-// picture is written:
-//   pictureFolder()             that folder, made when missing; "" when the
-//                               variable is not set.
-//   savePicture(widget, name)   the widget's picture (or an image) saved as
-//                               `name` (a path below the folder) when there
-//                               is a folder; fails the test when it cannot
-//                               be written.
-//   VELMORA_PICTURES_ASKED()    skips a test that only takes pictures when
-//                               there is no folder.
-//
 // Program runs (tests that start the application object, as tests/app do).
 // Templates, so that this header needs neither the application's headers
 // nor the test database's:
@@ -110,9 +98,6 @@ bool enterProgramFolder(Database &db)
 #include "runtime/ui/Window.h"
 
 #include <QAbstractButton>
-#include <QDir>
-#include <QFileInfo>
-#include <QImage>
 #include <QWidget>
 
 namespace velmora::test {
@@ -146,27 +131,6 @@ inline void closeAllWindows()
     vr::processPostedEvents();
 }
 
-inline QString pictureFolder()
-{
-    const QString folder = qEnvironmentVariable("VELMORA_TEST_OUTPUT");
-    return !folder.isEmpty() && QDir().mkpath(folder) ? folder : QString();
-}
-
-inline void savePicture(const QImage &image, const QString &name)
-{
-    const QString folder = pictureFolder();
-    if (folder.isEmpty())
-        return;
-    const QString path = QDir(folder).filePath(name);
-    QVERIFY2(QFileInfo(path).dir().mkpath(QStringLiteral(".")) && image.save(path), qPrintable(path));
-}
-
-inline void savePicture(QWidget *widget, const QString &name)
-{
-    QVERIFY2(widget, qPrintable(name));
-    savePicture(widget->grab().toImage(), name);
-}
-
 template <class App>
 void endProgramRun(std::unique_ptr<App> &app)
 {
@@ -178,11 +142,5 @@ void endProgramRun(std::unique_ptr<App> &app)
 }
 
 } // namespace velmora::test
-
-#define VELMORA_PICTURES_ASKED()                                                                                      \
-    do {                                                                                                              \
-        if (velmora::test::pictureFolder().isEmpty())                                                                 \
-            QSKIP("VELMORA_TEST_OUTPUT is not set");                                                                  \
-    } while (false)
 
 #endif // QT_WIDGETS_LIB

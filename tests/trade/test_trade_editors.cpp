@@ -77,7 +77,6 @@ private slots:
     void cardDeleteGivesBackTheStoredQuantityAndCloses_data();
     void cardDeleteGivesBackTheStoredQuantityAndCloses();
     void quitDropsPendingChanges();
-    void screenshot();
 };
 
 void TestTradeEditors::controlsAsDesigned_data()
@@ -552,24 +551,6 @@ void TestTradeEditors::quitDropsPendingChanges()
     QVERIFY(!w);
     QVERIFY(script.asked().isEmpty());
     QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM 销售信息")), QStringLiteral("0"));
-}
-
-// Pictures of an entry sheet and a card with data, when VELMORA_TEST_OUTPUT
-// names a folder.
-void TestTradeEditors::screenshot()
-{
-    VELMORA_PICTURES_ASKED();
-    Fixture f;
-    QVERIFY(f.isReady());
-    seedShop(f);
-    addPurchase(f, QStringLiteral("P2"), QStringLiteral("12"), QStringLiteral("14.4"));
-    const qint64 sale = addSale(f, QStringLiteral("S2"), QStringLiteral("P4"), QStringLiteral("6.5"), QStringLiteral("3"));
-    TradeEditor *sheet = openEditor(f, QStringLiteral("w_purchase_manage"));
-    QTest::qWait(50);
-    velmora::test::savePicture(vr::sheetOf(sheet), QStringLiteral("w_purchase_manage.png"));
-    TradeEditor *card = openEditor(f, QStringLiteral("w_sale_popup"), sale);
-    QTest::qWait(50);
-    velmora::test::savePicture(card, QStringLiteral("w_sale_popup.png"));
 }
 
 QTEST_MAIN(TestTradeEditors)

@@ -79,7 +79,6 @@ private slots:
     void filterStaysThroughRefreshAndActivation();
     void doubleClickOpensTheCardOfThatRow_data();
     void doubleClickOpensTheCardOfThatRow();
-    void screenshot();
 };
 
 void TestTradeLists::controlsAsDesigned_data()
@@ -338,22 +337,6 @@ void TestTradeLists::doubleClickOpensTheCardOfThatRow()
     f.frame->closeWindow();
     Fixture::settle();
     QVERIFY(!left);
-}
-
-// A picture of the sales list with data, when VELMORA_TEST_OUTPUT names a
-// folder.
-void TestTradeLists::screenshot()
-{
-    VELMORA_PICTURES_ASKED();
-    Fixture f;
-    QVERIFY(f.isReady());
-    seedTrade(f);
-    forms::ListSheet *s = openList(f, QStringLiteral("w_sale"));
-    QTest::qWait(50);
-    velmora::test::savePicture(vr::sheetOf(s), QStringLiteral("w_sale.png"));
-    forms::ListSheet *p = openList(f, QStringLiteral("w_purchase"));
-    QTest::qWait(50);
-    velmora::test::savePicture(vr::sheetOf(p), QStringLiteral("w_purchase.png"));
 }
 
 QTEST_MAIN(TestTradeLists)

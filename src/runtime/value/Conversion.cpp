@@ -181,8 +181,10 @@ struct NumberParts {
     bool exponentForm = false; // written with 'e'
 };
 
-// A number: sign, digits with grouping commas before the point, the point
-// and its places, and an exponent.
+// A number: sign, digits, the point and its places, and an exponent. Commas
+// group the digits before the point by three ("1,234", "12,345,678.5"): the
+// first group has one to three digits, every further one three. A comma
+// anywhere else ("2,37", "1,2345", ",5") makes the text no number.
 template <class S>
 std::optional<NumberParts> readNumberParts(const Span<S> &t)
 {
@@ -197,26 +199,35 @@ std::optional<NumberParts> readNumberParts(const Span<S> &t)
     int places = 0;
     bool point = false;
     bool anyDigit = false;
+    bool grouped = false;
+    int group = 0; // digits since the last comma (or the start)
     for (; i < t.size(); ++i) {
         const unsigned c = t[i];
         if (isDigit(c)) {
             anyDigit = true;
             if (point && ++places > Decimal::kMaxScale)
                 return std::nullopt;
+            if (!point)
+                ++group;
             if (n.mantissa == 0 && c == '0')
                 continue;
             n.mantissa = n.mantissa * 10 + (c - '0');
             if (++significant > kMaxDigits)
                 return std::nullopt;
         } else if (c == '.' && !point) {
+            if (grouped && group != 3)
+                return std::nullopt;
             point = true;
         } else if (c == ',' && !point) {
-            continue;
+            if (grouped ? group != 3 : group < 1 || group > 3)
+                return std::nullopt;
+            grouped = true;
+            group = 0;
         } else {
             break;
         }
     }
-    if (!anyDigit)
+    if (!anyDigit || (grouped && !point && group != 3))
         return std::nullopt;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         n.exponentForm = true;
@@ -348,6 +359,36 @@ std::optional<Decimal> decimalFromText(std::string_view utf8, int scale)
 std::optional<Decimal> decimalFromText(QStringView text, int scale)
 {
     return readNumber(Span<QStringView>(text), scale);
+}
+
+std::optional<Decimal> storedDecimal(std::string_view utf8, int scale)
+{
+    const Span<std::string_view> t(utf8);
+    const auto n = readNumberParts(t);
+    if (!n)
+        return std::nullopt;
+    const int written = -n->exponent;
+    if (scale < 0 || n->exponentForm || written <= scale || written > Decimal::kMaxScale)
+        return readNumber(t, scale);
+    const auto exact = Decimal::fromParts(n->mantissa, n->exponent, written);
+    if (!exact)
+        return std::nullopt;
+    // A binary floating value written in decimal ends in a residue
+    // ("12.4999999999999" for 12.5 after a sum of many): the fewest places
+    // that differ from it by less than a ten-thousand-millionth of it.
+    using i128 = __int128;
+    const i128 m = exact->mantissa();
+    const i128 size = m < 0 ? -m : m;
+    i128 unit = 1;
+    for (int i = scale; i < written; ++i)
+        unit *= 10;
+    for (int places = scale; places < written; ++places, unit /= 10) {
+        const Decimal fewer = exact->rescaled(places);
+        const i128 diff = m - static_cast<i128>(fewer.mantissa()) * unit;
+        if ((diff < 0 ? -diff : diff) * i128(10'000'000'000) <= size)
+            return fewer;
+    }
+    return exact;
 }
 
 std::optional<QDate> dateFromText(std::string_view utf8)

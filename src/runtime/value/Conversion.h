@@ -27,6 +27,9 @@ namespace vr {
 //             ("5.55111512312578e-17"), computed exactly. It is rounded half
 //             away from zero to `scale` places; a scale below 0 keeps the
 //             places the text has (an exponent form then gets 6)
+//   (numbers) commas only group the digits before the point by three
+//             ("12,345,678"); a text with a comma anywhere else ("2,37")
+//             is no number
 //   Date      "yyyy-mm-dd", "yyyy/mm/dd", "yyyy-m-d", "yyyy-mm" (the first of
 //             the month); a date and time gives its date
 //   Time      "hh:mm", "hh:mm:ss", "hh:mm:ss.fff"
@@ -45,6 +48,16 @@ std::optional<Value> valueFromText(std::string_view utf8, ValueType type, int sc
 // Value. A blank text gives nothing here.
 std::optional<Decimal> decimalFromText(std::string_view utf8, int scale = -1);
 std::optional<Decimal> decimalFromText(QStringView text, int scale = -1);
+// A database cell's number for a decimal column of `scale` places, kept as
+// the database stores it: at the column's places, or at more where the cell
+// has more (a file another program wrote holds 2.005 in a column of two
+// places). A binary floating value's residue is no place of its own: the
+// cell is read at the fewest places from `scale` up that differ from what it
+// holds by less than a ten-thousand-millionth of it ("12.4999999999999" is
+// 12.50, "2.00500000000001" is 2.005), and an exponent form is read at the
+// column's places (decimalFromText). A scale below 0 keeps the places
+// written. Nothing for a text that is no number.
+std::optional<Decimal> storedDecimal(std::string_view utf8, int scale);
 std::optional<QDate> dateFromText(std::string_view utf8);
 std::optional<QTime> timeFromText(std::string_view utf8);
 std::optional<QDateTime> dateTimeFromText(std::string_view utf8);

@@ -81,6 +81,9 @@ void TestConversion::valueFromText_data()
     QTest::newRow("decimal keeps its places") << "2.50" << ValueType::Decimal << -1 << is(dec("2.50"));
     QTest::newRow("leading point") << ".5" << ValueType::Decimal << 2 << is(dec("0.50"));
     QTest::newRow("grouped decimal") << "1,234.5" << ValueType::Decimal << 2 << is(dec("1234.50"));
+    QTest::newRow("grouped by three twice") << "12,345,678.5" << ValueType::Decimal << 2 << is(dec("12345678.50"));
+    QTest::newRow("comma not grouping three digits") << "2,37" << ValueType::Decimal << 2 << refused();
+    QTest::newRow("comma before four digits") << "1,2345" << ValueType::Long << -1 << refused();
     QTest::newRow("floating residue read at the scale") << "5.55111512312578e-17" << ValueType::Decimal << 2
                                                         << is(dec("0.00"));
     QTest::newRow("floating residue of a sum") << "12.4999999999999" << ValueType::Decimal << 2 << is(dec("12.50"));

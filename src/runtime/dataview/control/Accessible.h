@@ -26,8 +26,9 @@ namespace vr::control {
 // cell outside the part of the view shown (scrolled out) is off screen. The
 // current cell's editor is an editable text, or a combo box, named like its
 // field: in a free form it stands in its field's place, in a grid it follows
-// the cells. A graph is a chart named by its title whose value lists the
-// categories and values shown.
+// the cells. A graph is a table too, named and described by its title: a
+// row for each column it draws, the category and the value as it shows them,
+// under the headers of the category and values axis titles.
 void installAccessibility();
 
 // The label (free form) or header text (grid) of a field, without a trailing

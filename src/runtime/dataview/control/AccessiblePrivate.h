@@ -40,7 +40,7 @@ public:
 
     // The text shown now; the text last told to clients, and telling them
     // when it changed (TextUpdated).
-    QString shown() const;
+    virtual QString shown() const;
     void tellIfChanged();
 
     bool isValid() const override;
@@ -108,11 +108,36 @@ public:
     QAccessibleInterface *table() const override { return parent(); }
 };
 
+class GraphView;
+
+// A header or a cell of a graph read as a table: column 0 the categories,
+// column 1 the values, headed by the axis titles; row r (1-based) the r-th
+// column the graph draws. The object index is the table column. Read only.
+class GraphItemAccessible : public CellAccessible {
+public:
+    GraphItemAccessible(DataView *dw, ItemKind kind, long row, int column);
+
+    QString shown() const override;
+    bool isValid() const override;
+    QString text(QAccessible::Text t) const override;
+    QRect rect() const override;
+    QAccessible::Role role() const override;
+    QAccessible::State state() const override;
+    void *interface_cast(QAccessible::InterfaceType t) override;
+    QStringList actionNames() const override { return {}; }
+    void doAction(const QString &) override {}
+    bool isSelected() const override { return false; }
+
+private:
+    const GraphView *graph() const;
+};
+
 } // namespace vr::control
 
 namespace vr {
 
-// The view: a table (grid), a form of labelled fields (free form) or a chart.
+// The view: a table (grid, and a graph's categories and values), or a form
+// of labelled fields (free form).
 class DataViewAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit DataViewAccessible(DataView *dw);
@@ -161,6 +186,10 @@ public:
     // Whether an object of `row` lies in the part of the viewport its band
     // shows (a field scrolled out of a free form does not).
     static bool isOnScreen(const DataView &dw, int objectIndex, long row);
+
+    // The graph a view of the graph presentation draws, or null.
+    static const control::GraphView *graphOf(const DataView &dw);
+    bool isGraph() const;
 
     // Called by the control's destructor: the interface outlives it a moment
     // (until the control's destroyed signal) and must not reach it then.

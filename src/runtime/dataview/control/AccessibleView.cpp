@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The data view control as one accessible interface: a table, a form or a
-// chart, with its items as children.
+// The data view control as one accessible interface: a table (a grid, or a
+// graph's categories and values) or a form, with its items as children.
 #include "runtime/dataview/control/AccessiblePrivate.h"
 
 #include "runtime/dataview/control/DataViewPrivate.h"
@@ -42,11 +42,30 @@ bool DataViewAccessible::isGrid() const
     return presentation() == Presentation::Grid && m_dw && m_dw->definition();
 }
 
+const control::GraphView *DataViewAccessible::graphOf(const DataView &dw)
+{
+    return dw.d->graph;
+}
+
+bool DataViewAccessible::isGraph() const
+{
+    return presentation() == Presentation::Graph && m_dw && m_dw->d->graph;
+}
+
+namespace {
+
+// A graph read as a table: a header row, then a row per column drawn.
+constexpr int kGraphColumns = 2;
+
+} // namespace
+
 QAccessible::Role DataViewAccessible::role() const
 {
+    // A graph is read as the table of what it draws: Qt's chart role carries
+    // neither its cells nor their texts to a screen reader.
     switch (presentation()) {
-    case Presentation::Grid: return QAccessible::Table;
-    case Presentation::Graph: return QAccessible::Chart;
+    case Presentation::Grid:
+    case Presentation::Graph: return QAccessible::Table;
     case Presentation::Freeform: break;
     }
     return QAccessible::Form;
@@ -87,15 +106,13 @@ QString DataViewAccessible::text(QAccessible::Text t) const
         return name.isEmpty() ? framingName(m_dw) : name;
     }
     case QAccessible::Description:
-        return m_dw->accessibleDescription().isEmpty() ? m_dw->dataObject() : m_dw->accessibleDescription();
+        if (!m_dw->accessibleDescription().isEmpty())
+            return m_dw->accessibleDescription();
+        // A graph is described by its title, as the user sees it.
+        if (isGraph())
+            return m_dw->d->graph->title();
+        return m_dw->dataObject();
     case QAccessible::Value:
-        if (presentation() == Presentation::Graph) {
-            QStringList parts;
-            if (auto *g = m_dw->d->graph)
-                for (const auto &p : g->points())
-                    parts.append(p.category + QStringLiteral(": ") + p.valueText);
-            return parts.join(QStringLiteral("; "));
-        }
         return QString();
     default:
         return QAccessibleWidget::text(t);
@@ -128,7 +145,7 @@ int DataViewAccessible::childCount() const
     case Presentation::Freeform:
         return int(rows * long(control::formFields(*m_dw).size()));
     case Presentation::Graph:
-        return 0;
+        return isGraph() ? (rowCount() + 1) * kGraphColumns : 0;
     }
     return 0;
 }
@@ -137,6 +154,12 @@ QAccessibleInterface *DataViewAccessible::child(int index) const
 {
     if (!m_dw || index < 0 || !m_dw->definition())
         return nullptr;
+    if (presentation() == Presentation::Graph) {
+        if (!isGraph() || index >= childCount())
+            return nullptr;
+        const int row = index / kGraphColumns;
+        return item(row == 0 ? ItemKind::Header : ItemKind::Cell, row, index % kGraphColumns, index % kGraphColumns);
+    }
     const long rows = m_dw->rowCount();
     if (presentation() == Presentation::Grid) {
         const auto cols = control::gridColumns(*m_dw);
@@ -186,6 +209,8 @@ int DataViewAccessible::indexOfChild(const QAccessibleInterface *child) const
     const auto *item = dynamic_cast<const control::ItemAccessible *>(child);
     if (!item)
         return -1;
+    if (presentation() == Presentation::Graph)
+        return int(item->row()) * kGraphColumns + item->column();
     if (presentation() == Presentation::Grid) {
         const int n = int(control::gridColumns(*m_dw).size());
         return item->kind() == ItemKind::Header ? item->column() : int(item->row() * n + item->column());
@@ -201,6 +226,12 @@ QAccessibleInterface *DataViewAccessible::childAt(int x, int y) const
 {
     if (!m_dw)
         return nullptr;
+    if (presentation() == Presentation::Graph) {
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface *c = child(i); c && c->rect().contains(x, y))
+                return c;
+        return nullptr;
+    }
     if (QAccessibleInterface *e = editorInterface())
         if (e->rect().contains(x, y))
             return e;
@@ -231,7 +262,7 @@ QAccessibleInterface *DataViewAccessible::focusChild() const
 
 void *DataViewAccessible::interface_cast(QAccessible::InterfaceType t)
 {
-    if (t == QAccessible::TableInterface && isGrid())
+    if (t == QAccessible::TableInterface && (isGrid() || isGraph()))
         return static_cast<QAccessibleTableInterface *>(this);
     return QAccessibleWidget::interface_cast(t);
 }
@@ -248,6 +279,10 @@ QAccessibleInterface *DataViewAccessible::summary() const
 
 QAccessibleInterface *DataViewAccessible::cellAt(int row, int column) const
 {
+    if (isGraph())
+        return row >= 0 && row < rowCount() && column >= 0 && column < kGraphColumns
+            ? item(ItemKind::Cell, row + 1, column, column)
+            : nullptr;
     if (!m_dw || row < 0 || row >= m_dw->rowCount())
         return nullptr;
     const auto cols = control::gridColumns(*m_dw);
@@ -259,7 +294,7 @@ QAccessibleInterface *DataViewAccessible::cellAt(int row, int column) const
 QList<QAccessibleInterface *> DataViewAccessible::selectedCells() const
 {
     QList<QAccessibleInterface *> cells;
-    if (!m_dw || m_dw->getRow() < 1)
+    if (!m_dw || m_dw->getRow() < 1 || !isGrid())
         return cells;
     const auto cols = control::gridColumns(*m_dw);
     for (int c = 0; c < int(cols.size()); ++c)
@@ -269,45 +304,53 @@ QList<QAccessibleInterface *> DataViewAccessible::selectedCells() const
 
 QString DataViewAccessible::columnDescription(int column) const
 {
+    if (isGraph()) {
+        const control::GraphView *g = m_dw->d->graph;
+        return column == 0 ? g->categoryAxisLabel() : column == 1 ? g->valuesAxisLabel() : QString();
+    }
     const auto cols = m_dw ? control::gridColumns(*m_dw) : std::vector<int>();
     return column >= 0 && column < int(cols.size()) ? control::fieldLabel(*m_dw, cols[column]) : QString();
 }
 
 int DataViewAccessible::selectedRowCount() const
 {
-    return m_dw && m_dw->getRow() > 0 ? 1 : 0;
+    return isGrid() && m_dw->getRow() > 0 ? 1 : 0;
 }
 
 int DataViewAccessible::columnCount() const
 {
+    if (isGraph())
+        return kGraphColumns;
     return m_dw ? int(control::gridColumns(*m_dw).size()) : 0;
 }
 
 int DataViewAccessible::rowCount() const
 {
+    if (isGraph())
+        return int(m_dw->d->graph->points().size());
     return m_dw ? int(m_dw->rowCount()) : 0;
 }
 
 QList<int> DataViewAccessible::selectedRows() const
 {
-    if (m_dw && m_dw->getRow() > 0)
+    if (isGrid() && m_dw->getRow() > 0)
         return {int(m_dw->getRow() - 1)};
     return {};
 }
 
 bool DataViewAccessible::isRowSelected(int row) const
 {
-    return m_dw && row + 1 == m_dw->getRow();
+    return isGrid() && row + 1 == m_dw->getRow();
 }
 
 bool DataViewAccessible::selectRow(int row)
 {
-    return m_dw && m_dw->isEnabled() && m_dw->scrollToRow(row + 1) == 1;
+    return isGrid() && m_dw->isEnabled() && m_dw->scrollToRow(row + 1) == 1;
 }
 
 bool DataViewAccessible::selectColumn(int column)
 {
-    const auto cols = m_dw ? control::gridColumns(*m_dw) : std::vector<int>();
+    const auto cols = isGrid() ? control::gridColumns(*m_dw) : std::vector<int>();
     if (column < 0 || column >= int(cols.size()) || !m_dw->isEnabled())
         return false;
     const Object &o = m_dw->definition()->objects[cols[column]];
@@ -321,7 +364,9 @@ QAccessibleInterface *DataViewAccessible::item(ItemKind kind, long row, int obje
         if (QAccessibleInterface *iface = QAccessible::accessibleInterface(*it))
             return iface;
     }
-    QAccessibleInterface *iface = kind == ItemKind::Cell
+    QAccessibleInterface *iface = isGraph()
+        ? static_cast<QAccessibleInterface *>(new control::GraphItemAccessible(m_dw, kind, row, column))
+        : kind == ItemKind::Cell
         ? static_cast<QAccessibleInterface *>(new control::CellAccessible(m_dw, kind, row, objectIndex, column))
         : static_cast<QAccessibleInterface *>(new control::ItemAccessible(m_dw, kind, row, objectIndex, column));
     m_items.insert(key, QAccessible::registerAccessibleInterface(iface));
@@ -369,7 +414,7 @@ void DataViewAccessible::reset()
     m_items.clear();
     if (!QAccessible::isActive() || !m_dw)
         return;
-    if (isGrid()) {
+    if (isGrid() || isGraph()) {
         QAccessibleTableModelChangeEvent event(m_dw, QAccessibleTableModelChangeEvent::ModelReset);
         QAccessible::updateAccessibility(&event);
     } else {

@@ -90,6 +90,10 @@ void GraphView::rebuild(const DataStore &store, const GraphSettings *settings)
     c->addSeries(series);
 
     auto *xAxis = new QBarCategoryAxis;
+    // An axis without categories is not laid out: its line is missing and
+    // its title stands in the corner. With no rows it has one blank one.
+    if (categories.isEmpty())
+        categories.append(QStringLiteral(""));
     xAxis->append(categories);
     xAxis->setTitleText(m_categoryLabel);
     xAxis->setTitleFont(partFont(*settings, "categoryaxislabel", 9, 400));
@@ -111,6 +115,28 @@ void GraphView::rebuild(const DataStore &store, const GraphSettings *settings)
         yAxis->setLabelFormat(QStringLiteral("%.10g"));
     c->addAxis(yAxis, Qt::AlignLeft);
     series->attachAxis(yAxis);
+}
+
+QRect GraphView::columnRect(int index) const
+{
+    const QRectF plot = chart()->mapToScene(chart()->plotArea()).boundingRect();
+    if (index < 0 || index >= m_points.size() || plot.isEmpty())
+        return QRect();
+    // The category axis gives each column an equal slot.
+    const qreal width = plot.width() / m_points.size();
+    const QRectF slot(plot.left() + index * width, plot.top(), width, plot.height());
+    return mapFromScene(slot).boundingRect();
+}
+
+QRect GraphView::axisRect(Qt::Orientation axis) const
+{
+    const QRectF plot = chart()->mapToScene(chart()->plotArea()).boundingRect();
+    if (plot.isEmpty())
+        return QRect();
+    const QRect view = mapFromScene(plot).boundingRect();
+    if (axis == Qt::Horizontal)
+        return QRect(view.left(), view.bottom() + 1, view.width(), std::max(0, height() - view.bottom() - 1));
+    return QRect(0, view.top(), std::max(0, view.left()), view.height());
 }
 
 } // namespace vr::control

@@ -6,6 +6,7 @@
 
 #include <QChartView>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 namespace vr {
@@ -33,6 +34,12 @@ public:
     };
     // What the chart shows, in row order (for accessibility and tests).
     const QList<Point> &points() const { return m_points; }
+    // Where the chart shows them, in this widget's coordinates: the slot of
+    // the column of point `index` along the category axis (the plot's whole
+    // height), and the band of an axis beside the plot (Qt::Horizontal: the
+    // category axis under it, Qt::Vertical: the values axis at its left).
+    QRect columnRect(int index) const;
+    QRect axisRect(Qt::Orientation axis) const;
     QString title() const { return m_title; }
     QString categoryAxisLabel() const { return m_categoryLabel; }
     QString valuesAxisLabel() const { return m_valuesLabel; }

@@ -5,6 +5,7 @@
 #include "runtime/value/Text.h"
 #include "runtime/value/Conversion.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -152,8 +153,8 @@ void ColumnStorage::resize(std::size_t count)
     } else {
         m_nulls.resize(count, 1);
         m_ints.resize(count, 0);
-        if (m_kind == CellKind::Decimal && m_scale < 0)
-            m_scales.resize(count, 0);
+        if (hasCellScales())
+            m_scales.resize(count, static_cast<std::int8_t>(std::max(m_scale, 0)));
     }
 }
 
@@ -164,7 +165,7 @@ void ColumnStorage::reserve(std::size_t count)
     } else {
         m_nulls.reserve(count);
         m_ints.reserve(count);
-        if (m_kind == CellKind::Decimal && m_scale < 0)
+        if (hasCellScales())
             m_scales.reserve(count);
     }
 }
@@ -339,7 +340,9 @@ int ColumnStorage::readBlock(const Cursor &cursor, int col, std::uint32_t base)
         for (int r = 0; r < n; ++r) {
             if (block.isNull(r) || setDecimalText(base + r, block.chars(r)))
                 continue;
-            if (const auto v = cursor.decimal(r, col))
+            if (const auto v = storedDecimal(block.chars(r), m_scale))
+                setStoredDecimal(base + r, *v);
+            else if (const auto v = cursor.decimal(r, col))
                 setDecimal(base + r, *v);
             else if (!readAnyway(base + r, block.chars(r)))
                 return r;
@@ -451,7 +454,7 @@ void ColumnStorage::load(std::uint32_t slot, Value &out) const
         out = Value(m_ints[slot]);
         return;
     case CellKind::Decimal:
-        out = Value(Decimal(m_ints[slot], m_scale >= 0 ? m_scale : m_scales[slot]));
+        out = Value(Decimal(m_ints[slot], m_scales.empty() ? m_scale : m_scales[slot]));
         return;
     case CellKind::Date:
         out = Value(QDate::fromJulianDay(m_ints[slot]));
@@ -524,6 +527,8 @@ void ColumnStorage::setDecimal(std::uint32_t slot, const Decimal &d)
 {
     if (m_scale >= 0) {
         m_ints[slot] = d.scale() == m_scale ? d.mantissa() : d.rescaled(m_scale).mantissa();
+        if (!m_scales.empty())
+            m_scales[slot] = static_cast<std::int8_t>(m_scale);
     } else {
         m_ints[slot] = d.mantissa();
         m_scales[slot] = static_cast<std::int8_t>(d.scale());
@@ -565,7 +570,22 @@ bool ColumnStorage::setDecimalText(std::uint32_t slot, std::string_view text)
         mantissa *= 10;
     m_ints[slot] = negative ? -mantissa : mantissa;
     m_nulls[slot] = 0;
+    if (!m_scales.empty())
+        m_scales[slot] = static_cast<std::int8_t>(m_scale);
     return true;
+}
+
+void ColumnStorage::setStoredDecimal(std::uint32_t slot, const Decimal &d)
+{
+    if (m_scale < 0 || d.scale() <= m_scale) {
+        setDecimal(slot, d);
+        return;
+    }
+    if (m_scales.empty())
+        m_scales.assign(m_size, static_cast<std::int8_t>(m_scale));
+    m_ints[slot] = d.mantissa();
+    m_scales[slot] = static_cast<std::int8_t>(d.scale());
+    m_nulls[slot] = 0;
 }
 
 void ColumnStorage::setDateTime(std::uint32_t slot, const QDateTime &dt)

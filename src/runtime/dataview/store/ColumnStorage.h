@@ -18,7 +18,8 @@ namespace vr::store {
 
 // How a column keeps its cells. Decimals keep their mantissa at the column's
 // scale; a column without a fixed scale ("number", "real") keeps a scale per
-// cell. Dates are Julian days, times milliseconds of the day, date-times
+// cell, and so does a column with one once the database gave it a cell with
+// more places (vr::storedDecimal): such a cell keeps them. Dates are Julian days, times milliseconds of the day, date-times
 // Julian day * 86 400 000 + milliseconds (a wall-clock reading, no time zone).
 enum class CellKind : std::uint8_t { Text, Long, Decimal, Date, DateTime, Time };
 
@@ -70,7 +71,10 @@ public:
 
     // Fast paths for the retrieve.
     void setLong(std::uint32_t slot, std::int64_t v) { m_ints[slot] = v; m_nulls[slot] = 0; }
+    // At the column's scale (rounded half away from zero).
     void setDecimal(std::uint32_t slot, const Decimal &d);
+    // As the database stores it: more places than the column's are kept.
+    void setStoredDecimal(std::uint32_t slot, const Decimal &d);
     // A decimal written plainly ("-12.5", "3"), stored exactly at the
     // column's scale. False, and nothing stored, for any other text (an
     // exponent, places that would need rounding, a column without a fixed
@@ -117,7 +121,11 @@ private:
     std::size_t m_size = 0;
     std::vector<std::uint8_t> m_nulls;  // every kind but Text
     std::vector<std::int64_t> m_ints;   // every kind but Text
-    std::vector<std::int8_t> m_scales;  // decimals without a fixed scale
+    // Per slot, the scale of a decimal: in a column without a fixed scale,
+    // and in one with a fixed scale that holds a cell with more places
+    // (empty until then: every cell at m_scale).
+    std::vector<std::int8_t> m_scales;
+    bool hasCellScales() const { return m_kind == CellKind::Decimal && (m_scale < 0 || !m_scales.empty()); }
     // Text: each text's length (7 bits a byte, the low bits first, the high
     // bit set on all but the last) and its UTF-8 bytes; byte 0 stands for
     // null, byte 1 is the empty text. A text written over stays behind

@@ -17,6 +17,9 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsTextItem>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
@@ -97,6 +100,18 @@ private:
         dw.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dw));
     }
+    // The profit graph over sales in March and May 2011, shown, nothing read.
+    void showProfitGraph(DataView &dw)
+    {
+        seedProducts();
+        QVERIFY(m_db->exec(QStringLiteral(
+            "INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间) VALUES"
+            " ('E001', '1001', 3.5, 2, '2011-03-01'), ('E001', '1003', 6, 1, '2011-05-02'),"
+            " ('E001', '1001', 2, 1, '2011-05-20')")));
+        QCOMPARE(dw.setDataObject(QStringLiteral("dw_profit_count")), 1);
+        dw.setTransObject(m_t.get());
+        show(dw, 640, 320);
+    }
     // A new row of an entry sheet's view, shown, the editor on `column`
     // with the focus.
     void editNewRow(DataView &dw, const QString &definition, const QString &column)
@@ -169,8 +184,6 @@ private slots:
         // The hidden key takes no place on the screen.
         QVERIFY(dw.objectAt(dw.objectRect(QStringLiteral("编号"), 1).center()).name != QStringLiteral("编号"));
 
-        velmora::test::savePicture(dw.viewport(), QStringLiteral("dataview-grid.png"));
-
         // A filter that keeps no row: no row, no stripe, a total of nothing.
         const QPoint firstRow = dw.objectRect(QStringLiteral("备注"), 1).center();
         QCOMPARE(dw.setFilter(QStringLiteral("商品数量 > 100")), 1);
@@ -211,8 +224,6 @@ private slots:
         for (int i = 0; i < role->count(); ++i)
             entries << role->itemText(i);
         QCOMPARE(entries, (QStringList{QStringLiteral("管理员"), QStringLiteral("销售员"), QStringLiteral("库管员")}));
-
-        velmora::test::savePicture(&dw, QStringLiteral("dataview-freeform.png"));
 
         QCOMPARE(dw.setColumn(QStringLiteral("姓名")), 1);
         dw.setEnabled(false);
@@ -508,7 +519,6 @@ private slots:
             for (int y = picture.top(); y <= picture.bottom() && !drawn; ++y)
                 drawn = bar.pixelColor(x, y) != bar.pixelColor(picture.topLeft() - QPoint(2, 0));
         QVERIFY(drawn);
-        velmora::test::savePicture(bar, QStringLiteral("dataview-statusbar.png"));
     }
 
     // The filter dialog's way: the item-change event of a picked column takes
@@ -617,9 +627,6 @@ private slots:
         // The selection frame around cell2, as the calendar places it.
         QCOMPARE(dw.modify(QStringLiteral("p_sel.x=224 p_sel.y=195")), QString());
         show(dw, vr::Units::toPixelsX(1376), vr::Units::toPixelsY(652));
-
-        if (QByteArray(QTest::currentDataTag()) == "day cell")
-            velmora::test::savePicture(dw.viewport(), QStringLiteral("dataview-calendar.png"));
 
         QString name = QStringLiteral("?");
         long row = -1;
@@ -866,31 +873,111 @@ private slots:
         QCOMPARE(offscreen(1).size(), perRow);
     }
 
-    // The graph draws one column per row read, with the stored texts;
-    // without rows it is empty.
-    void graphShowsOneColumnPerRow()
+    // The graph draws one column per row read, with the stored texts; a
+    // screen reader reads it as a table under its title: one row a month,
+    // the axis titles over the columns.
+    void graphReadsAsATable()
     {
-        seedProducts();
-        QVERIFY(m_db->exec(QStringLiteral(
-            "INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间) VALUES"
-            " ('E001', '1001', 3.5, 2, '2011-03-01'), ('E001', '1003', 6, 1, '2011-05-02'),"
-            " ('E001', '1001', 2, 1, '2011-05-20')")));
         DataView dw;
-        QCOMPARE(dw.setDataObject(QStringLiteral("dw_profit_count")), 1);
-        dw.setTransObject(m_t.get());
-        show(dw, 640, 320);
+        showProfitGraph(dw);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&dw);
-        QCOMPARE(iface->role(), QAccessible::Chart);
-        QCOMPARE(iface->text(QAccessible::Value), QString());
-        QCOMPARE(dw.retrieve(QDate(2011, 1, 1), QDate(2011, 12, 31)), 2L);
-        QStringList points = iface->text(QAccessible::Value).split(QStringLiteral("; "));
-        points.sort();
-        QCOMPARE(points, (QStringList{"3: 2", "5: 1.25"}));
+        QCOMPARE(iface->role(), QAccessible::Table);
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("利润统计"));
-        QTest::qWait(50); // the chart lays itself out on the event loop
-        velmora::test::savePicture(&dw, QStringLiteral("dataview-graph.png"));
+        QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("利润统计"));
+        QAccessibleTableInterface *table = iface->tableInterface();
+        QVERIFY(table);
+        const auto headers = [&] {
+            QStringList out;
+            for (int c = 0; c < iface->childCount() && c < 2; ++c)
+                out << QString::number(iface->child(c)->role()) + QLatin1Char(' ')
+                        + iface->child(c)->text(QAccessible::Name);
+            return out;
+        };
+        const QString header = QString::number(QAccessible::ColumnHeader) + QLatin1Char(' ');
+        QCOMPARE(headers(), (QStringList{header + QStringLiteral("月份"), header + QStringLiteral("金额")}));
+        QCOMPARE(table->rowCount(), 0);
+        QCOMPARE(iface->childCount(), 2);
+
+        QCOMPARE(dw.retrieve(QDate(2011, 1, 1), QDate(2011, 12, 31)), 2L);
+        QCOMPARE(table->columnCount(), 2);
+        QCOMPARE(table->columnDescription(0), QStringLiteral("月份"));
+        QCOMPARE(table->columnDescription(1), QStringLiteral("金额"));
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(iface->childCount(), 6);
+        QStringList rows;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 2; ++c) {
+                QAccessibleInterface *cell = table->cellAt(r, c);
+                QVERIFY(cell);
+                QCOMPARE(cell->role(), QAccessible::Cell);
+                QCOMPARE(iface->indexOfChild(cell), 2 + r * 2 + c);
+                QCOMPARE(cell->parent(), iface);
+                QAccessibleTableCellInterface *tableCell = cell->tableCellInterface();
+                QVERIFY(tableCell);
+                QCOMPARE(tableCell->columnHeaderCells().first()->text(QAccessible::Name), table->columnDescription(c));
+                // Read as text, as a screen reader reads a cell.
+                QVERIFY(cell->textInterface());
+                cells << cell->textInterface()->text(0, -1);
+                QCOMPARE(cell->text(QAccessible::Name), cells.last());
+                QVERIFY(!cell->state().invisible);
+            }
+            rows << cells.join(QStringLiteral(": "));
+        }
+        rows.sort();
+        QCOMPARE(rows, (QStringList{"3: 2", "5: 1.25"}));
+
         QCOMPARE(dw.retrieve(QDate(2012, 1, 1), QDate(2012, 12, 31)), 0L);
-        QCOMPARE(iface->text(QAccessible::Value), QString());
+        QCOMPARE(table->rowCount(), 0);
+        QCOMPARE(iface->childCount(), 2);
+    }
+
+    // Both axes stand in their places with their titles, with or without
+    // columns: the month axis under the plot with 月份 below it, the values
+    // axis at its left with 金额 beside it.
+    void graphAxesInTheirPlaces_data()
+    {
+        QTest::addColumn<int>("year"); // 0: nothing read yet
+        QTest::addColumn<long>("rows");
+        QTest::newRow("nothing read yet") << 0 << 0L;
+        QTest::newRow("a year without sales") << 2012 << 0L;
+        QTest::newRow("a year with sales") << 2011 << 2L;
+    }
+    void graphAxesInTheirPlaces()
+    {
+        QFETCH(int, year);
+        QFETCH(long, rows);
+        DataView dw;
+        showProfitGraph(dw);
+        if (year != 0)
+            QCOMPARE(dw.retrieve(QDate(year, 1, 1), QDate(year, 12, 31)), rows);
+        auto *graph = dw.findChild<QChartView *>();
+        QVERIFY(graph);
+        QTest::qWait(50); // the chart lays itself out on the event loop
+        QChart *chart = graph->chart();
+        QCOMPARE(chart->axes(Qt::Horizontal).size(), 1);
+        QCOMPARE(chart->axes(Qt::Vertical).size(), 1);
+        QVERIFY(chart->axes(Qt::Horizontal).first()->isLineVisible());
+        const QRectF plot = chart->plotArea();
+        QVERIFY2(plot.width() > graph->width() / 2 && plot.height() > graph->height() / 2,
+                 qPrintable(QStringLiteral("plot %1 x %2").arg(plot.width()).arg(plot.height())));
+        QRectF month;
+        QRectF amount;
+        for (QGraphicsItem *item : graph->scene()->items()) {
+            const auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+            if (!text || !text->isVisible())
+                continue;
+            if (text->toPlainText() == QStringLiteral("月份"))
+                month = text->sceneBoundingRect();
+            else if (text->toPlainText() == QStringLiteral("金额"))
+                amount = text->sceneBoundingRect();
+        }
+        QVERIFY(!month.isEmpty() && !amount.isEmpty());
+        QVERIFY2(month.top() >= plot.bottom() && month.center().x() > plot.left() && month.center().x() < plot.right(),
+                 qPrintable(QStringLiteral("月份 at %1,%2").arg(month.x()).arg(month.y())));
+        QVERIFY2(amount.right() <= plot.left() && amount.center().y() > plot.top() && amount.center().y() < plot.bottom(),
+                 qPrintable(QStringLiteral("金额 at %1,%2").arg(amount.x()).arg(amount.y())));
+        QVERIFY(graph->rect().contains(month.toAlignedRect()) && graph->rect().contains(amount.toAlignedRect()));
     }
 
     // Changes made while redraw is off show together once it is on again.
@@ -1178,7 +1265,6 @@ private slots:
         QVERIFY(!framed(2));
         QCOMPARE(stripe(2), QColor(192, 192, 192));
         QCOMPARE(stripe(3), QColor(255, 255, 255));
-        velmora::test::savePicture(dw->viewport(), QStringLiteral("dataview-grid-current-row.png"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
         QCOMPARE(dw->getRow(), 2L);
 
@@ -1343,7 +1429,6 @@ private slots:
         QCOMPARE(password->text(), QString());
         QCOMPARE(password->placeholderText(), QStringLiteral("*********"));
         QCOMPARE(dw.getText(), QString());
-        velmora::test::savePicture(&dw, QStringLiteral("dataview-freeform-password.png"));
         QAccessibleInterface *field = childNamed(QAccessible::queryAccessibleInterface(&dw), QStringLiteral("登陆密码"));
         QVERIFY(field);
         QVERIFY(!field->text(QAccessible::Value).contains(QStringLiteral("secret")));

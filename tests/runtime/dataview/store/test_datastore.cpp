@@ -756,7 +756,13 @@ private slots:
         QTest::newRow("integer") << "3" << text("3.00") << false;
         QTest::newRow("one place") << "6.5" << text("6.50") << false;
         QTest::newRow("negative") << "-3.25" << text("-3.25") << false;
-        QTest::newRow("places beyond the scale rounded") << "1.005" << text("1.01") << false;
+        // A file another program wrote may hold more places than the column
+        // names (SQLite does not enforce them): the cell keeps them, so that
+        // totals agree with the database's own sums; the server rounds what
+        // it stores.
+        QTest::newRow("places beyond the scale kept") << "1.005" << text("1.005") << true;
+        QTest::newRow("a residue beyond them kept out") << "2.00500000000001" << text("2.005") << true;
+        QTest::newRow("residue of a binary fraction at the scale") << "12.4999999999999" << text("12.50") << false;
         QTest::newRow("zero places beyond the scale") << "2.500" << text("2.50") << false;
         QTest::newRow("exponent of a tiny real") << "5.55111512312578e-17" << text("0.00") << false;
         QTest::newRow("large") << "123456789012.34" << text("123456789012.34") << true;
