@@ -38,7 +38,7 @@ inline void seedShop(Fixture &f)
 // Opens one of the entry sheets in the frame (w_purchase_manage,
 // w_sale_manage), or one of the cards (w_purchase_popup, w_sale_popup) as a
 // window of its own with the record `id`, as the list does.
-inline TradeEditor *openEditor(Fixture &f, const QString &name, qint64 id = 0)
+inline TradeEditor *openEditor(Fixture &f, const QString &name, qint64 id)
 {
     if (name == QStringLiteral("w_purchase_manage"))
         return f.openSheet<w_purchase_manage>();
@@ -47,6 +47,75 @@ inline TradeEditor *openEditor(Fixture &f, const QString &name, qint64 id = 0)
     TradeEditor *card = name == QStringLiteral("w_purchase_popup") ? static_cast<TradeEditor *>(new w_purchase_popup)
                                                                   : new w_sale_popup;
     return static_cast<TradeEditor *>(vr::openWithParm(card, vr::Parm(static_cast<double>(id))));
+}
+
+// The purchase prices seedShop gives the products.
+inline vr::Decimal priceOf(const QString &product)
+{
+    static const QMap<QString, vr::Decimal> prices{
+        {QStringLiteral("P1"), velmora::test::dec("2.5")}, {QStringLiteral("P2"), velmora::test::dec("1.2")},
+        {QStringLiteral("P3"), velmora::test::dec("3")}, {QStringLiteral("P4"), velmora::test::dec("4")}};
+    return prices.value(product);
+}
+
+TradeEditor *openEditor(Fixture &f, const QString &name, qint64 id = 0);
+
+// The purchase or sale side of a test: its windows, its table, a valid row.
+struct Side {
+    bool purchase;
+
+    QString sheet() const { return purchase ? QStringLiteral("w_purchase_manage") : QStringLiteral("w_sale_manage"); }
+    QString card() const { return purchase ? QStringLiteral("w_purchase_popup") : QStringLiteral("w_sale_popup"); }
+    QString table() const { return purchase ? QStringLiteral("进货信息") : QStringLiteral("销售信息"); }
+    QString deleteQuestion() const
+    {
+        return purchase ? QStringLiteral("您确定要删除当前进货信息吗?") : QStringLiteral("您确定要删除当前销售信息吗?");
+    }
+    TradeEditor *openSheet(Fixture &f) const { return openEditor(f, sheet(), 0); }
+    TradeEditor *openCard(Fixture &f, qint64 id) const { return openEditor(f, card(), id); }
+    // Fills `row` as a row that passes the tests.
+    void fill(vr::DataView *dw, long row, const QString &product, const vr::Value &quantity) const
+    {
+        QCOMPARE(dw->setItem(row, QStringLiteral("商品名称"), product), 1);
+        QCOMPARE(dw->setItem(row, QStringLiteral("数量"), quantity), 1);
+        if (!purchase) {
+            QCOMPARE(dw->setItem(row, QStringLiteral("销售人员"), QStringLiteral("S1")), 1);
+            QCOMPARE(dw->setItem(row, QStringLiteral("单价"), vr::Value(velmora::test::dec("2.5"))), 1);
+        }
+    }
+    // A stored record of `product` x `quantity` (a purchase with its cost at
+    // the seeded price), written straight into its table; its 编号. With
+    // `movingTheStock` the product's stock moves by it as a save would
+    // have moved it, else it stays.
+    qint64 add(Fixture &f, const QString &product, const char *quantity, bool movingTheStock = false) const
+    {
+        const vr::Value q(velmora::test::dec(quantity));
+        if (purchase)
+            f.db.exec(QStringLiteral("INSERT INTO 进货信息 (商品名称, 数量, 时间, 花销) VALUES (?, ?, '2011-03-05', ?)"),
+                      {vr::Value(product), q, vr::Value(velmora::test::dec(quantity) * priceOf(product))});
+        else
+            f.db.exec(QStringLiteral("INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间) "
+                                     "VALUES ('S1', ?, 2.5, ?, '2011-03-05')"),
+                      {vr::Value(product), q});
+        if (movingTheStock)
+            f.db.exec(QStringLiteral("UPDATE 库存信息 SET 商品数量 = 商品数量 + ? WHERE 商品编码 = ?"),
+                      {vr::Value(moved("0", quantity)), vr::Value(product)});
+        return f.db.scalar(QStringLiteral("SELECT max(编号) FROM ") + table()).toLongLong();
+    }
+    // The stock `start` moved by `quantity` of this side.
+    vr::Decimal moved(const char *start, const char *quantity) const
+    {
+        return purchase ? velmora::test::dec(start) + velmora::test::dec(quantity)
+                        : velmora::test::dec(start) - velmora::test::dec(quantity);
+    }
+};
+
+// The two sides as the rows of a test table, in a column "purchase".
+inline void addSides()
+{
+    QTest::addColumn<bool>("purchase");
+    QTest::newRow("purchases") << true;
+    QTest::newRow("sales") << false;
 }
 
 // A decimal as the database renders it ("15", "2.5", "-3"), compared by value.

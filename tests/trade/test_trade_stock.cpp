@@ -11,6 +11,8 @@
 
 using trade::TradeEditor;
 using trade::test::Fixture;
+using trade::test::Side;
+using trade::test::addSides;
 using trade::test::StatementWatch;
 using trade::test::databaseRows;
 using trade::test::decimalOf;
@@ -30,63 +32,6 @@ const QStringList kProducts{QStringLiteral("P1"), QStringLiteral("P2"), QStringL
 vr::Value number(const char *text)
 {
     return vr::Value(dec(text));
-}
-
-// The purchase prices seedShop gives the products.
-vr::Decimal priceOf(const QString &product)
-{
-    static const QMap<QString, vr::Decimal> prices{
-        {QStringLiteral("P1"), dec("2.5")}, {QStringLiteral("P2"), dec("1.2")},
-        {QStringLiteral("P3"), dec("3")}, {QStringLiteral("P4"), dec("4")}};
-    return prices.value(product);
-}
-
-// The purchase or sale side of a test: its windows and a valid row.
-struct Side {
-    bool purchase;
-
-    TradeEditor *openSheet(Fixture &f) const
-    {
-        return trade::test::openEditor(f, purchase ? QStringLiteral("w_purchase_manage") : QStringLiteral("w_sale_manage"));
-    }
-    TradeEditor *openCard(Fixture &f, qint64 id) const
-    {
-        return trade::test::openEditor(f, purchase ? QStringLiteral("w_purchase_popup") : QStringLiteral("w_sale_popup"), id);
-    }
-    QString table() const { return purchase ? QStringLiteral("进货信息") : QStringLiteral("销售信息"); }
-    // Fills `row` as a row that passes the tests.
-    void fill(vr::DataView *dw, long row, const QString &product, const vr::Value &quantity) const
-    {
-        QCOMPARE(dw->setItem(row, QStringLiteral("商品名称"), product), 1);
-        QCOMPARE(dw->setItem(row, QStringLiteral("数量"), quantity), 1);
-        if (!purchase) {
-            QCOMPARE(dw->setItem(row, QStringLiteral("销售人员"), QStringLiteral("S1")), 1);
-            QCOMPARE(dw->setItem(row, QStringLiteral("单价"), number("2.5")), 1);
-        }
-    }
-    qint64 add(Fixture &f, const QString &product, const char *quantity) const
-    {
-        if (purchase)
-            f.db.exec(QStringLiteral("INSERT INTO 进货信息 (商品名称, 数量, 时间, 花销) VALUES (?, ?, '2011-03-05', ?)"),
-                      {vr::Value(product), number(quantity), vr::Value(dec(quantity) * priceOf(product))});
-        else
-            f.db.exec(QStringLiteral("INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间) "
-                                     "VALUES ('S1', ?, 2.5, ?, '2011-03-05')"),
-                      {vr::Value(product), number(quantity)});
-        return f.db.scalar(QStringLiteral("SELECT max(编号) FROM ") + table()).toLongLong();
-    }
-    // The stock `start` moved by `quantity` of this side.
-    vr::Decimal moved(const char *start, const char *quantity) const
-    {
-        return purchase ? dec(start) + dec(quantity) : dec(start) - dec(quantity);
-    }
-};
-
-void addSides()
-{
-    QTest::addColumn<bool>("purchase");
-    QTest::newRow("purchases") << true;
-    QTest::newRow("sales") << false;
 }
 
 // Runs `act` (a click that asks its question first) with the answer Yes and

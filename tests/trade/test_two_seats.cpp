@@ -18,6 +18,7 @@
 
 using trade::TradeEditor;
 using trade::test::Fixture;
+using trade::test::Side;
 using trade::test::describe;
 using trade::test::expectedStock;
 using trade::test::openEditor;
@@ -32,34 +33,6 @@ namespace {
 const char kSeatVariable[] = "VELMORA_SEAT_CONNECT";
 const int kSalesPerSeat = 60;
 const QString kSaveQuestion = QStringLiteral("您确定要保存当前信息吗?");
-
-// The purchase or sale side of a case.
-struct Side {
-    bool purchase;
-
-    QString sheet() const { return purchase ? QStringLiteral("w_purchase_manage") : QStringLiteral("w_sale_manage"); }
-    QString card() const { return purchase ? QStringLiteral("w_purchase_popup") : QStringLiteral("w_sale_popup"); }
-    QString table() const { return purchase ? QStringLiteral("进货信息") : QStringLiteral("销售信息"); }
-    QString deleteQuestion() const
-    {
-        return purchase ? QStringLiteral("您确定要删除当前进货信息吗?") : QStringLiteral("您确定要删除当前销售信息吗?");
-    }
-    // A stored record of `product` × `quantity`; its 编号.
-    qint64 add(Fixture &f, const QString &product, const char *quantity) const
-    {
-        if (purchase)
-            f.db.exec(QStringLiteral("INSERT INTO 进货信息 (商品名称, 数量, 时间) VALUES (?, ?, '2026-12-01')"),
-                      {vr::Value(product), vr::Value(dec(quantity))});
-        else
-            f.db.exec(QStringLiteral("INSERT INTO 销售信息 (销售人员, 商品名称, 单价, 数量, 时间) "
-                                     "VALUES ('S1', ?, 3.5, ?, '2026-12-01')"),
-                      {vr::Value(product), vr::Value(dec(quantity))});
-        f.db.exec(QStringLiteral("UPDATE 库存信息 SET 商品数量 = 商品数量 %1 ? WHERE 商品编码 = ?")
-                      .arg(purchase ? QLatin1Char('+') : QLatin1Char('-')),
-                  {vr::Value(dec(quantity)), vr::Value(product)});
-        return f.db.scalar(QStringLiteral("SELECT max(编号) FROM ") + table()).toLongLong();
-    }
-};
 
 // A second seat: its own connection, the windows it opens bound to it.
 class Seat {
@@ -201,7 +174,10 @@ void TestTwoSeats::changesOfOneRecordInDifferentColumns()
     seedShop(f);
     QVERIFY(f.db.exec(QStringLiteral("UPDATE 库存信息 SET 商品进货价 = 0 WHERE 商品编码 IN ('P1', 'P2')")));
     const QMap<QString, vr::Decimal> start = stockOf(f);
-    const qint64 id = side.add(f, QStringLiteral("P1"), "5");
+    const qint64 id = side.add(f, QStringLiteral("P1"), "5", true);
+    // A purchase's cost as it was saved at that price.
+    if (purchase)
+        QVERIFY(f.db.exec(QStringLiteral("UPDATE 进货信息 SET 花销 = 0")));
     vr::MessageBoxScript script;
     script.acknowledgeNotices();
     Seat seatB(f);
@@ -226,9 +202,7 @@ void TestTwoSeats::changesOfOneRecordInDifferentColumns()
     QCOMPARE(clickYes(script, second->cb_3), (QStringList{kSaveQuestion, "保存失败"}));
     QCOMPARE(f.reports, QStringList{vr::text::storeRowChangedElsewhere(
                             side.table(), QStringLiteral("编号 = %1").arg(id),
-                            // A purchase's cost follows both, and was written by the first.
-                            (purchase ? QStringLiteral("花销、") : QString())
-                                + (quantityFirst ? QStringLiteral("数量") : QStringLiteral("商品名称")))});
+                            quantityFirst ? QStringLiteral("数量") : QStringLiteral("商品名称"))});
     QCOMPARE(trade::test::databaseRows(f), before);
     QCOMPARE(second->dw_1->store()->modifiedCount(), 1L);
     verifyStock(f, start);
@@ -269,8 +243,8 @@ void TestTwoSeats::recordDeletedTwiceGivesItsStockBackOnce()
     QVERIFY(f.isReady());
     seedShop(f);
     const QMap<QString, vr::Decimal> start = stockOf(f);
-    side.add(f, QStringLiteral("P2"), "1");
-    const qint64 id = side.add(f, QStringLiteral("P3"), "9");
+    side.add(f, QStringLiteral("P2"), "1", true);
+    const qint64 id = side.add(f, QStringLiteral("P3"), "9", true);
     vr::MessageBoxScript script;
     script.acknowledgeNotices();
     Seat seatB(f);
