@@ -43,6 +43,12 @@ std::optional<Value> cellFromChars(std::string_view s, const ColumnSpec &spec, b
     std::optional<Value> v = valueFromText(s, spec.type, spec.scale);
     if (v && spec.type == ValueType::Boolean && !v->isNull())
         return Value::boolean(*v->toLong() != 0);
+    // A decimal keeps the places it is stored with, as a data store's read
+    // keeps them (a file another program wrote may hold more than its
+    // column's): what is computed from it rounds only what it stores.
+    if (v && spec.type == ValueType::Decimal && !v->isNull())
+        if (const std::optional<Decimal> stored = storedDecimal(s, spec.scale))
+            return Value(*stored);
     return v;
 }
 

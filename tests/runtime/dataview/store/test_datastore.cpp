@@ -783,6 +783,11 @@ private slots:
         ds.setTransObject(m_t.get());
         QCOMPARE(ds.retrieve(), 1L);
         QCOMPARE(ds.getItemString(1, "单价"), read);
+        // A singleton select reads the cell the same way.
+        QList<Value> into;
+        QCOMPARE(m_t->selectInto(QStringLiteral("SELECT 单价 FROM 销售信息"), {}, &into, {vr::ColumnSpec::decimal(2)}), 0);
+        QCOMPARE(into.value(0).isNull() ? std::optional<QString>() : std::optional<QString>(into.value(0).displayText()),
+                 read);
     }
 
     // A cell that holds what its column cannot hold, stored by other means,
