@@ -140,7 +140,9 @@ public:
     // as for a Cursor (character -> Text, integer -> Long, or a Decimal when
     // the value has a fraction, decimal/numeric/float -> Decimal with the
     // places its digits show, date, timestamp, time). Every cell is read as
-    // its characters through vr::valueFromText. A null column gives a null
+    // its characters through vr::valueFromText; a Decimal keeps the places
+    // it is stored with where they are more (vr::storedDecimal), as a
+    // retrieve keeps them. A null column gives a null
     // Value; a cell that is no value of its type (1e30 or "abc" read as a
     // number, "2.5" as a Long) fails the select, with a message that names
     // the column, rather than read as null.

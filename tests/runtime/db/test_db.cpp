@@ -303,7 +303,8 @@ void TestDb::singletonSelectRefusesACellItsTypeCannotHold_data()
     QTest::addColumn<QString>("message");   // "" where it succeeds
     const QString notANumber = QStringLiteral("列“值”中的值不是有效的数字，数据没有读出");
     const QString notWhole = QStringLiteral("列“值”中的值不是有效的整数，数据没有读出");
-    QTest::newRow("a number") << "12.345" << ColumnSpec::decimal(2) << Value(dec("12.35")) << "";
+    QTest::newRow("a number, with the places it is stored with") << "12.345" << ColumnSpec::decimal(2)
+                                                                 << Value(dec("12.345")) << "";
     QTest::newRow("a blank number is null") << " " << ColumnSpec::decimal(2) << Value() << "";
     QTest::newRow("letters as a number") << "abc" << ColumnSpec::decimal(2) << Value() << notANumber;
     QTest::newRow("1e30 as a number") << "1e30" << ColumnSpec::decimal(2) << Value() << notANumber;
