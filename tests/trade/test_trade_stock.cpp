@@ -78,6 +78,10 @@ private slots:
     void aProductNoLongerThere();
     void aRowOfAMissingProductPointedAtAnother_data() { addSides(); }
     void aRowOfAMissingProductPointedAtAnother();
+    void aMissingProductTakenOffAndPutOnInOneSave_data() { addSides(); }
+    void aMissingProductTakenOffAndPutOnInOneSave();
+    void aRowWithoutAProductGivesNothingBack_data() { addSides(); }
+    void aRowWithoutAProductGivesNothingBack();
     void anotherSeatsChangeIsKept();
     void oneSaleSaveSendsItsInsertOneMoveAndTheCommit();
     void invariantOverRandomSequences_data();
@@ -265,6 +269,55 @@ void TestTradeStock::aRowOfAMissingProductPointedAtAnother()
     QCOMPARE(stockOf(f), (QMap<QString, vr::Decimal>{{"P1", dec("5")}, {"P2", dec("10")}, {"P4", side.moved("20", "4")}}));
     if (purchase)
         QCOMPARE(f.db.scalar(QStringLiteral("SELECT 花销 FROM 进货信息")), QStringLiteral("16"));
+}
+
+// One save both takes a row off a product that is gone and puts another
+// row on it: the product must exist for the second, whatever came first.
+void TestTradeStock::aMissingProductTakenOffAndPutOnInOneSave()
+{
+    QFETCH(bool, purchase);
+    const Side side{purchase};
+    Fixture f;
+    QVERIFY(f.isReady());
+    seedShop(f);
+    side.add(f, QStringLiteral("P3"), "3");
+    side.add(f, QStringLiteral("P2"), "2");
+    vr::MessageBoxScript script;
+    script.acknowledgeNotices();
+    TradeEditor *w = side.openSheet(f);
+    QVERIFY(f.db.exec(QStringLiteral("DELETE FROM 库存信息 WHERE 商品编码 = 'P3'")));
+    const QStringList before = databaseRows(f);
+    const long offP3 = w->dw_1->find(QStringLiteral("商品名称 = 'P3'"), 1, w->dw_1->rowCount());
+    const long offP2 = w->dw_1->find(QStringLiteral("商品名称 = 'P2'"), 1, w->dw_1->rowCount());
+    QVERIFY(offP3 == 1 && offP2 == 2);
+    QCOMPARE(w->dw_1->setItem(offP3, QStringLiteral("商品名称"), QStringLiteral("P4")), 1);
+    QCOMPARE(w->dw_1->setItem(offP2, QStringLiteral("商品名称"), QStringLiteral("P3")), 1);
+    QCOMPARE(w->dw_1->setRow(offP3), 1);
+    answerYes(script, w->cb_3);
+    QCOMPARE(script.texts(), (QStringList{QStringLiteral("您确定要保存当前信息吗?"),
+                                          QStringLiteral("库存信息中没有编码为“P3”的商品，请重新选择商品。"),
+                                          QStringLiteral("保存失败")}));
+    QCOMPARE(databaseRows(f), before);
+}
+
+// A stored row without a product never moved any stock: deleting it gives
+// nothing back, not even to a product whose code is empty.
+void TestTradeStock::aRowWithoutAProductGivesNothingBack()
+{
+    QFETCH(bool, purchase);
+    const Side side{purchase};
+    Fixture f;
+    QVERIFY(f.isReady());
+    seedShop(f);
+    QVERIFY(f.db.exec(QStringLiteral("INSERT INTO 库存信息 (商品名称, 商品编码, 商品数量) VALUES ('无编码', '', 7)")));
+    side.add(f, QString(), "3");
+    vr::MessageBoxScript script;
+    script.acknowledgeNotices();
+    TradeEditor *w = side.openSheet(f);
+    QVERIFY(w && w->dw_1->rowCount() == 1);
+    QCOMPARE(answerYes(script, w->cb_2), QStringLiteral("删除成功"));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT count(*) FROM ") + side.table()), QStringLiteral("0"));
+    QCOMPARE(f.db.scalar(QStringLiteral("SELECT 商品数量 FROM 库存信息 WHERE 商品编码 = ''")), QStringLiteral("7"));
 }
 
 // The stock moves relatively: what another seat changed after this sheet

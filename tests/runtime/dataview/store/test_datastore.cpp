@@ -551,6 +551,61 @@ private slots:
         QVERIFY(m_reports.isEmpty());
     }
 
+    // A write that matched no row reads the row again, and may write it by
+    // its key: a failure of either statement fails the write (reported,
+    // every change still pending), never counts as done. The quantity kept
+    // as a binary fraction (SQLite) leads to the write by the key; a remark
+    // another seat changed, to the read alone.
+    void failureAfterAWriteThatMatchedNoRowFailsTheWrite_data()
+    {
+        QTest::addColumn<bool>("deleted");  // else the quantity changed
+        QTest::addColumn<bool>("byKey");    // the binary fraction: the read, then the write by the key
+        QTest::addColumn<int>("refused");   // the statement refused, counting from the write
+        QTest::newRow("delete, its read refused") << true << false << 2;
+        QTest::newRow("change, its read refused") << false << false << 2;
+        QTest::newRow("delete, its write by the key refused") << true << true << 3;
+        QTest::newRow("change, its write by the key refused") << false << true << 3;
+    }
+    void failureAfterAWriteThatMatchedNoRowFailsTheWrite()
+    {
+        QFETCH(bool, deleted);
+        QFETCH(bool, byKey);
+        QFETCH(int, refused);
+        if (byKey)
+            VELMORA_SQLITE_ONLY();
+        seedProducts();
+        if (byKey) {
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE 库存信息 SET 商品数量 = 商品数量 + 0.1 WHERE 商品编码 = '1001'")));
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE 库存信息 SET 商品数量 = 商品数量 + 0.2 WHERE 商品编码 = '1001'")));
+        }
+        DataStore ds(QStringLiteral("dw_produce_manage"));
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.setMatchedColumns({QStringLiteral("备注")}), 1);
+        QCOMPARE(ds.retrieve(), 5L);
+        if (!byKey)
+            QVERIFY(m_db->exec(QStringLiteral("UPDATE 库存信息 SET 备注 = '冰镇' WHERE 商品编码 = '1001'")));
+        const long row = rowOf(ds, "1001");
+        if (deleted)
+            QCOMPARE(ds.deleteRow(row), 1);
+        else
+            QCOMPARE(ds.setItem(row, "商品数量", Value(12)), 1);
+        QStringList sent;
+        m_t->setStatementHook([&](const QString &sql) {
+            sent << sql;
+            return sent.size() != refused;
+        });
+        QCOMPARE(ds.update(false), -1);
+        m_t->setStatementHook({});
+        QCOMPARE(sent.size(), refused);
+        QCOMPARE(m_reports.size(), 1);
+        QCOMPARE(m_reports.first().text, vr::text::dbStatementRefused());
+        QVERIFY(ds.lastWrite().isEmpty());
+        QCOMPARE(m_t->rollback(), 0);
+        QCOMPARE(ds.deletedCount(), deleted ? 1L : 0L);
+        QCOMPARE(ds.modifiedCount(), deleted ? 0L : 1L);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM 库存信息 WHERE 商品编码 = '1001'")), QStringLiteral("1"));
+    }
+
     // A save in two writes on one transaction (as a sale with its stock):
     // the file replaced between them is told by the second write, before
     // the commit; the next save goes into the file the path names.
