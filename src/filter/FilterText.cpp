@@ -239,7 +239,15 @@ int of_getandorfirstpos(QStringView as_filter)
 
 std::optional<ReadCondition> readCondition(const QString &condition)
 {
-    const QString &s = condition;
+    // The connector first: the operator and the value lie before it, so
+    // that a condition without a value cannot take the connector's blank
+    // into its operator.
+    QString s = condition;
+    QString logic;
+    if (s.endsWith(kAnd) || s.endsWith(kOr)) {
+        logic = s.right(5);
+        s.chop(5);
+    }
     // The operator begins right after the ")" that closes the String( part
     // of the left side, or at the first blank after a plain column name.
     qsizetype i = indexOutsideLiterals(s, u')');
@@ -265,10 +273,7 @@ std::optional<ReadCondition> readCondition(const QString &condition)
     QString value = s.mid(i + 6);
     if (op.size() < 6)
         return std::nullopt;
-    if (value.endsWith(kAnd) || value.endsWith(kOr)) {
-        out.logic = value.right(5);
-        value.chop(5);
-    }
+    out.logic = logic;
     if (value.startsWith(QLatin1Char('\'')) || value.startsWith(QLatin1Char('"'))) {
         const auto literal = vr::expr::readTextLiteral(value, 0);
         if (!literal || literal->end != value.size())

@@ -199,6 +199,9 @@ void TestFilterText::readerGivesTheConditionsBack_data()
     text("like without a wildcard", "(备注 Like 'a')", {});
     text("no brackets", "备注 = 'a'", {});
     text("a connector at the very end", "(备注    = 'a') And ", {"备注|等于|a| And "});
+    // The operator ends before the connector: its blank is not the operator's.
+    text("a condition without a value before a connector", "(编号   >= 1) And (编号    <) And (编号    < 2)",
+         {"编号|大于等于|1| And "});
 }
 
 void TestFilterText::readerGivesTheConditionsBack()

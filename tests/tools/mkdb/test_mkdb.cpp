@@ -24,9 +24,13 @@ private slots:
     void refusesBadArguments();
     void readsThePasswordFromInput();
     void demoStockEqualsPurchasesMinusSales();
+    void schemasOfBothProductsAgree_data() { velmora::test::addPostgreSqlRow(); }
     void schemasOfBothProductsAgree();
+    void createsTheShopInAPostgreSqlDatabase_data() { velmora::test::addPostgreSqlRow(); }
     void createsTheShopInAPostgreSqlDatabase();
+    void refusesAPostgreSqlDatabaseThatHoldsTheTables_data() { velmora::test::addPostgreSqlRow(); }
     void refusesAPostgreSqlDatabaseThatHoldsTheTables();
+    void refusesAPostgreSqlDatabaseNotInUtf8_data() { velmora::test::addPostgreSqlRow(); }
     void refusesAPostgreSqlDatabaseNotInUtf8();
 };
 
@@ -94,13 +98,6 @@ QStringList describeSchema(velmora::test::TestDatabase &db)
     }
     return out;
 }
-
-// Skips the test, saying why, when the PostgreSQL server cannot be had.
-#define REQUIRE_POSTGRESQL()                                                                                          \
-    do {                                                                                                              \
-        if (!velmora::test::PgCluster::instance().isAvailable())                                                      \
-            QSKIP(qPrintable(QStringLiteral("PostgreSQL: ") + velmora::test::PgCluster::instance().reason()));        \
-    } while (false)
 
 } // namespace
 
@@ -255,7 +252,7 @@ void TestMkdb::demoStockEqualsPurchasesMinusSales()
 
 void TestMkdb::schemasOfBothProductsAgree()
 {
-    REQUIRE_POSTGRESQL();
+    VELMORA_REQUIRE_POSTGRESQL();
     velmora::test::TestDatabase sqlite(velmora::test::Backend::SQLite);
     velmora::test::TestDatabase postgres(velmora::test::Backend::PostgreSQL);
     QVERIFY2(sqlite.isValid() && postgres.isValid(), qPrintable(sqlite.errorText() + postgres.errorText()));
@@ -272,7 +269,7 @@ void TestMkdb::schemasOfBothProductsAgree()
 
 void TestMkdb::createsTheShopInAPostgreSqlDatabase()
 {
-    REQUIRE_POSTGRESQL();
+    VELMORA_REQUIRE_POSTGRESQL();
     velmora::test::PgCluster &cluster = velmora::test::PgCluster::instance();
     QString error;
     const QString name = cluster.createDatabase(true, &error);
@@ -301,7 +298,7 @@ void TestMkdb::createsTheShopInAPostgreSqlDatabase()
 
 void TestMkdb::refusesAPostgreSqlDatabaseThatHoldsTheTables()
 {
-    REQUIRE_POSTGRESQL();
+    VELMORA_REQUIRE_POSTGRESQL();
     velmora::test::PgCluster &cluster = velmora::test::PgCluster::instance();
     velmora::test::TestDatabase db(velmora::test::Backend::PostgreSQL);  // the shop's tables, empty
     QVERIFY2(db.isValid(), qPrintable(db.errorText()));
@@ -334,7 +331,7 @@ void TestMkdb::refusesAPostgreSqlDatabaseThatHoldsTheTables()
 
 void TestMkdb::refusesAPostgreSqlDatabaseNotInUtf8()
 {
-    REQUIRE_POSTGRESQL();
+    VELMORA_REQUIRE_POSTGRESQL();
     velmora::test::PgCluster &cluster = velmora::test::PgCluster::instance();
     QString error;
     QVERIFY2(cluster.execAsSuperuser(QStringLiteral("CREATE DATABASE latin ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' "
