@@ -65,11 +65,11 @@ QString formatted(const QString &column, const QString &format)
     return QStringLiteral("String(") + column + QLatin1Char(',') + vr::expr::quoteText(format) + QLatin1Char(')');
 }
 
-// The index of the first character of `text` from `from` on that is `c`,
-// outside text literals; -1 when none.
-qsizetype indexOutsideLiterals(QStringView text, QChar c, qsizetype from = 0)
+// The index of the first character of `text` that is `c`, outside text
+// literals; -1 when none.
+qsizetype indexOutsideLiterals(QStringView text, QChar c)
 {
-    for (qsizetype i = from; i < text.size();) {
+    for (qsizetype i = 0; i < text.size();) {
         const QChar ch = text.at(i);
         if (ch == u'\'' || ch == u'"') {
             const auto literal = vr::expr::readTextLiteral(text, i);

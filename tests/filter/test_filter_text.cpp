@@ -199,6 +199,16 @@ void TestFilterText::readerGivesTheConditionsBack_data()
     text("like without a wildcard", "(备注 Like 'a')", {});
     text("no brackets", "备注 = 'a'", {});
     text("a connector at the very end", "(备注    = 'a') And ", {"备注|等于|a| And "});
+    // The column side ends at the ")" that closes "String(", outside its
+    // format's literal: a blank or a bracket in the format is the format's.
+    text("a blank in the format", "(String(时间,'yyyy-mm-dd hh:mm')   >= '2011-03-01 10:00')",
+         {"时间|大于等于|2011-03-01 10:00|"});
+    text("a bracket in the format", "(String(数量,'0.00)')    = '5.00)')", {"数量|等于|5.00)|"});
+    text("a bracket in a format in double quotes", "(String(数量,\"0.00)\")    = '5.00)')", {"数量|等于|5.00)|"});
+    // Like patterns: a backslash escapes only '%', '_' and itself.
+    text("a backslash before an ordinary character stays", "(备注 Like '%a\\b%')", {"备注|包含|a\\b|"});
+    text("a backslash at the pattern's end stays", "(备注 Like '%a\\')", {"备注|右匹配|a\\|"});
+    text("like with an empty pattern", "(备注 Like '')", {});
     // The operator ends before the connector: its blank is not the operator's.
     text("a condition without a value before a connector", "(编号   >= 1) And (编号    <) And (编号    < 2)",
          {"编号|大于等于|1| And "});
