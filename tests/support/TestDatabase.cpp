@@ -413,7 +413,7 @@ QString postgreSqlMissing()
     return cluster.isAvailable() ? QString() : QStringLiteral("PostgreSQL: %1").arg(cluster.reason());
 }
 
-bool mayskipPostgreSql()
+bool postgreSqlRowsMaySkip()
 {
     return qEnvironmentVariable("VELMORA_SKIP_POSTGRESQL") == QLatin1String("1");
 }

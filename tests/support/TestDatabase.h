@@ -148,7 +148,7 @@ private:
 // rows "SQLite" and "PostgreSQL"), its init() starts with
 // VELMORA_BACKEND_ROW(), which makes fixtures use the row's back end.
 // A PostgreSQL row whose server cannot be had here fails, saying why; it
-// is skipped instead only where the machine says so (mayskipPostgreSql()).
+// is skipped instead only where the machine says so (postgreSqlRowsMaySkip()).
 void addBackendRows();
 // For a test of PostgreSQL alone, in a program whose other tests name no
 // back end: its _data() adds this one row, "PostgreSQL" (a column
@@ -164,13 +164,13 @@ QString postgreSqlMissing();
 // developer's machine without a PostgreSQL server, whose PostgreSQL rows
 // are then skipped with the reason. Nowhere else is a missing server a
 // skip; tools/test (and so CI) never sets it.
-bool mayskipPostgreSql();
+bool postgreSqlRowsMaySkip();
 
 // Ends the test because PostgreSQL cannot be had: a failure with
-// `reason`, or a skip where mayskipPostgreSql() allows it.
+// `reason`, or a skip where postgreSqlRowsMaySkip() allows it.
 #define VELMORA_POSTGRESQL_MISSING_(reason)                                                                           \
     do {                                                                                                              \
-        if (velmora::test::mayskipPostgreSql())                                                                       \
+        if (velmora::test::postgreSqlRowsMaySkip())                                                                       \
             QSKIP(qPrintable((reason) + QStringLiteral(" (skipped: VELMORA_SKIP_POSTGRESQL=1)")));                     \
         QFAIL(qPrintable((reason) + QStringLiteral(" (a machine without a PostgreSQL server may set "                  \
                                                    "VELMORA_SKIP_POSTGRESQL=1 to skip these rows)")));                \
