@@ -96,6 +96,10 @@ void TestValue::decimalArithmetic_data()
     QTest::newRow("a negative quotient beyond the range saturates")
         << "-100000000000000000" << "/" << "0.0000000001" << "-9223372036854775807";
     QTest::newRow("a product of eighteen places") << "0.000000001" << "*" << "0.000000001" << "0.000000000000000001";
+    QTest::newRow("a product of more places than a decimal holds")
+        << "0.0000000005" << "*" << "0.0000000003" << "0.000000000000000000";
+    QTest::newRow("a product rounded to the places a decimal holds")
+        << "0.0000000005" << "*" << "0.000000001" << "0.000000000000000001";
     QTest::newRow("a product that fits with fewer places")
         << "123456789.123456789" << "*" << "1000" << "123456789123.4567890";
     QTest::newRow("a negative product that fits with fewer places")
@@ -185,6 +189,7 @@ void TestValue::rescaleRoundsHalfAwayFromZero_data()
     QTest::newRow("to integer") << "2.5" << 0 << "3";
     QTest::newRow("widen") << "3" << 2 << "3.00";
     QTest::newRow("fewer than no places: none") << "2.5" << -1 << "3";
+    QTest::newRow("more places than a decimal holds: eighteen") << "2.5" << 19 << "2.500000000000000000";
 }
 
 void TestValue::rescaleRoundsHalfAwayFromZero()
