@@ -9,6 +9,7 @@
 //     condition's column side and operator as the builder writes them for
 //     that column), both texts keep the same rows of a fixed set of rows.
 // Any crash, sanitizer report or broken property (abort) is a finding.
+#include "FixedRow.h"
 #include "filter/FilterText.h"
 #include "runtime/dataview/expr/Expression.h"
 #include "runtime/value/Decimal.h"
@@ -91,21 +92,6 @@ const std::vector<std::vector<Value>> &rows()
     return r;
 }
 
-class Row : public RowContext {
-public:
-    explicit Row(std::size_t i) : m_i(i) {}
-    const Value &value(int column) const override
-    {
-        if (column < 0 || column >= static_cast<int>(rows()[m_i].size()))
-            std::abort();
-        return rows()[m_i][static_cast<std::size_t>(column)];
-    }
-    QDateTime now() const override { return QDateTime(QDate(2011, 3, 7), QTime(9, 5, 3)); }
-
-private:
-    std::size_t m_i;
-};
-
 void check(bool ok, const char *what, const QString &text, const QString &built = QString())
 {
     if (ok)
@@ -160,7 +146,7 @@ std::vector<bool> kept(const Expression &e)
 {
     std::vector<bool> out;
     for (std::size_t i = 0; i < rows().size(); ++i)
-        out.push_back(e.isMet(Row(i)));
+        out.push_back(e.isMet(FixedRow(rows(), i)));
     return out;
 }
 

@@ -177,6 +177,22 @@ bool inkInTextArea(const Canvas &c, const QColor &colour)
     return false;
 }
 
+// The check mark of an item whose rectangle starts at (L, T): the block
+// (L+8, T+9)-(L+14, T+14) in the highlight colour inside its rounded frame
+// through (L+6, T+7)-(L+16, T+16) in the active caption's colour, the frame
+// filled with the brush the device context holds (white).
+void verifyCheckMark(const Canvas &c)
+{
+    QCOMPARE(c.at(L + 8, T + 9), sys(13));
+    QCOMPARE(c.at(L + 13, T + 13), sys(13));
+    QCOMPARE(c.at(L + 10, T + 7), sys(2));
+    QCOMPARE(c.at(L + 6, T + 11), sys(2));
+    QCOMPARE(c.at(L + 15, T + 11), sys(2));
+    QCOMPARE(c.at(L + 10, T + 15), sys(2));
+    QCOMPARE(c.at(L + 7, T + 8), QColor(255, 255, 255));
+    QCOMPARE(c.at(L + 14, T + 13), QColor(255, 255, 255));
+}
+
 QString writeIcon(const QDir &dir, const QString &name)
 {
     QImage icon(32, 32, QImage::Format_ARGB32);
@@ -849,17 +865,11 @@ void TestSupermenu::normalContent()
         Canvas c;
         auto rect = itemRect();
         r.of_drawnormalitem(r.menubkstyle, static_cast<qint32>(c.hdc), rect, one.info());
-        // The block (L+8, T+9)-(L+14, T+14) in the highlight colour, the
-        // rounded frame through (L+6, T+7)-(L+16, T+16), white inside.
-        QCOMPARE(c.at(L + 8, T + 9), sys(13));
-        QCOMPARE(c.at(L + 13, T + 13), sys(13));
-        QCOMPARE(c.at(L + 14, T + 13), QColor(255, 255, 255));
-        QCOMPARE(c.at(L + 10, T + 7), sys(2));
-        QCOMPARE(c.at(L + 6, T + 11), sys(2));
-        QCOMPARE(c.at(L + 15, T + 11), sys(2));
-        QCOMPARE(c.at(L + 10, T + 15), sys(2));
+        verifyCheckMark(c);
+        if (QTest::currentTestFailed())
+            return;
+        // The column's colour outside the rounded frame.
         QCOMPARE(c.at(L + 6, T + 7), QColor(156, 171, 186));
-        QCOMPARE(c.at(L + 7, T + 8), QColor(255, 255, 255));
         // The text in the menu text colour, from (L + 24, T + 4).
         bool ink = false;
         for (int y = T + 4; y < B; ++y)
@@ -1158,11 +1168,8 @@ void TestSupermenu::highlightedIconOrCheckMark()
     }
 
     // Marked: no icon, whatever the style; the check mark where the style
-    // draws one: the block (L+8, T+9)-(L+14, T+14) in the highlight colour
-    // inside its rounded frame in the active caption's colour, the frame
-    // filled with the brush the device context holds (white). In style 1
-    // the block and the frame have the colour of the highlight around them;
-    // the white between them shows the mark.
+    // draws one. In style 1 the block and the frame have the colour of the
+    // highlight around them; the white between them shows the mark.
     withIcon.object.setChecked(true);
     plain.object.setChecked(true);
     Canvas marked;
@@ -1171,14 +1178,7 @@ void TestSupermenu::highlightedIconOrCheckMark()
     paint(plain, markedPlain);
     QCOMPARE(marked.image, markedPlain.image);
     if (iconAt.x() >= 0) {
-        QCOMPARE(marked.at(L + 8, T + 9), sys(13));
-        QCOMPARE(marked.at(L + 13, T + 13), sys(13));
-        QCOMPARE(marked.at(L + 10, T + 7), sys(2));
-        QCOMPARE(marked.at(L + 6, T + 11), sys(2));
-        QCOMPARE(marked.at(L + 15, T + 11), sys(2));
-        QCOMPARE(marked.at(L + 10, T + 15), sys(2));
-        QCOMPARE(marked.at(L + 7, T + 8), QColor(255, 255, 255));
-        QCOMPARE(marked.at(L + 14, T + 13), QColor(255, 255, 255));
+        verifyCheckMark(marked);
     } else {
         QCOMPARE(marked.at(L + 10, T + 7), kUnpainted);
         QCOMPARE(marked.at(L + 8, T + 9), kUnpainted);
