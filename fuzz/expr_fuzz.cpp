@@ -3,6 +3,7 @@
 // parse as UTF-8, bind against a fixed set of columns, evaluate on fixed rows,
 // write the tree out again; use the bytes as a format and an edit mask too.
 // Any crash, sanitizer report or broken invariant (abort) is a finding.
+#include "FixedRow.h"
 #include "runtime/dataview/expr/Expression.h"
 #include "runtime/value/Format.h"
 
@@ -63,32 +64,22 @@ const Expression &computeField()
     return e;
 }
 
-class Row : public RowContext {
+class Row : public FixedRow {
 public:
-    explicit Row(std::size_t i) : m_i(i) {}
-    const Value &value(int column) const override
-    {
-        if (column < 0 || column >= static_cast<int>(rows()[m_i].size()))
-            std::abort();
-        return rows()[m_i][static_cast<std::size_t>(column)];
-    }
+    explicit Row(std::size_t i) : FixedRow(rows(), i) {}
     Value computed(int id) const override
     {
         if (id != 0)
             std::abort();
         return computeField().evaluate(*this);
     }
-    long rowNumber() const override { return static_cast<long>(m_i) + 1; }
+    long rowNumber() const override { return static_cast<long>(m_index) + 1; }
     long rowCount() const override { return static_cast<long>(rows().size()); }
-    QDateTime now() const override { return QDateTime(QDate(2011, 3, 7), QTime(9, 5, 3)); }
     void forEachShownRow(const std::function<void(const RowContext &)> &visit) const override
     {
         for (std::size_t i = 0; i < rows().size(); ++i)
             visit(Row(i));
     }
-
-private:
-    std::size_t m_i;
 };
 
 void check(bool ok)

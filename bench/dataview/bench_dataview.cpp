@@ -3,7 +3,8 @@
 // per row) on SQLite and on PostgreSQL, each beside the bare ODBC fetch of
 // the same rows through the same driver, and a retrieve of 50 000 products;
 // on SQLite also a two-condition filter beside SQLite evaluating the same
-// WHERE, and the write of 1 000 changed rows. Qt's QODBC fetch of the same
+// WHERE, and the write of 1 000 changed rows beside the same change through
+// the bare ODBC API. Qt's QODBC fetch of the same
 // rows is in bench_db.
 #include "common/StoreBench.h"
 #include "SalesBenchDatabase.h"
@@ -13,9 +14,12 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sql.h>
+#include <sqlext.h>
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 using velmora::bench::Backend;
@@ -207,7 +211,8 @@ void BM_DataStoreTotal(benchmark::State &state)
     }
 }
 
-// 1 000 changed rows written by update() and committed.
+// 1 000 changed rows written by update() and committed; the statements it
+// sent for them, the COMMIT included, as the counter "statements".
 void BM_DataStoreUpdate1000(benchmark::State &state)
 {
     auto sqlca = connectSqlca();
@@ -215,6 +220,11 @@ void BM_DataStoreUpdate1000(benchmark::State &state)
     if (!store)
         return;
     vr::DataStore &ds = *store;
+    std::int64_t statements = 0;
+    sqlca->setStatementHook([&](const QString &) {
+        ++statements;
+        return true;
+    });
     int round = 0;
     for (auto _ : state) {
         ++round;
@@ -225,7 +235,71 @@ void BM_DataStoreUpdate1000(benchmark::State &state)
             return;
         }
     }
+    sqlca->setStatementHook({});
     state.counters["rows"] = 1000;
+    state.counters["statements"] = round > 0 ? static_cast<double>(statements) / round : 0;
+}
+
+// The floor under the store's write, in the same run: the same change of
+// 1 000 rows (备注 of every 150th sale) through the bare ODBC API and the
+// same driver, one prepared UPDATE by key executed for each row, then one
+// COMMIT. The store's own statements also check each row's values as it
+// read them, which this one does not.
+void BM_BareOdbcUpdate1000(benchmark::State &state)
+{
+    if (!database(Backend::SQLite)) {
+        state.SkipWithError("no database");
+        return;
+    }
+    QByteArray connect =
+        vr::Transaction::connectStringOf(database(Backend::SQLite)->database().connectParm()).toUtf8();
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    const bool connected = SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR *>(connect.data()),
+                                                          SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
+    QByteArray sql = QByteArrayLiteral("UPDATE 销售信息 SET 备注 = ? WHERE 编号 = ?");
+    char remark[64] = {};
+    SQLLEN remarkLength = 0;
+    SQLBIGINT key = 0;
+    const bool ready = connected
+        && SQL_SUCCEEDED(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))
+        && SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt))
+        && SQL_SUCCEEDED(SQLPrepare(stmt, reinterpret_cast<SQLCHAR *>(sql.data()), SQL_NTS))
+        && SQL_SUCCEEDED(SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 50, 0, remark,
+                                          sizeof remark, &remarkLength))
+        && SQL_SUCCEEDED(SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &key, 0, nullptr));
+    int round = 0;
+    for (auto _ : state) {
+        if (!ready) {
+            state.SkipWithError("cannot prepare the update");
+            break;
+        }
+        ++round;
+        const QByteArray text = QStringLiteral("裸%1").arg(round).toUtf8();
+        std::memcpy(remark, text.constData(), static_cast<std::size_t>(text.size()));
+        remarkLength = text.size();
+        bool ok = true;
+        for (int r = 1; r <= 1000 && ok; ++r) {
+            key = r * 150;
+            ok = SQL_SUCCEEDED(SQLExecute(stmt));
+        }
+        if (!ok || !SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT))) {
+            state.SkipWithError("update failed");
+            break;
+        }
+    }
+    if (stmt != SQL_NULL_HSTMT)
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    if (connected)
+        SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    state.counters["rows"] = 1000;
+    state.counters["statements"] = 1001;
 }
 
 } // namespace
@@ -242,6 +316,7 @@ BENCHMARK(BM_DataStoreFilter)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SqliteWhere)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_DataStoreTotal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataStoreUpdate1000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_BareOdbcUpdate1000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 int main(int argc, char **argv)
 {

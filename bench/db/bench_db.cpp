@@ -2,8 +2,9 @@
 // The database layer on SQLite and on PostgreSQL, side by side in one run:
 // connect; a full fetch of 200 000 sales rows × 7 columns through the bare
 // ODBC bound-column fetch in 500-row blocks, the layer's cursor (block
-// access and Values) and Qt's QODBC driver on the same data source; one
-// sale saved with its stock move. Compare ratios within one back end:
+// access and Values) and Qt's QODBC driver on the same data source; an
+// INSERT, an UPDATE and a COMMIT, the round trips of a sale's save. Compare
+// ratios within one back end:
 //   bench_db --benchmark_min_time=2 --benchmark_repetitions=3
 #include "common/StoreBench.h"
 #include "SalesBenchDatabase.h"
@@ -85,9 +86,11 @@ void BM_Connect(benchmark::State &state, Backend backend)
     }
 }
 
-// One sale saved with its stock move, as the sale window saves it: the
-// sale inserted, the stock taken by a relative UPDATE, one COMMIT.
-void BM_SaleWithStockMove(benchmark::State &state, Backend backend)
+// The round trips of a sale's save without the program's save path: an
+// INSERT of a sale row and an UPDATE of one product's stock, sent straight
+// through the transaction, and one COMMIT. The sale window's own save (its
+// statements, the stock rule, the editor's checks) is timed in bench_trade.
+void BM_InsertUpdateCommit(benchmark::State &state, Backend backend)
 {
     velmora::bench::SalesBenchDatabase *db = database(state, backend);
     if (!db)
@@ -219,8 +222,8 @@ BENCHMARK_CAPTURE(BM_CursorValueFetch, sqlite, Backend::SQLite)->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_CursorValueFetch, postgresql, Backend::PostgreSQL)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_QodbcFetch, sqlite, Backend::SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_QodbcFetch, postgresql, Backend::PostgreSQL)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SaleWithStockMove, sqlite, Backend::SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SaleWithStockMove, postgresql, Backend::PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InsertUpdateCommit, sqlite, Backend::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InsertUpdateCommit, postgresql, Backend::PostgreSQL)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

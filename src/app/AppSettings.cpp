@@ -38,8 +38,14 @@ QList<QPair<QString, QString>> readIni(const QString &path)
         if (eq <= 0)
             continue;
         const QString key = line.left(eq).trimmed();
+        QString value = line.mid(eq + 1).trimmed();
+        // A value in double quotes is what lies between them, blanks
+        // included: the one way to give a password that begins or ends
+        // with a blank.
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+            value = value.mid(1, value.size() - 2);
         if (!key.isEmpty())
-            out.append({section + QLatin1Char('/') + key, line.mid(eq + 1).trimmed()});
+            out.append({section + QLatin1Char('/') + key, value});
     }
     return out;
 }

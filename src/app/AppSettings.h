@@ -27,7 +27,9 @@
 //
 // A value is the whole text after the first '=' of its line, without the
 // blanks around it: commas, quotes and semicolons in it are kept as they
-// are. Lines beginning with ';' or '#' are comments; section and key names
+// are. A value that begins and ends with a double quote is the text between
+// the two, blanks included (password=" pw " is " pw "); a value that is
+// itself in double quotes is written in one more pair. Lines beginning with ';' or '#' are comments; section and key names
 // do not depend on letter case. When neither file names a user it is "dba";
 // when neither names a password it is empty. Nothing is written back.
 struct AppSettings {

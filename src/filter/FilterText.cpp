@@ -65,11 +65,11 @@ QString formatted(const QString &column, const QString &format)
     return QStringLiteral("String(") + column + QLatin1Char(',') + vr::expr::quoteText(format) + QLatin1Char(')');
 }
 
-// The index of the first character of `text` from `from` on that is `c`,
-// outside text literals; -1 when none.
-qsizetype indexOutsideLiterals(QStringView text, QChar c, qsizetype from = 0)
+// The index of the first character of `text` that is `c`, outside text
+// literals; -1 when none.
+qsizetype indexOutsideLiterals(QStringView text, QChar c)
 {
-    for (qsizetype i = from; i < text.size();) {
+    for (qsizetype i = 0; i < text.size();) {
         const QChar ch = text.at(i);
         if (ch == u'\'' || ch == u'"') {
             const auto literal = vr::expr::readTextLiteral(text, i);
@@ -239,7 +239,15 @@ int of_getandorfirstpos(QStringView as_filter)
 
 std::optional<ReadCondition> readCondition(const QString &condition)
 {
-    const QString &s = condition;
+    // The connector first: the operator and the value lie before it, so
+    // that a condition without a value cannot take the connector's blank
+    // into its operator.
+    QString s = condition;
+    QString logic;
+    if (s.endsWith(kAnd) || s.endsWith(kOr)) {
+        logic = s.right(5);
+        s.chop(5);
+    }
     // The operator begins right after the ")" that closes the String( part
     // of the left side, or at the first blank after a plain column name.
     qsizetype i = indexOutsideLiterals(s, u')');
@@ -265,10 +273,7 @@ std::optional<ReadCondition> readCondition(const QString &condition)
     QString value = s.mid(i + 6);
     if (op.size() < 6)
         return std::nullopt;
-    if (value.endsWith(kAnd) || value.endsWith(kOr)) {
-        out.logic = value.right(5);
-        value.chop(5);
-    }
+    out.logic = logic;
     if (value.startsWith(QLatin1Char('\'')) || value.startsWith(QLatin1Char('"'))) {
         const auto literal = vr::expr::readTextLiteral(value, 0);
         if (!literal || literal->end != value.size())

@@ -6,6 +6,7 @@
 // start and login window.
 #include "AppTestSupport.h"
 #include "PgCluster.h"
+#include "TestDatabase.h"
 #include "app/menu.h"
 #include "app/w_login.h"
 #include "app/w_main.h"
@@ -61,6 +62,7 @@ class TestAnotherDatabase : public QObject {
 private slots:
     void initTestCase() { vr::registerFontSubstitutions(); }
     void readmeHoldsTheSteps();
+    void fromAnEmptyServerToTheFirstLogin_data() { addPostgreSqlRow(); }
     void fromAnEmptyServerToTheFirstLogin();
 };
 
@@ -78,9 +80,8 @@ void TestAnotherDatabase::readmeHoldsTheSteps()
 
 void TestAnotherDatabase::fromAnEmptyServerToTheFirstLogin()
 {
+    VELMORA_REQUIRE_POSTGRESQL();
     PgCluster &server = PgCluster::instance();
-    if (!server.isAvailable())
-        QSKIP(qPrintable(QStringLiteral("PostgreSQL: ") + server.reason()));
     // The server machine's address is this server's socket.
     const QString host = server.socketDir();
     const QString port = QString::number(server.port());

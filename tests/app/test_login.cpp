@@ -354,8 +354,13 @@ void TestLogin::clearTextPasswordIsReplacedByItsHash()
     QVERIFY(vr::isPasswordHash(stored));
     QVERIFY(vr::verifyPassword(stored, QStringLiteral("plain")));
     QVERIFY(!vr::verifyPassword(stored, QStringLiteral("Plain")));
-    // Committed: the program's own connection has nothing pending.
-    QVERIFY(!sqlca->isConnected() || sqlca->rollback() == 0);
+    // Committed, and nothing of it left pending: another connection writes
+    // the same row at once (a write the program's connection still held
+    // would hold the database's lock, and this would fail after the busy
+    // wait), and the hash stays after that.
+    QVERIFY(sqlca->isConnected());
+    QVERIFY2(run.db->exec(QStringLiteral("update 人员信息 set 备注 = '另一座' where 人员编号 = 'B002'")),
+             qPrintable(run.db->sqlError()));
     QVERIFY(vr::isPasswordHash(run.db->scalar(QStringLiteral("select 登陆密码 from 人员信息 where 人员编号 = 'B002'"))));
     // The other clear-text rows are untouched.
     QCOMPARE(run.db->scalar(QStringLiteral("select 登陆密码 from 人员信息 where 人员编号 = 'C003'")), QStringLiteral(" pw "));

@@ -326,6 +326,14 @@ void TestStartup::settingsFromTheUsersAndTheProgramsFile_data()
                                                                  << sqlite;
     QTest::newRow("commas, semicolons, quotes and hashes kept")
         << QByteArray("[database]\npassword=a,b; c\"d#e\n") << shipped << "dba" << "a,b; c\"d#e" << sqlite;
+    QTest::newRow("blanks around the value and the = left out")
+        << QByteArray("[database]\npassword =  mine  \n") << shipped << "dba" << "mine" << sqlite;
+    QTest::newRow("blanks kept between double quotes")
+        << QByteArray("[database]\nuser=\" 店长\"\npassword = \" pw \"\n") << shipped << " 店长" << " pw " << sqlite;
+    QTest::newRow("a value in double quotes of its own, in one more pair")
+        << QByteArray("[database]\npassword=\"\"pw\"\"\n") << shipped << "dba" << "\"pw\"" << sqlite;
+    QTest::newRow("a lone double quote kept")
+        << QByteArray("[database]\npassword=\"\n") << shipped << "dba" << "\"" << sqlite;
     QTest::newRow("chinese text, comment lines, CRLF")
         << QByteArray("; mine\r\n[database]\r\n# note\r\nuser=店长\r\npassword=密码 1\r\n") << shipped << "店长"
         << "密码 1" << sqlite;

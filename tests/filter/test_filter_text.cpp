@@ -147,11 +147,25 @@ void TestFilterText::conditionRows()
         << QList<ConditionRow>{row("数量", "decimal(2)", "包含", "5", "5", nullptr, "[General]")}
         << "(String(数量,'[General]') Like '%5%')" << "数量 包含 5" << 0L << QStringList{"数量|包含|5|"};
 
+    QTest::newRow("date with a format matched with like: as its text in that format")
+        << QList<ConditionRow>{row("时间", "date", "包含", "3月", "3月", nullptr, "yyyy年mm月")}
+        << "(String(时间,'yyyy年mm月') Like '%3月%')" << "时间 包含 3月" << 0L << QStringList{"时间|包含|3月|"};
+
     // The label is empty when a piece of it is unset; the filter is not.
     QTest::newRow("label of a row without a column label")
         << QList<ConditionRow>{{QStringLiteral("备注"), std::nullopt, QStringLiteral("char(50)"), QStringLiteral("等于"),
                                 QStringLiteral("a"), QStringLiteral("a"), std::nullopt, QString()}}
         << "(备注    = 'a')" << "" << 0L << QStringList{"备注|等于|a|"};
+    QTest::newRow("label of rows, one without a column label")
+        << QList<ConditionRow>{{QStringLiteral("备注"), std::nullopt, QStringLiteral("char(50)"), QStringLiteral("等于"),
+                                QStringLiteral("a"), QStringLiteral("a"), QString::fromUtf8(And), QString()},
+                               row("备注", "char(50)", "等于", "b", "b", nullptr)}
+        << "(备注    = 'a') And (备注    = 'b')" << "" << 0L << QStringList{"备注|等于|a| And ", "备注|等于|b|"};
+    QTest::newRow("label of rows, one without a shown value")
+        << QList<ConditionRow>{row("备注", "char(50)", "等于", "a", "a", And),
+                               {QStringLiteral("备注"), QStringLiteral("备注"), QStringLiteral("char(50)"),
+                                QStringLiteral("等于"), std::nullopt, QStringLiteral("b"), std::nullopt, QString()}}
+        << "(备注    = 'a') And (备注    = 'b')" << "" << 0L << QStringList{"备注|等于|a| And ", "备注|等于|b|"};
 
     // Refused rows: nothing is built.
     QTest::newRow("refused: a counted row without a value")
@@ -199,6 +213,27 @@ void TestFilterText::readerGivesTheConditionsBack_data()
     text("like without a wildcard", "(备注 Like 'a')", {});
     text("no brackets", "备注 = 'a'", {});
     text("a connector at the very end", "(备注    = 'a') And ", {"备注|等于|a| And "});
+    // The column side ends at the ")" that closes "String(", outside its
+    // format's literal: a blank or a bracket in the format is the format's.
+    text("a blank in the format", "(String(时间,'yyyy-mm-dd hh:mm')   >= '2011-03-01 10:00')",
+         {"时间|大于等于|2011-03-01 10:00|"});
+    text("a bracket in the format", "(String(数量,'0.00)')    = '5.00)')", {"数量|等于|5.00)|"});
+    text("a bracket in a format in double quotes", "(String(数量,\"0.00)\")    = '5.00)')", {"数量|等于|5.00)|"});
+    // Like patterns: a backslash escapes only '%', '_' and itself.
+    text("a backslash before an ordinary character stays", "(备注 Like '%a\\b%')", {"备注|包含|a\\b|"});
+    text("a backslash at the pattern's end stays", "(备注 Like '%a\\')", {"备注|右匹配|a\\|"});
+    text("like with an empty pattern", "(备注 Like '')", {});
+    text("an unescaped underscore in a pattern", "(备注 Like '%a_b%')", {});
+    text("a one-letter column", "(a    = 'x')", {"a|等于|x|"});
+    text("a value in double quotes holding a connector", "(备注    = \"a And b\")", {"备注|等于|a And b|"});
+    // Each condition in its brackets: reading stops at one that lacks one.
+    text("a first condition without its opening bracket", "备注    = 'a') And (备注    = 'b')", {});
+    text("a first condition without its closing bracket", "(编号    = 1 And (编号    = 2)", {});
+    text("a last condition without its opening bracket", "(备注    = 'a') And 备注    = 'b')", {"备注|等于|a| And "});
+    text("a last condition without its closing bracket", "(编号    = 1) And (编号    = 5", {"编号|等于|1| And "});
+    // The operator ends before the connector: its blank is not the operator's.
+    text("a condition without a value before a connector", "(编号   >= 1) And (编号    <) And (编号    < 2)",
+         {"编号|大于等于|1| And "});
 }
 
 void TestFilterText::readerGivesTheConditionsBack()
@@ -228,6 +263,10 @@ void TestFilterText::operatorLabelsAndTexts()
     QCOMPARE(filter::of_getandorfirstpos(u"(商品名称    = '1001') And (x)"), 19);
     QCOMPARE(filter::of_getandorfirstpos(u"(备注    = 'a And b')  Or (x)"), 20);
     QCOMPARE(filter::of_getandorfirstpos(u"(备注    = 'a')"), 0);
+    QCOMPARE(filter::of_getandorfirstpos(u" And (x)"), 1);
+    QCOMPARE(filter::of_getandorfirstpos(u"'a And b' And x"), 10);
+    // Inside a literal that is never closed: no connector.
+    QCOMPARE(filter::of_getandorfirstpos(u"(备注    = 'a And b"), 0);
 }
 
 QTEST_GUILESS_MAIN(TestFilterText)

@@ -129,6 +129,70 @@ struct OneItem {
     const Renderer::ust_menuinfo &info() const { return renderer.row(row); }
 };
 
+// An item with a text and a shortcut text, and beside it in the same
+// registry the item with neither: whatever the painters draw besides the
+// texts is the same for both, so a picture of the bare item with the texts
+// drawn where the Parts put them is what the item must look like.
+struct TextItem {
+    Renderer renderer;
+    MenuObject object{Kind::Item, QStringLiteral("m_t"), QStringLiteral("文件\tCtrl+O"), QString(), nullptr};
+    MenuObject bare{Kind::Item, QStringLiteral("m_bare"), QString(), QString(), nullptr};
+    int row = 0;
+    int bareRow = 0;
+    TextItem()
+    {
+        row = renderer.of_add(1, object.text(), &object, 1);
+        bareRow = renderer.of_add(2, QString(), &bare, 1);
+    }
+    void setEnabled(bool enabled)
+    {
+        object.setEnabled(enabled);
+        bare.setEnabled(enabled);
+    }
+};
+
+// The text colour a device context holds before a painter is called: the
+// texts of a highlight style that sets none are drawn in it.
+constexpr gdi::ColorRef kEntryInk = gdi::rgb(1, 2, 3);
+
+void drawText(Canvas &c, const QString &text, gdi::ColorRef ink, int left, int top, int right, unsigned format)
+{
+    gdi::SetTextColor(c.hdc, ink);
+    gdi::Rect r{left, top, right, B};
+    gdi::DrawTextA(c.hdc, text, -1, &r, format);
+}
+
+QColor colourOf(gdi::ColorRef c)
+{
+    return QColor(int(c & 0xff), int((c >> 8) & 0xff), int((c >> 16) & 0xff));
+}
+
+// Whether `colour` is drawn anywhere right of the icon column.
+bool inkInTextArea(const Canvas &c, const QColor &colour)
+{
+    for (int y = T; y < B; ++y)
+        for (int x = L + 24; x < R; ++x)
+            if (c.at(x, y) == colour)
+                return true;
+    return false;
+}
+
+// The check mark of an item whose rectangle starts at (L, T): the block
+// (L+8, T+9)-(L+14, T+14) in the highlight colour inside its rounded frame
+// through (L+6, T+7)-(L+16, T+16) in the active caption's colour, the frame
+// filled with the brush the device context holds (white).
+void verifyCheckMark(const Canvas &c)
+{
+    QCOMPARE(c.at(L + 8, T + 9), sys(13));
+    QCOMPARE(c.at(L + 13, T + 13), sys(13));
+    QCOMPARE(c.at(L + 10, T + 7), sys(2));
+    QCOMPARE(c.at(L + 6, T + 11), sys(2));
+    QCOMPARE(c.at(L + 15, T + 11), sys(2));
+    QCOMPARE(c.at(L + 10, T + 15), sys(2));
+    QCOMPARE(c.at(L + 7, T + 8), QColor(255, 255, 255));
+    QCOMPARE(c.at(L + 14, T + 13), QColor(255, 255, 255));
+}
+
 QString writeIcon(const QDir &dir, const QString &name)
 {
     QImage icon(32, 32, QImage::Format_ARGB32);
@@ -169,8 +233,12 @@ private slots:
     void normalContent();
     void separators_data();
     void separators();
+    void textsAtTheirPlacesInTheirColours_data();
+    void textsAtTheirPlacesInTheirColours();
     void highlights_data();
     void highlights();
+    void highlightedIconOrCheckMark_data();
+    void highlightedIconOrCheckMark();
     void dispatch();
 };
 
@@ -326,7 +394,10 @@ void TestSupermenu::idsDoNotWrapAfter32767()
     r.of_registerwindow(&m.window);
     const menus::Handle popup = m.popupOf(m.b);
     const qint32 bar = static_cast<qint32>(m.barHandle());
-    while (r.lastItemId() < 32770) {
+    // One new id a registration: 32770 of them reach 32770, unless the
+    // ids wrap, which the bound turns into a failure instead of a loop
+    // without end.
+    for (int tries = 0; tries < 32770 && r.lastItemId() < 32770; ++tries) {
         writeItem(popup, 0, menus::kMaskData, 0, 0);
         r.of_registermenu(&m.root, 0, bar, 0x7fffffff);
     }
@@ -794,17 +865,11 @@ void TestSupermenu::normalContent()
         Canvas c;
         auto rect = itemRect();
         r.of_drawnormalitem(r.menubkstyle, static_cast<qint32>(c.hdc), rect, one.info());
-        // The block (L+8, T+9)-(L+14, T+14) in the highlight colour, the
-        // rounded frame through (L+6, T+7)-(L+16, T+16), white inside.
-        QCOMPARE(c.at(L + 8, T + 9), sys(13));
-        QCOMPARE(c.at(L + 13, T + 13), sys(13));
-        QCOMPARE(c.at(L + 14, T + 13), QColor(255, 255, 255));
-        QCOMPARE(c.at(L + 10, T + 7), sys(2));
-        QCOMPARE(c.at(L + 6, T + 11), sys(2));
-        QCOMPARE(c.at(L + 15, T + 11), sys(2));
-        QCOMPARE(c.at(L + 10, T + 15), sys(2));
+        verifyCheckMark(c);
+        if (QTest::currentTestFailed())
+            return;
+        // The column's colour outside the rounded frame.
         QCOMPARE(c.at(L + 6, T + 7), QColor(156, 171, 186));
-        QCOMPARE(c.at(L + 7, T + 8), QColor(255, 255, 255));
         // The text in the menu text colour, from (L + 24, T + 4).
         bool ink = false;
         for (int y = T + 4; y < B; ++y)
@@ -825,6 +890,9 @@ void TestSupermenu::normalContent()
         plain.renderer.of_drawnormalitem(Renderer::style_bkgray, static_cast<qint32>(bare.hdc), bareRect, plain.info());
         QVERIFY(c.image.copy(L + 3, T + 3, 16, 16) != bare.image.copy(L + 3, T + 3, 16, 16));
         QCOMPARE(c.image.copy(L + 19, T, 100, 3), bare.image.copy(L + 19, T, 100, 3));
+        // Exactly the icon, drawn at (L + 3, T + 3), and nothing else.
+        gdi::DrawIconEx(bare.hdc, L + 3, T + 3, one.info().hicon, 16, 16, 0, 0, gdi::kDrawIconNormal);
+        QCOMPARE(c.image, bare.image);
     }
     // Disabled and marked: the greyed icon, no check mark; the text embossed.
     one.object.setChecked(true);
@@ -846,6 +914,16 @@ void TestSupermenu::normalContent()
                 black = black || c.at(x, y) == sys(7);
         QVERIFY(shadow);
         QVERIFY(!black);
+        // Exactly the greyed icon at (L + 3, T + 3) besides the bare item.
+        OneItem plain;
+        plain.object.setEnabled(false);
+        plain.renderer.menubkstyle = Renderer::style_bkgray;
+        Canvas bare;
+        auto bareRect = itemRect();
+        plain.renderer.of_drawnormalitem(Renderer::style_bkgray, static_cast<qint32>(bare.hdc), bareRect, plain.info());
+        gdi::DrawStateA(bare.hdc, 0, 0, one.info().hicon, 0, L + 3, T + 3, 16, 16,
+                        gdi::kStateIcon | gdi::kStateDisabled);
+        QCOMPARE(c.image, bare.image);
     }
 }
 
@@ -887,6 +965,85 @@ void TestSupermenu::separators()
     Renderer::tagrect again{L, 40, R, 46};
     r.of_drawnormalitem(r.menubkstyle, static_cast<qint32>(text.hdc), again, r.row(1));
     QVERIFY(text.at(at[0].x() + 40, 43) != QColor(172, 168, 153) && text.at(R - 2, 43) != QColor(128, 128, 128));
+}
+
+// The item text and the shortcut text of the normal and the highlighted
+// painting, against the picture of the bare item with the texts drawn as
+// the Parts place them: the normal painting draws the item text from
+// (L + 24, T + 4) and the shortcut right-aligned at R - 12 in the menu text
+// colour; a disabled item embosses both, the item text's highlight copy one
+// pixel right of and below its shadow copy, the shortcut's one pixel below
+// it only; the highlight styles 1 to 7 draw in the highlight text colour,
+// the others in the colour the device context holds.
+void TestSupermenu::textsAtTheirPlacesInTheirColours_data()
+{
+    QTest::addColumn<bool>("highlighted");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("enabled");
+    // One colour: drawn once; two: the highlight copy, then the shadow copy.
+    QTest::addColumn<QList<QColor>>("inks");
+    const QColor entry = colourOf(kEntryInk);
+    QTest::newRow("normal, style 0") << false << 0 << true << QList<QColor>{sys(7)};
+    QTest::newRow("normal, style 1: a blank before the text") << false << 1 << true << QList<QColor>{sys(7)};
+    QTest::newRow("normal, style 2") << false << 2 << true << QList<QColor>{sys(7)};
+    QTest::newRow("normal, style 0, disabled: embossed") << false << 0 << false << QList<QColor>{sys(20), sys(16)};
+    QTest::newRow("normal, style 2, disabled: embossed") << false << 2 << false << QList<QColor>{sys(20), sys(16)};
+    QTest::newRow("highlight 1") << true << 1 << true << QList<QColor>{sys(14)};
+    QTest::newRow("highlight 2") << true << 2 << true << QList<QColor>{sys(14)};
+    QTest::newRow("highlight 3") << true << 3 << true << QList<QColor>{sys(14)};
+    QTest::newRow("highlight 4") << true << 4 << true << QList<QColor>{sys(14)};
+    QTest::newRow("highlight 7") << true << 7 << true << QList<QColor>{sys(14)};
+    QTest::newRow("highlight 8: the colour it had") << true << 8 << true << QList<QColor>{entry};
+    QTest::newRow("highlight 11: the colour it had") << true << 11 << true << QList<QColor>{entry};
+    QTest::newRow("highlight 0: the colour it had") << true << 0 << true << QList<QColor>{entry};
+}
+
+void TestSupermenu::textsAtTheirPlacesInTheirColours()
+{
+    QFETCH(bool, highlighted);
+    QFETCH(int, style);
+    QFETCH(bool, enabled);
+    QFETCH(QList<QColor>, inks);
+    TextItem item;
+    Renderer &r = item.renderer;
+    item.setEnabled(enabled);
+    r.menustyle = highlighted ? static_cast<qint16>(style) : Renderer::style_normal;
+    r.menubkstyle = highlighted ? Renderer::style_bknormal : static_cast<qint16>(style);
+    r.color_start = qint32(gdi::rgb(0, 0, 255));
+    r.color_end = qint32(gdi::rgb(255, 255, 255));
+    const auto paint = [&](Canvas &c, int row) {
+        gdi::SetTextColor(c.hdc, kEntryInk);
+        auto rect = itemRect();
+        if (highlighted)
+            r.of_drawselectitem(r.menustyle, static_cast<qint32>(c.hdc), rect, r.row(row));
+        else
+            r.of_drawnormalitem(r.menubkstyle, static_cast<qint32>(c.hdc), rect, r.row(row));
+    };
+    Canvas shown;
+    paint(shown, item.row);
+    Canvas expected;
+    paint(expected, item.bareRow);
+
+    const QString text = (r.menubkstyle == Renderer::style_bkwhite ? QStringLiteral(" ") : QString())
+        + QStringLiteral("文件");
+    const QString shortcut = QStringLiteral("Ctrl+O");
+    const auto ink = [&](int i) {
+        const QColor c = inks.at(i);
+        return gdi::rgb(c.red(), c.green(), c.blue());
+    };
+    gdi::SetBkMode(expected.hdc, gdi::Transparent);
+    if (inks.size() == 2) {
+        drawText(expected, text, ink(0), L + 25, T + 5, R, gdi::TextVCenter);
+        drawText(expected, text, ink(1), L + 24, T + 4, R, gdi::TextVCenter);
+        drawText(expected, shortcut, ink(0), L + 24, T + 5, R - 12, gdi::TextRight);
+        drawText(expected, shortcut, ink(1), L + 23, T + 4, R - 12, gdi::TextRight);
+    } else {
+        drawText(expected, text, ink(0), L + 24, T + 4, R, highlighted ? gdi::TextVCenter : gdi::TextLeft);
+        drawText(expected, shortcut, ink(0), L + 24, T + 4, R - 12, gdi::TextRight);
+    }
+    for (const QColor &c : inks)
+        QVERIFY2(inkInTextArea(expected, c), qPrintable(c.name()));
+    QCOMPARE(shown.image, expected.image);
 }
 
 void TestSupermenu::highlights_data()
@@ -957,6 +1114,75 @@ void TestSupermenu::highlights()
     QCOMPARE(rect.top, T + 4);
     QCOMPARE(rect.right, R - 12);
     QCOMPARE(rect.bottom, B);
+}
+
+// The highlight's own icon or check mark: styles 1 and 8 to 11 draw the
+// icon (at L + 3, T + 3 in style 1, at L + 2, T + 2 in the others) or, for
+// a marked item, the check mark in its place; styles 2 to 7 draw neither
+// and leave the column as it was.
+void TestSupermenu::highlightedIconOrCheckMark_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QPoint>("iconAt"); // (-1, -1): no icon drawn
+    const QPoint none(-1, -1);
+    QTest::newRow("1") << 1 << QPoint(L + 3, T + 3);
+    QTest::newRow("2") << 2 << none;
+    QTest::newRow("3") << 3 << none;
+    QTest::newRow("4") << 4 << none;
+    QTest::newRow("7") << 7 << none;
+    QTest::newRow("8") << 8 << QPoint(L + 2, T + 2);
+    QTest::newRow("9") << 9 << QPoint(L + 2, T + 2);
+    QTest::newRow("10") << 10 << QPoint(L + 2, T + 2);
+    QTest::newRow("11") << 11 << QPoint(L + 2, T + 2);
+}
+
+void TestSupermenu::highlightedIconOrCheckMark()
+{
+    QFETCH(int, style);
+    QFETCH(QPoint, iconAt);
+    OneItem withIcon(true);
+    OneItem plain;
+    QVERIFY(static_cast<qint32>(withIcon.info().hicon) > 0);
+    const auto paint = [&](OneItem &one, Canvas &c) {
+        Renderer &r = one.renderer;
+        r.menustyle = static_cast<qint16>(style);
+        r.color_start = qint32(gdi::rgb(0, 0, 255));
+        r.color_end = qint32(gdi::rgb(255, 255, 255));
+        auto rect = itemRect();
+        r.of_drawselectitem(r.menustyle, static_cast<qint32>(c.hdc), rect, one.info());
+    };
+
+    // Not marked: the icon, exactly, where the style puts it.
+    Canvas shown;
+    paint(withIcon, shown);
+    if (iconAt.x() >= 0) {
+        Canvas expected;
+        paint(plain, expected);
+        gdi::DrawIconEx(expected.hdc, iconAt.x(), iconAt.y(), withIcon.info().hicon, 16, 16, 0, 0,
+                        gdi::kDrawIconNormal);
+        QCOMPARE(shown.image, expected.image);
+    } else {
+        QImage untouched(16, 16, QImage::Format_RGB32);
+        untouched.fill(kUnpainted);
+        QCOMPARE(shown.image.copy(L + 3, T + 3, 16, 16), untouched);
+    }
+
+    // Marked: no icon, whatever the style; the check mark where the style
+    // draws one. In style 1 the block and the frame have the colour of the
+    // highlight around them; the white between them shows the mark.
+    withIcon.object.setChecked(true);
+    plain.object.setChecked(true);
+    Canvas marked;
+    paint(withIcon, marked);
+    Canvas markedPlain;
+    paint(plain, markedPlain);
+    QCOMPARE(marked.image, markedPlain.image);
+    if (iconAt.x() >= 0) {
+        verifyCheckMark(marked);
+    } else {
+        QCOMPARE(marked.at(L + 10, T + 7), kUnpainted);
+        QCOMPARE(marked.at(L + 8, T + 9), kUnpainted);
+    }
 }
 
 void TestSupermenu::dispatch()

@@ -278,8 +278,8 @@ void TestRecordLists::productTotalCountsTheRowsShown()
     QCOMPARE(w->dw_1->shownText(0, QStringLiteral("compute_3")), QStringLiteral("21.00"));
     query(w, QStringLiteral("商品名称"), QStringLiteral("无此商品"));
     QCOMPARE(w->dw_1->rowCount(), 0L);
-    const QString none = w->dw_1->shownText(0, QStringLiteral("compute_3"));
-    QVERIFY2(none.isEmpty() || none == QStringLiteral("0.00"), qPrintable(none));
+    // The total of no rows.
+    QCOMPARE(w->dw_1->shownText(0, QStringLiteral("compute_3")), QStringLiteral("0.00"));
 }
 
 void TestRecordLists::filterStaysThroughRefreshAndActivation()

@@ -413,13 +413,30 @@ void addBackendRows()
     QTest::newRow("PostgreSQL") << Backend::PostgreSQL;
 }
 
+void addPostgreSqlRow()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::newRow("PostgreSQL") << Backend::PostgreSQL;
+}
+
+QString postgreSqlMissing()
+{
+    const PgCluster &cluster = PgCluster::instance();
+    return cluster.isAvailable() ? QString() : QStringLiteral("PostgreSQL: %1").arg(cluster.reason());
+}
+
+bool postgreSqlRowsMaySkip()
+{
+    return qEnvironmentVariable("VELMORA_SKIP_POSTGRESQL") == QLatin1String("1");
+}
+
 bool enterBackendRow(QString *reason)
 {
     QFETCH_GLOBAL(Backend, backend);
     TestDatabase::setDefaultBackend(backend);
-    if (backend == Backend::PostgreSQL && !PgCluster::instance().isAvailable()) {
-        *reason = QStringLiteral("PostgreSQL: %1").arg(PgCluster::instance().reason());
-        return false;
+    if (backend == Backend::PostgreSQL) {
+        *reason = postgreSqlMissing();
+        return reason->isEmpty();
     }
     return true;
 }

@@ -151,17 +151,49 @@ private:
 // For a test program whose tests run once for each back end: its
 // initTestCase_data() calls addBackendRows() (a global column "backend",
 // rows "SQLite" and "PostgreSQL"), its init() starts with
-// VELMORA_BACKEND_ROW(), which makes fixtures use the row's back end, or
-// skips the row, saying why, where the PostgreSQL server cannot be had.
+// VELMORA_BACKEND_ROW(), which makes fixtures use the row's back end.
+// A PostgreSQL row whose server cannot be had here fails, saying why; it
+// is skipped instead only where the machine says so (postgreSqlRowsMaySkip()).
 void addBackendRows();
+// For a test of PostgreSQL alone, in a program whose other tests name no
+// back end: its _data() adds this one row, "PostgreSQL" (a column
+// "backend"), so that the run's tally of rows per back end counts it;
+// its body starts with VELMORA_REQUIRE_POSTGRESQL().
+void addPostgreSqlRow();
 // The row's back end made the default; false, with `reason`, when it cannot run here.
 bool enterBackendRow(QString *reason);
+// Why the test program's PostgreSQL server cannot be had here; empty
+// when it can (it is started on the first call).
+QString postgreSqlMissing();
+// True where the environment variable VELMORA_SKIP_POSTGRESQL is "1": a
+// developer's machine without a PostgreSQL server, whose PostgreSQL rows
+// are then skipped with the reason. Nowhere else is a missing server a
+// skip; tools/test (and so CI) never sets it.
+bool postgreSqlRowsMaySkip();
+
+// Ends the test because PostgreSQL cannot be had: a failure with
+// `reason`, or a skip where postgreSqlRowsMaySkip() allows it.
+#define VELMORA_POSTGRESQL_MISSING_(reason)                                                                           \
+    do {                                                                                                              \
+        if (velmora::test::postgreSqlRowsMaySkip())                                                                       \
+            QSKIP(qPrintable((reason) + QStringLiteral(" (skipped: VELMORA_SKIP_POSTGRESQL=1)")));                     \
+        QFAIL(qPrintable((reason) + QStringLiteral(" (a machine without a PostgreSQL server may set "                  \
+                                                   "VELMORA_SKIP_POSTGRESQL=1 to skip these rows)")));                \
+    } while (false)
 
 #define VELMORA_BACKEND_ROW()                                                                                         \
     do {                                                                                                              \
-        QString velmoraSkipReason_;                                                                                   \
-        if (!velmora::test::enterBackendRow(&velmoraSkipReason_))                                                     \
-            QSKIP(qPrintable(velmoraSkipReason_));                                                                    \
+        QString velmoraMissing_;                                                                                      \
+        if (!velmora::test::enterBackendRow(&velmoraMissing_))                                                        \
+            VELMORA_POSTGRESQL_MISSING_(velmoraMissing_);                                                             \
+    } while (false)
+
+// In a test that needs the PostgreSQL server outside a back-end row.
+#define VELMORA_REQUIRE_POSTGRESQL()                                                                                  \
+    do {                                                                                                              \
+        const QString velmoraMissing_ = velmora::test::postgreSqlMissing();                                           \
+        if (!velmoraMissing_.isEmpty())                                                                               \
+            VELMORA_POSTGRESQL_MISSING_(velmoraMissing_);                                                             \
     } while (false)
 
 // In a test of SQLite's own behaviour: its PostgreSQL row is skipped.

@@ -147,8 +147,8 @@ void TestTradeLists::emptyTableOpensAnEmptyGrid()
     click(w->cb_2);
     click(w->cb_4);
     QCOMPARE(w->dw_1->rowCount(), 0L);
-    // Nothing to count: no total, or a total of nothing.
-    QVERIFY2(shownTotal(w).isEmpty() || shownTotal(w) == QStringLiteral("0.00"), qPrintable(shownTotal(w)));
+    // Nothing to count: the total of no rows, 0 in the list's format.
+    QCOMPARE(shownTotal(w), QStringLiteral("0.00"));
     QVERIFY(script.asked().isEmpty());
     QVERIFY(f.reports.isEmpty());
 }
@@ -167,7 +167,7 @@ void TestTradeLists::rowsShowNamesAmountsAndTotals_data()
     QTest::newRow("sales, no grouping; no price adds nothing") << "w_sale" << "" << QStringList{"张三", "李四", "S9"}
                                                                << "1234.50";
     QTest::newRow("sales, filtered") << "w_sale" << "销售人员 = 'S2'" << QStringList{"李四"} << "234.50";
-    QTest::newRow("sales, none kept") << "w_sale" << "数量 > 100" << QStringList{} << "";
+    QTest::newRow("sales, none kept: the total of no rows") << "w_sale" << "数量 > 100" << QStringList{} << "0.00";
 }
 
 void TestTradeLists::rowsShowNamesAmountsAndTotals()
@@ -191,11 +191,7 @@ void TestTradeLists::rowsShowNamesAmountsAndTotals()
         QCOMPARE(w->dw_1->shownText(r, QStringLiteral("compute_1")), QString::number(r));
     }
     QCOMPARE(shown, names);
-    if (total.isEmpty()) {
-        QVERIFY2(shownTotal(w).isEmpty() || shownTotal(w) == QStringLiteral("0.00"), qPrintable(shownTotal(w)));
-    } else {
-        QCOMPARE(shownTotal(w), total);
-    }
+    QCOMPARE(shownTotal(w), total);
     if (window == QStringLiteral("w_sale") && filter.isEmpty()) {
         QCOMPARE(w->dw_1->shownText(1, QStringLiteral("compute_2")), QStringLiteral("1000.00"));
         QCOMPARE(w->dw_1->shownText(3, QStringLiteral("compute_2")), QString());

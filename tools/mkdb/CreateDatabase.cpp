@@ -148,7 +148,7 @@ bool addDemoStaff(Db &db, const DatabaseOptions &o, QStringList *sellers)
             continue;
         const QString hash = vr::hashPassword(o.adminPassword);
         if (hash.isEmpty()) {
-            db.error = QStringLiteral("cannot hash the password");
+            db.error = QStringLiteral("无法计算密码的散列值");
             return false;
         }
         if (!addStaff(db, QString::fromUtf8(p.name), number, hash, QString::fromUtf8(p.role),
@@ -280,11 +280,11 @@ namespace {
 QString refusedOptions(const DatabaseOptions &options)
 {
     if (options.adminNumber.isEmpty() && options.demo)
-        return QStringLiteral("demo data needs an administrator");
+        return QStringLiteral("演示数据需要一名管理员");
     // The login removes blanks from both ends of what is typed, so such a
     // password could never be entered.
     if (!options.adminNumber.isEmpty() && vr::trimBlanks(options.adminPassword) != options.adminPassword)
-        return QStringLiteral("the password must not begin or end with a blank");
+        return QStringLiteral("密码的开头和结尾不能是空格");
     return QString();
 }
 
@@ -297,14 +297,14 @@ QString fill(Db &db, const QString &schema, const DatabaseOptions &options)
         const QString hash = vr::hashPassword(options.adminPassword);
         ok = !hash.isEmpty();
         if (!ok)
-            db.error = QStringLiteral("cannot hash the password");
+            db.error = QStringLiteral("无法计算密码的散列值");
         ok = ok && addStaff(db, options.adminName, options.adminNumber, hash, QStringLiteral("管理员"), QString());
     }
     ok = ok && (!options.demo || addDemo(db, options));
     ok = ok && db.exec(QStringLiteral("COMMIT"));
     if (ok)
         return QString();
-    return db.error.isEmpty() ? QStringLiteral("cannot write the database") : db.error;
+    return db.error.isEmpty() ? QStringLiteral("无法写入数据库") : db.error;
 }
 
 } // namespace
@@ -312,12 +312,12 @@ QString fill(Db &db, const QString &schema, const DatabaseOptions &options)
 QString createDatabase(const QString &path, const DatabaseOptions &options)
 {
     if (path.isEmpty())
-        return QStringLiteral("no database file given");
+        return QStringLiteral("没有给出数据库文件");
     if (QFileInfo::exists(path))
-        return QStringLiteral("%1 already exists; it is not overwritten").arg(path);
+        return QStringLiteral("%1 已经存在，不会覆盖它").arg(path);
     const QString schema = schemaSql(vr::SqlDialect::Product::SQLite);
     if (schema.isEmpty())
-        return QStringLiteral("the schema is missing from the program");
+        return QStringLiteral("程序中缺少数据表的定义");
     if (const QString refused = refusedOptions(options); !refused.isEmpty())
         return refused;
 
@@ -330,13 +330,13 @@ QString createDatabase(const QString &path, const DatabaseOptions &options)
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
     if (fd < 0)
-        return QStringLiteral("cannot create %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+        return QStringLiteral("无法创建 %1：%2").arg(path, QString::fromLocal8Bit(strerror(errno)));
     const bool privateMode = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
     const int modeErrno = errno;
     ::close(fd);
     if (!privateMode) {
         QFile::remove(path);
-        return QStringLiteral("cannot make %1 private: %2").arg(path, QString::fromLocal8Bit(strerror(modeErrno)));
+        return QStringLiteral("无法使 %1 只供其所有者读写：%2").arg(path, QString::fromLocal8Bit(strerror(modeErrno)));
     }
 
     QString error;
@@ -359,7 +359,7 @@ QString createPostgreSqlDatabase(const QString &conninfo, const DatabaseOptions 
 {
     const QString schema = schemaSql(vr::SqlDialect::Product::PostgreSQL);
     if (schema.isEmpty())
-        return QStringLiteral("the schema is missing from the program");
+        return QStringLiteral("程序中缺少数据表的定义");
     if (const QString refused = refusedOptions(options); !refused.isEmpty())
         return refused;
 
@@ -367,13 +367,13 @@ QString createPostgreSqlDatabase(const QString &conninfo, const DatabaseOptions 
     if (!db.session.connect(conninfo)) {
         const QString password = db.session.neededPassword() && askPassword ? askPassword() : QString();
         if (password.isEmpty() || !db.session.connect(conninfo, password))
-            return QStringLiteral("cannot connect: %1").arg(db.session.error());
+            return QStringLiteral("无法连接数据库：%1").arg(db.session.error());
     }
     QList<QStringList> rows;
     if (!db.session.exec(QStringLiteral("SHOW server_encoding"), {}, &rows) || rows.isEmpty())
         return db.session.error();
     if (rows.first().first() != QLatin1String("UTF8"))
-        return QStringLiteral("the database's encoding is %1; the shop needs UTF8 (createdb -E UTF8 -T template0)")
+        return QStringLiteral("数据库的编码是 %1，本系统需要 UTF8（createdb -E UTF8 -T template0）")
             .arg(rows.first().first());
     // Everything in one transaction: a failure leaves the database as it was.
     if (!db.exec(QStringLiteral("BEGIN")))
@@ -383,7 +383,7 @@ QString createPostgreSqlDatabase(const QString &conninfo, const DatabaseOptions 
                          {"人员信息", "库存信息", "进货信息", "销售信息"}, &rows))
         return db.session.error();
     if (rows.first().first() != QLatin1String("0"))
-        return QStringLiteral("the database already holds the shop's tables; it is not changed");
+        return QStringLiteral("该数据库中已有本系统的数据表，没有作任何改动");
     const QString error = fill(db, schema, options);
     if (!error.isEmpty())
         db.session.exec(QStringLiteral("ROLLBACK"));

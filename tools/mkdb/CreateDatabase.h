@@ -32,7 +32,7 @@ QString schemaSql(vr::SqlDialect::Product product = vr::SqlDialect::Product::SQL
 // owner only (mode 0600; the journal, -wal and -shm files SQLite makes
 // beside it take that mode). Refuses a path that exists (the file is never
 // overwritten). Answers the empty text on success, else what
-// went wrong; a half-made file is removed. A password that begins or ends
+// went wrong, in the user's language; a half-made file is removed. A password that begins or ends
 // with a blank is refused: the login trims blanks from what is typed.
 QString createDatabase(const QString &path, const DatabaseOptions &options = {});
 
@@ -43,7 +43,8 @@ QString createDatabase(const QString &path, const DatabaseOptions &options = {})
 // asks for one that none gave, `askPassword` (if any) is asked once.
 // Refuses a database that already holds any of the shop's tables (nothing
 // is changed) and one whose encoding is not UTF8. Answers the empty text on
-// success, else what went wrong.
+// success, else what went wrong, in the user's language (with the
+// server's own text where it refused).
 QString createPostgreSqlDatabase(const QString &conninfo, const DatabaseOptions &options = {},
                                  const std::function<QString()> &askPassword = {});
 

@@ -14,13 +14,34 @@
 
 namespace {
 
-// Reads one line from the terminal without echoing it; from a pipe, plainly.
-QString readSecret(const char *prompt)
+const char kUsage[] =
+    "用法：velmora-mkdb 文件 --admin 人员编号 --name 姓名 [--password 密码] [--demo]\n"
+    "      velmora-mkdb --postgresql 连接 --admin 人员编号 --name 姓名 [--password 密码] [--demo]\n";
+
+const char kHelp[] =
+    "\n"
+    "创建本系统的 SQLite 数据库文件，或在一个已有的空 PostgreSQL 数据库里创建本系统的\n"
+    "数据表（--postgresql），并加入一名管理员。不给 --password 时，在终端上询问管理员的\n"
+    "密码（输入时不显示）。\n"
+    "\n"
+    "  文件                  要创建的数据库文件，例如 appdata.db\n"
+    "  --postgresql 连接     不建文件，在这个 PostgreSQL 数据库里创建；连接写成 libpq 的\n"
+    "                        连接参数，例如 \"host=db.example port=5432 dbname=shop user=shop\"\n"
+    "                        （数据库的密码取自 PGPASSWORD 或 ~/.pgpass，否则在终端上询问）\n"
+    "  --admin 人员编号      管理员的人员编号\n"
+    "  --name 姓名           管理员的姓名\n"
+    "  --password 密码       管理员的密码（工具运行时本机的其他用户看得到它，最好在终端上输入）\n"
+    "  --demo                加入演示用的人员、商品、进货和销售\n"
+    "  -h, --help            显示这段说明\n";
+
+// Reads one line from the terminal without echoing it, after `prompt`;
+// from a pipe, plainly and without a prompt.
+QString readSecret(const QString &prompt)
 {
     const bool tty = isatty(STDIN_FILENO);
     termios saved{};
     if (tty) {
-        std::fputs(prompt, stderr);
+        std::fputs(prompt.toLocal8Bit().constData(), stderr);
         std::fflush(stderr);
         tcgetattr(STDIN_FILENO, &saved);
         termios quiet = saved;
@@ -49,38 +70,29 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-mkdb"));
     QTextStream err(stderr);
+    QTextStream out(stdout);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Creates the shop's SQLite database file, or the shop's tables in an existing, empty\n"
-        "PostgreSQL database (--postgresql), with one administrator.\n"
-        "Without --password the password is asked on the terminal (not echoed)."));
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("the database file to create, e.g. appdata.db"));
-    const QCommandLineOption postgresql(
-        QStringLiteral("postgresql"),
-        QStringLiteral("instead of a file: the PostgreSQL database to create the shop in, as libpq connection "
-                       "values, e.g. \"host=db.example port=5432 dbname=shop user=shop\" (the database "
-                       "password from PGPASSWORD or ~/.pgpass, else asked on the terminal)"),
-        QStringLiteral("CONNECTION"));
-    const QCommandLineOption admin(QStringLiteral("admin"), QStringLiteral("the administrator's staff number"),
-                                   QStringLiteral("NUMBER"));
-    const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("the administrator's name"),
-                                  QStringLiteral("NAME"));
-    const QCommandLineOption password(QStringLiteral("password"),
-                                      QStringLiteral("the administrator's password (visible to other users of "
-                                                     "this machine while the tool runs; prefer the prompt)"),
-                                      QStringLiteral("PASSWORD"));
-    const QCommandLineOption demo(QStringLiteral("demo"),
-                                  QStringLiteral("add demo staff, products, purchases and sales"));
-    parser.addOptions({admin, name, password, demo, postgresql});
-    parser.process(app);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption postgresql(QStringLiteral("postgresql"), QString(), QStringLiteral("CONNECTION"));
+    const QCommandLineOption admin(QStringLiteral("admin"), QString(), QStringLiteral("NUMBER"));
+    const QCommandLineOption name(QStringLiteral("name"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption password(QStringLiteral("password"), QString(), QStringLiteral("PASSWORD"));
+    const QCommandLineOption demo(QStringLiteral("demo"), QString());
+    parser.addOptions({help, admin, name, password, demo, postgresql});
+    if (!parser.parse(QCoreApplication::arguments())) {
+        err << "velmora-mkdb：参数不对\n" << QString::fromUtf8(kUsage);
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        out << QString::fromUtf8(kUsage) << QString::fromUtf8(kHelp);
+        return 0;
+    }
 
     const QStringList args = parser.positionalArguments();
     const bool server = parser.isSet(postgresql);
     if (args.size() != (server ? 0 : 1) || !parser.isSet(admin) || !parser.isSet(name)) {
-        err << "usage: velmora-mkdb PATH --admin NUMBER --name NAME [--password PASSWORD] [--demo]\n"
-               "       velmora-mkdb --postgresql CONNECTION --admin NUMBER --name NAME [--password PASSWORD] [--demo]\n";
+        err << QString::fromUtf8(kUsage);
         return 2;
     }
     velmora::DatabaseOptions options;
@@ -88,33 +100,39 @@ int main(int argc, char *argv[])
     options.adminName = parser.value(name);
     options.demo = parser.isSet(demo);
     if (options.adminNumber.isEmpty()) {
-        err << "velmora-mkdb: the administrator's staff number must not be empty\n";
+        err << "velmora-mkdb：管理员的人员编号不能为空\n";
         return 2;
     }
     if (parser.isSet(password)) {
         options.adminPassword = parser.value(password);
     } else {
-        options.adminPassword = readSecret("Password: ");
-        if (isatty(STDIN_FILENO) && readSecret("Repeat password: ") != options.adminPassword) {
-            err << "velmora-mkdb: the passwords differ; nothing was created\n";
+        // Whose password: the administrator's, by name and staff number.
+        const QString whose = QStringLiteral("管理员 %1（人员编号 %2）的密码").arg(options.adminName, options.adminNumber);
+        options.adminPassword = readSecret(whose + QStringLiteral("："));
+        if (isatty(STDIN_FILENO) && readSecret(QStringLiteral("再输入一次") + whose + QStringLiteral("："))
+                                        != options.adminPassword) {
+            err << "velmora-mkdb：两次输入的密码不一样，什么也没有创建\n";
             return 1;
         }
     }
     if (options.adminPassword.isEmpty()) {
-        err << "velmora-mkdb: the password must not be empty\n";
+        err << "velmora-mkdb：密码不能为空\n";
         return 2;
     }
 
     const auto askPassword = [] {
-        return isatty(STDIN_FILENO) ? readSecret("Database password: ") : QString();
+        return isatty(STDIN_FILENO) ? readSecret(QStringLiteral("连接数据库的密码：")) : QString();
     };
     const QString error = server ? velmora::createPostgreSqlDatabase(parser.value(postgresql), options, askPassword)
                                  : velmora::createDatabase(args.first(), options);
     if (!error.isEmpty()) {
-        err << "velmora-mkdb: " << error << "\n";
+        err << "velmora-mkdb：" << error << "\n";
         return 1;
     }
-    QTextStream(stdout) << "created " << (server ? QStringLiteral("the shop in the PostgreSQL database") : args.first())
-                        << (options.demo ? " with demo data" : "") << "\n";
+    const QString demoText = options.demo ? QStringLiteral("，含演示数据") : QString();
+    if (server)
+        out << "已在 PostgreSQL 数据库里创建本系统的数据表" << demoText << "\n";
+    else
+        out << "已创建 " << args.first() << demoText << "\n";
     return 0;
 }

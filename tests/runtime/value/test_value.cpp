@@ -18,6 +18,8 @@ private slots:
     void decimalArithmetic_data();
     void decimalArithmetic();
     void negationSaturates();
+    void decimalFromParts();
+    void decimalToDouble();
     void rescaleRoundsHalfAwayFromZero_data();
     void rescaleRoundsHalfAwayFromZero();
     void nullIsNotEmpty();
@@ -43,6 +45,11 @@ void TestValue::decimalParse_data()
     QTest::newRow("only sign") << "-" << false << "";
     QTest::newRow("two points") << "1.2.3" << false << "";
     QTest::newRow("too many digits") << "1234567890123456789" << false << "";
+    QTest::newRow("tabs around") << "\t7.25\t" << false << "7.25";
+    QTest::newRow("leading zeros are no digits") << "000000000000000000012" << false << "12";
+    QTest::newRow("zeros after the point are places") << "0.000000000000000001" << false << "0.000000000000000001";
+    QTest::newRow("more places than a decimal holds") << "0.0000000000000000001" << false << "";
+    QTest::newRow("a grouping comma after the point") << "1,234.5,6" << true << "";
 }
 
 void TestValue::decimalParse()
@@ -51,6 +58,13 @@ void TestValue::decimalParse()
     QFETCH(bool, grouping);
     QFETCH(QString, expected);
     const auto d = Decimal::parse(text, grouping);
+    // Without grouping asked for, a comma is refused.
+    if (!grouping) {
+        QCOMPARE(Decimal::parse(text).has_value(), d.has_value());
+        const QByteArray utf8 = text.toUtf8();
+        QCOMPARE(Decimal::parse(std::string_view(utf8.constData(), std::size_t(utf8.size()))).has_value(),
+                 d.has_value());
+    }
     if (expected.isEmpty()) {
         QVERIFY(!d);
     } else {
@@ -77,6 +91,23 @@ void TestValue::decimalArithmetic_data()
     QTest::newRow("quotient of far apart scales") << "1" << "/" << "0.000000000000000001" << "1000000000000000000";
     QTest::newRow("quotient below its places") << "0.000000000000000001" << "/" << "3" << "0.0000000000";
     QTest::newRow("quotient of many places") << "7.12345678901234567" << "/" << "2" << "3.5617283945";
+    QTest::newRow("a quotient beyond the range saturates")
+        << "100000000000000000" << "/" << "0.0000000001" << "9223372036854775807";
+    QTest::newRow("a negative quotient beyond the range saturates")
+        << "-100000000000000000" << "/" << "0.0000000001" << "-9223372036854775807";
+    QTest::newRow("a product of eighteen places") << "0.000000001" << "*" << "0.000000001" << "0.000000000000000001";
+    QTest::newRow("a product of more places than a decimal holds")
+        << "0.0000000005" << "*" << "0.0000000003" << "0.000000000000000000";
+    QTest::newRow("a product rounded to the places a decimal holds")
+        << "0.0000000005" << "*" << "0.000000001" << "0.000000000000000001";
+    QTest::newRow("a product that fits with fewer places")
+        << "123456789.123456789" << "*" << "1000" << "123456789123.4567890";
+    QTest::newRow("a negative product that fits with fewer places")
+        << "-123456789.123456789" << "*" << "1000" << "-123456789123.4567890";
+    QTest::newRow("a product beyond the range saturates") << "100000000000000000" << "*" << "1000"
+                                                          << "9223372036854775807";
+    QTest::newRow("a negative product beyond the range saturates")
+        << "-100000000000000000" << "*" << "1000" << "-9223372036854775808";
 }
 
 void TestValue::decimalArithmetic()
@@ -85,8 +116,11 @@ void TestValue::decimalArithmetic()
     QFETCH(QString, op);
     QFETCH(QString, b);
     QFETCH(QString, expected);
-    const Decimal x = *Decimal::parse(a);
-    const Decimal y = *Decimal::parse(b);
+    const auto parsedA = Decimal::parse(a);
+    const auto parsedB = Decimal::parse(b);
+    QVERIFY(parsedA && parsedB);
+    const Decimal x = *parsedA;
+    const Decimal y = *parsedB;
     Decimal r;
     if (op == "+")
         r = x + y;
@@ -107,6 +141,40 @@ void TestValue::negationSaturates()
     const Decimal smallest(std::numeric_limits<std::int64_t>::min(), 2);
     QCOMPARE((-smallest).mantissa(), std::numeric_limits<std::int64_t>::max());
     QCOMPARE((-Decimal(125, 2)).toString(), QString("-1.25"));
+    // The ends of the range themselves fit: they keep their places.
+    const Decimal largest(std::numeric_limits<std::int64_t>::max(), 2);
+    QCOMPARE((largest + Decimal(0, 2)).toString(), QString("92233720368547758.07"));
+    QCOMPARE((smallest + Decimal(0, 2)).toString(), QString("-92233720368547758.08"));
+}
+
+// A number in the exponent form, as SQLite writes a floating residue.
+void TestValue::decimalFromParts()
+{
+    QCOMPARE(Decimal::fromParts(555, -19, 18)->toString(), QString("0.000000000000000056"));
+    QCOMPARE(Decimal::fromParts(-555, -19, 18)->toString(), QString("-0.000000000000000056"));
+    QCOMPARE(Decimal::fromParts(12, 3, 2)->toString(), QString("12000.00"));
+    // Far below the places kept: nothing left of it.
+    QCOMPARE(Decimal::fromParts(5, -60, 2)->toString(), QString("0.00"));
+    QCOMPARE(Decimal::fromParts(9, -39, 0)->toString(), QString("0"));
+    // Far beyond the range: refused, whatever the power.
+    QVERIFY(!Decimal::fromParts(1, 50, 0));
+    QVERIFY(!Decimal::fromParts(-1, 50, 0));
+    QVERIFY(!Decimal::fromParts(1, 19, 0));
+    QCOMPARE(Decimal::fromParts(0, 50, 0)->toString(), QString("0"));
+    QVERIFY(!Decimal::fromParts(-10, 18, 0));
+    // The ends of the range fit.
+    QCOMPARE(Decimal::fromParts(std::numeric_limits<std::int64_t>::max(), 0, 0)->toString(),
+             QString("9223372036854775807"));
+    QCOMPARE(Decimal::fromParts(std::numeric_limits<std::int64_t>::min(), 0, 0)->toString(),
+             QString("-9223372036854775808"));
+}
+
+// What the graph draws a value with.
+void TestValue::decimalToDouble()
+{
+    QCOMPARE(Decimal(12345, 2).toDouble(), 123.45);
+    QCOMPARE(Decimal(-5, 1).toDouble(), -0.5);
+    QCOMPARE(Decimal(7, 0).toDouble(), 7.0);
 }
 
 void TestValue::rescaleRoundsHalfAwayFromZero_data()
@@ -117,8 +185,11 @@ void TestValue::rescaleRoundsHalfAwayFromZero_data()
     QTest::newRow("half up") << "2.345" << 2 << "2.35";
     QTest::newRow("half negative away") << "-2.345" << 2 << "-2.35";
     QTest::newRow("below half") << "2.344" << 2 << "2.34";
+    QTest::newRow("negative below half") << "-2.344" << 2 << "-2.34";
     QTest::newRow("to integer") << "2.5" << 0 << "3";
     QTest::newRow("widen") << "3" << 2 << "3.00";
+    QTest::newRow("fewer than no places: none") << "2.5" << -1 << "3";
+    QTest::newRow("more places than a decimal holds: eighteen") << "2.5" << 19 << "2.500000000000000000";
 }
 
 void TestValue::rescaleRoundsHalfAwayFromZero()

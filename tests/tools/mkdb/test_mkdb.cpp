@@ -7,12 +7,20 @@
 #include "runtime/security/PasswordHash.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <vector>
 
 class TestMkdb : public QObject {
     Q_OBJECT
@@ -23,10 +31,16 @@ private slots:
     void refusesBadArguments_data();
     void refusesBadArguments();
     void readsThePasswordFromInput();
+    void asksTheAdministratorsPasswordByNameAndNumber_data();
+    void asksTheAdministratorsPasswordByNameAndNumber();
     void demoStockEqualsPurchasesMinusSales();
+    void schemasOfBothProductsAgree_data() { velmora::test::addPostgreSqlRow(); }
     void schemasOfBothProductsAgree();
+    void createsTheShopInAPostgreSqlDatabase_data() { velmora::test::addPostgreSqlRow(); }
     void createsTheShopInAPostgreSqlDatabase();
+    void refusesAPostgreSqlDatabaseThatHoldsTheTables_data() { velmora::test::addPostgreSqlRow(); }
     void refusesAPostgreSqlDatabaseThatHoldsTheTables();
+    void refusesAPostgreSqlDatabaseNotInUtf8_data() { velmora::test::addPostgreSqlRow(); }
     void refusesAPostgreSqlDatabaseNotInUtf8();
 };
 
@@ -58,6 +72,61 @@ int runMkdb(const QStringList &args, QByteArray *err = nullptr, const QByteArray
     if (err)
         *err = p.readAllStandardError();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -101;
+}
+
+// Runs velmora-mkdb on a terminal of its own, as a user at a terminal
+// does: each time the text it writes ends with one of `prompts`, in order,
+// the matching line of `answers` is typed. Answers its exit code (-100 when
+// it cannot be run, -101 when it did not end in time), with everything it
+// wrote to the terminal in `shown`.
+int runMkdbOnTerminal(const QStringList &args, const QStringList &prompts, const QStringList &answers,
+                      QString *shown)
+{
+    std::vector<QByteArray> bytes{QByteArray(VELMORA_MKDB)};
+    for (const QString &a : args)
+        bytes.push_back(a.toUtf8());
+    std::vector<char *> argv;
+    for (QByteArray &b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        return -100;
+    if (pid == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    QByteArray seen;
+    qsizetype answered = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000) {
+        pollfd p{terminal, POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            char buf[512];
+            const ssize_t n = ::read(terminal, buf, sizeof buf);
+            if (n <= 0)
+                break;  // the tool ended and closed its terminal
+            seen.append(buf, n);
+        }
+        if (answered < prompts.size() && answered < answers.size()
+            && QString::fromUtf8(seen).trimmed().endsWith(prompts.at(answered))) {
+            const QByteArray line = answers.at(answered).toUtf8() + '\n';
+            if (::write(terminal, line.constData(), size_t(line.size())) != line.size())
+                break;
+            ++answered;
+        }
+    }
+    ::close(terminal);
+    *shown = QString::fromUtf8(seen);
+    int status = 0;
+    if (clock.elapsed() >= 60000) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -101;
+    }
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -101;
 }
 
 // What a database holds of the shop's schema, one line per column and per
@@ -95,13 +164,6 @@ QStringList describeSchema(velmora::test::TestDatabase &db)
     return out;
 }
 
-// Skips the test, saying why, when the PostgreSQL server cannot be had.
-#define REQUIRE_POSTGRESQL()                                                                                          \
-    do {                                                                                                              \
-        if (!velmora::test::PgCluster::instance().isAvailable())                                                      \
-            QSKIP(qPrintable(QStringLiteral("PostgreSQL: ") + velmora::test::PgCluster::instance().reason()));        \
-    } while (false)
-
 } // namespace
 
 void TestMkdb::createsAnAdministratorWithAHashedPassword()
@@ -133,7 +195,7 @@ void TestMkdb::refusesToOverwrite()
     const QByteArray before = fileHash(path);
     QByteArray err;
     QCOMPARE(runMkdb(args + QStringList{QStringLiteral("--demo")}, &err), 1);
-    QVERIFY2(err.contains("already exists"), err.constData());
+    QVERIFY2(QString::fromUtf8(err).contains(QStringLiteral("已经存在，不会覆盖它")), err.constData());
     QCOMPARE(fileHash(path), before);
 
     QCOMPARE(velmora::createDatabase(path, {}).isEmpty(), false);
@@ -213,6 +275,47 @@ void TestMkdb::readsThePasswordFromInput()
     QVERIFY(vr::verifyPassword(probe.scalar(QStringLiteral("select 登陆密码 from 人员信息")), QStringLiteral("piped pw")));
 }
 
+// At a terminal the tool asks for the administrator's password twice,
+// saying whose it is; a second answer that differs creates nothing.
+void TestMkdb::asksTheAdministratorsPasswordByNameAndNumber_data()
+{
+    QTest::addColumn<QString>("repeated");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("the same twice") << "店长的 密码" << 0 << "已创建";
+    QTest::newRow("a second that differs") << "店长的密码" << 1 << "两次输入的密码不一样，什么也没有创建";
+}
+
+void TestMkdb::asksTheAdministratorsPasswordByNameAndNumber()
+{
+    QFETCH(QString, repeated);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("appdata.db"));
+    const QString first = QStringLiteral("管理员 店长（人员编号 1001）的密码：");
+    const QString second = QStringLiteral("再输入一次管理员 店长（人员编号 1001）的密码：");
+    QString shown;
+    const int rc = runMkdbOnTerminal({path, QStringLiteral("--admin"), QStringLiteral("1001"), QStringLiteral("--name"),
+                                      QStringLiteral("店长")},
+                                     {first, second}, {QStringLiteral("店长的 密码"), repeated}, &shown);
+    QVERIFY2(rc == exitCode, qPrintable(shown));
+    // Both questions, in that order, and no echo of what was typed.
+    QVERIFY2(shown.indexOf(first) >= 0 && shown.indexOf(second) > shown.indexOf(first), qPrintable(shown));
+    QVERIFY2(!shown.contains(QStringLiteral("密码\r\n店长")) && !shown.contains(QStringLiteral("店长的 密码")),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(said), qPrintable(shown));
+    if (exitCode != 0) {
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    velmora::test::TestDatabase probe;
+    QVERIFY(QFile::remove(probe.databasePath()));
+    QVERIFY(QFile::copy(path, probe.databasePath()));
+    QVERIFY(vr::verifyPassword(probe.scalar(QStringLiteral("select 登陆密码 from 人员信息 where 人员编号 = '1001'")),
+                               QStringLiteral("店长的 密码")));
+}
+
 void TestMkdb::demoStockEqualsPurchasesMinusSales()
 {
     velmora::DatabaseOptions options;
@@ -255,7 +358,7 @@ void TestMkdb::demoStockEqualsPurchasesMinusSales()
 
 void TestMkdb::schemasOfBothProductsAgree()
 {
-    REQUIRE_POSTGRESQL();
+    VELMORA_REQUIRE_POSTGRESQL();
     velmora::test::TestDatabase sqlite(velmora::test::Backend::SQLite);
     velmora::test::TestDatabase postgres(velmora::test::Backend::PostgreSQL);
     QVERIFY2(sqlite.isValid() && postgres.isValid(), qPrintable(sqlite.errorText() + postgres.errorText()));
@@ -272,7 +375,7 @@ void TestMkdb::schemasOfBothProductsAgree()
 
 void TestMkdb::createsTheShopInAPostgreSqlDatabase()
 {
-    REQUIRE_POSTGRESQL();
+    VELMORA_REQUIRE_POSTGRESQL();
     velmora::test::PgCluster &cluster = velmora::test::PgCluster::instance();
     QString error;
     const QString name = cluster.createDatabase(true, &error);
@@ -301,7 +404,7 @@ void TestMkdb::createsTheShopInAPostgreSqlDatabase()
 
 void TestMkdb::refusesAPostgreSqlDatabaseThatHoldsTheTables()
 {
-    REQUIRE_POSTGRESQL();
+    VELMORA_REQUIRE_POSTGRESQL();
     velmora::test::PgCluster &cluster = velmora::test::PgCluster::instance();
     velmora::test::TestDatabase db(velmora::test::Backend::PostgreSQL);  // the shop's tables, empty
     QVERIFY2(db.isValid(), qPrintable(db.errorText()));
@@ -311,7 +414,7 @@ void TestMkdb::refusesAPostgreSqlDatabaseThatHoldsTheTables()
                       QStringLiteral("A001"), QStringLiteral("--name"), QStringLiteral("甲"), QStringLiteral("--password"),
                       QStringLiteral("pw")},
                      &err, {}, cluster.password()), 1);
-    QVERIFY2(err.contains("already holds the shop's tables"), err.constData());
+    QVERIFY2(QString::fromUtf8(err).contains(QStringLiteral("该数据库中已有本系统的数据表")), err.constData());
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM 人员信息")), QStringLiteral("0"));
     QCOMPARE(db.joined(QStringLiteral("SELECT 商品编码 FROM 库存信息")), QStringLiteral("P1"));
 
@@ -329,12 +432,12 @@ void TestMkdb::refusesAPostgreSqlDatabaseThatHoldsTheTables()
                       QStringLiteral("A001"), QStringLiteral("--name"), QStringLiteral("甲"), QStringLiteral("--password"),
                       QStringLiteral("pw")},
                      &err, {}, QStringLiteral("wrong")), 1);
-    QVERIFY2(err.contains("cannot connect"), err.constData());
+    QVERIFY2(QString::fromUtf8(err).contains(QStringLiteral("无法连接数据库")), err.constData());
 }
 
 void TestMkdb::refusesAPostgreSqlDatabaseNotInUtf8()
 {
-    REQUIRE_POSTGRESQL();
+    VELMORA_REQUIRE_POSTGRESQL();
     velmora::test::PgCluster &cluster = velmora::test::PgCluster::instance();
     QString error;
     QVERIFY2(cluster.execAsSuperuser(QStringLiteral("CREATE DATABASE latin ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' "
