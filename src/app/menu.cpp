@@ -65,6 +65,18 @@ vr::DataSource menu::dataSourceFor(const QString &li_path)
     return ds;
 }
 
+QString menu::dbParmFor(const QString &password)
+{
+    QString connect = QStringLiteral("DSN=") + QString::fromLatin1(kDataSourceName);
+    // unixODBC drops the blanks at the ends of a value it writes into the
+    // data source, so a password with such blanks goes into the connect
+    // string as well, where the driver takes a value in braces whole ('}'
+    // doubled inside).
+    if (password != password.trimmed())
+        connect += QStringLiteral(";PWD={") + QString(password).replace(u'}', QStringLiteral("}}")) + u'}';
+    return QStringLiteral("ConnectString='") + connect.replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
 bool menu::open()
 {
     const QString li_path = QDir::currentPath();
@@ -78,7 +90,7 @@ bool menu::open()
 
     sqlca->dbms = QStringLiteral("ODBC");
     sqlca->autoCommit = false;
-    sqlca->dbParm = QStringLiteral("ConnectString='DSN=Appdata'");
+    sqlca->dbParm = dbParmFor(AppSettings::load().password);
     sqlca->connect();
 
     // The driver opens a file that is no database, or an empty one, without

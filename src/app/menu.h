@@ -47,6 +47,10 @@ public:
     // and Debug, then the SQLite driver's values for appdata.db, or for the
     // PostgreSQL driver its session settings; last the settings' own values.
     static vr::DataSource dataSourceFor(const QString &li_path);
+    // The connect parameters of sqlca: "ConnectString='DSN=Appdata'", and
+    // the password in it as well when it has blanks at its ends (which the
+    // data source cannot keep).
+    static QString dbParmFor(const QString &password);
 
     static constexpr const char *kDataSourceName = "Appdata";
 

@@ -64,6 +64,8 @@ private slots:
     void readmeHoldsTheSteps();
     void fromAnEmptyServerToTheFirstLogin_data() { addPostgreSqlRow(); }
     void fromAnEmptyServerToTheFirstLogin();
+    void passwordWithBlanksAtItsEndsReachesTheServer_data() { addPostgreSqlRow(); }
+    void passwordWithBlanksAtItsEndsReachesTheServer();
 };
 
 void TestAnotherDatabase::readmeHoldsTheSteps()
@@ -175,6 +177,42 @@ void TestAnotherDatabase::fromAnEmptyServerToTheFirstLogin()
 
     closeAllWindows();
     app.close();
+    qunsetenv("VELMORA_SETTINGS");
+    qunsetenv("ODBCINI");
+}
+
+// A password the settings keep with blanks at its ends (between double
+// quotes) reaches the server whole, although the data source file cannot
+// hold such blanks: the program's connect string carries it as well.
+void TestAnotherDatabase::passwordWithBlanksAtItsEndsReachesTheServer()
+{
+    VELMORA_REQUIRE_POSTGRESQL();
+    PgCluster &server = PgCluster::instance();
+    QString error;
+    QVERIFY2(server.execAsSuperuser(QStringLiteral("CREATE ROLE blanks LOGIN PASSWORD ' two words '"), &error),
+             qPrintable(error));
+    QTemporaryDir seat;
+    QVERIFY(seat.isValid());
+    const QString settingsFile = seat.filePath(QStringLiteral("velmora.conf"));
+    {
+        QFile f(settingsFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[database]\nuser=blanks\npassword=\" two words \"\ndriver=%1\n\n"
+                               "[datasource]\nServername=%2\nPort=%3\nDatabase=postgres\n")
+                    .arg(server.odbcDriver(), server.socketDir(), QString::number(server.port()))
+                    .toUtf8());
+    }
+    qputenv("VELMORA_SETTINGS", QFile::encodeName(settingsFile));
+    qputenv("ODBCINI", QFile::encodeName(seat.filePath(QStringLiteral("odbc.ini"))));
+    QVERIFY(!menu::dataSourceFor(seat.path()).write().contains(false));
+
+    vr::Transaction dataSourceAlone;
+    dataSourceAlone.dbParm = QStringLiteral("ConnectString='DSN=Appdata'");
+    QVERIFY(dataSourceAlone.connect() < 0);
+    vr::Transaction program;
+    program.dbParm = menu::dbParmFor(QStringLiteral(" two words "));
+    QVERIFY2(program.connect() == 0, qPrintable(program.lastError().detail()));
+    QCOMPARE(menu::dbParmFor(QStringLiteral("kwt")), QStringLiteral("ConnectString='DSN=Appdata'"));
     qunsetenv("VELMORA_SETTINGS");
     qunsetenv("ODBCINI");
 }
