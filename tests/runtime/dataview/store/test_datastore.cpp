@@ -561,6 +561,8 @@ private slots:
         QTest::addColumn<bool>("deleted");  // else the quantity changed
         QTest::addColumn<bool>("byKey");    // the binary fraction: the read, then the write by the key
         QTest::addColumn<int>("refused");   // the statement refused, counting from the write
+        QTest::newRow("delete refused") << true << false << 1;
+        QTest::newRow("change refused") << false << false << 1;
         QTest::newRow("delete, its read refused") << true << false << 2;
         QTest::newRow("change, its read refused") << false << false << 2;
         QTest::newRow("delete, its write by the key refused") << true << true << 3;
@@ -604,6 +606,49 @@ private slots:
         QCOMPARE(ds.deletedCount(), deleted ? 1L : 0L);
         QCOMPARE(ds.modifiedCount(), deleted ? 0L : 1L);
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM 库存信息 WHERE 商品编码 = '1001'")), QStringLiteral("1"));
+    }
+
+    // A table whose key the program gives (not the database), and a row
+    // changed only in a column the write does not send: an insert is what
+    // the write did only when its statement worked, and a row with nothing
+    // to send sends nothing and is no failure.
+    void writeOfAKeyGivenAndOfNothingToSend()
+    {
+        seedProducts();
+        auto def = std::make_shared<vr::Definition>(*vr::Definition::load(QStringLiteral("dw_produce_manage")));
+        def->update.keyGenerated = false;
+        def->update.updatableColumns.removeAll(QStringLiteral("备注"));
+        def->update.updatableColumns.prepend(QStringLiteral("编号"));
+        DataStore ds;
+        ds.setDefinition(def);
+        ds.setTransObject(m_t.get());
+        QCOMPARE(ds.retrieve(), 5L);
+        QStringList sent;
+        m_t->setStatementHook([&](const QString &sql) {
+            sent << sql;
+            return true;
+        });
+        QCOMPARE(ds.setItem(rowOf(ds, "1002"), "备注", Value("不写")), 1);
+        QCOMPARE(ds.update(false), 1);
+        QCOMPARE(sent, QStringList{});
+        QVERIFY(ds.lastWrite().isEmpty());
+
+        const long row = ds.insertRow(0);
+        QCOMPARE(ds.setItem(row, "编号", Value(1)), 1); // held by 1001 already
+        QCOMPARE(ds.setItem(row, "商品编码", Value("1009")), 1);
+        QCOMPARE(ds.update(false), -1);
+        QCOMPARE(m_reports.size(), 1);
+        QVERIFY(ds.lastWrite().isEmpty());
+        QCOMPARE(m_t->rollback(), 0);
+        QCOMPARE(ds.setItem(row, "编号", Value(99)), 1);
+        QCOMPARE(ds.update(false), 1);
+        const QList<vr::RowWritten> written = ds.lastWrite();
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(int(written.first().kind), int(vr::RowWritten::Kind::Inserted));
+        QCOMPARE(written.first().row, row);
+        m_t->setStatementHook({});
+        QCOMPARE(m_t->commit(), 0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT 商品编码 FROM 库存信息 WHERE 编号 = 99")), QStringLiteral("1009"));
     }
 
     // A save in two writes on one transaction (as a sale with its stock):
