@@ -120,14 +120,11 @@ void DataView::Private::connectStore()
 
 void DataView::Private::onRowsReset()
 {
+    // New rows: nothing typed into the old ones stays, and the view starts
+    // at the top.
     editor.discard();
     q->verticalScrollBar()->setValue(0);
-    updateScrollBars();
-    editor.sync();
-    if (graph)
-        refreshGraph();
-    control::notifyRowsReset(*q);
-    requestRepaint();
+    onRowsChanged();
 }
 
 void DataView::Private::onRowsChanged()
