@@ -43,6 +43,17 @@ QString answerYes(vr::MessageBoxScript &script, QAbstractButton *button)
     return script.texts().isEmpty() ? QString() : script.texts().last();
 }
 
+// 保存 answered Yes, refused because the product P3 is gone: the product is
+// named, and the database holds what it held.
+void saveRefusedForMissingP3(Fixture &f, vr::MessageBoxScript &script, TradeEditor *w, const QStringList &before)
+{
+    answerYes(script, w->cb_3);
+    QCOMPARE(script.texts(), (QStringList{QStringLiteral("您确定要保存当前信息吗?"),
+                                          QStringLiteral("库存信息中没有编码为“P3”的商品，请重新选择商品。"),
+                                          QStringLiteral("保存失败")}));
+    QCOMPARE(databaseRows(f), before);
+}
+
 void verifyStock(Fixture &f, const QMap<QString, vr::Decimal> &start, const QString &step)
 {
     const auto have = stockOf(f);
@@ -256,11 +267,7 @@ void TestTradeStock::aRowOfAMissingProductPointedAtAnother()
     QVERIFY(f.db.exec(QStringLiteral("DELETE FROM 库存信息 WHERE 商品编码 = 'P3'")));
     const QStringList before = databaseRows(f);
     QCOMPARE(w->dw_1->setItem(1, QStringLiteral("数量"), number("4")), 1);
-    answerYes(script, w->cb_3);
-    QCOMPARE(script.texts(), (QStringList{QStringLiteral("您确定要保存当前信息吗?"),
-                                          QStringLiteral("库存信息中没有编码为“P3”的商品，请重新选择商品。"),
-                                          QStringLiteral("保存失败")}));
-    QCOMPARE(databaseRows(f), before);
+    saveRefusedForMissingP3(f, script, w, before);
     QCOMPARE(w->dw_1->store()->modifiedCount(), 1L);
 
     QCOMPARE(w->dw_1->setItem(1, QStringLiteral("商品名称"), QStringLiteral("P4")), 1);
@@ -293,11 +300,7 @@ void TestTradeStock::aMissingProductTakenOffAndPutOnInOneSave()
     QCOMPARE(w->dw_1->setItem(offP3, QStringLiteral("商品名称"), QStringLiteral("P4")), 1);
     QCOMPARE(w->dw_1->setItem(offP2, QStringLiteral("商品名称"), QStringLiteral("P3")), 1);
     QCOMPARE(w->dw_1->setRow(offP3), 1);
-    answerYes(script, w->cb_3);
-    QCOMPARE(script.texts(), (QStringList{QStringLiteral("您确定要保存当前信息吗?"),
-                                          QStringLiteral("库存信息中没有编码为“P3”的商品，请重新选择商品。"),
-                                          QStringLiteral("保存失败")}));
-    QCOMPARE(databaseRows(f), before);
+    saveRefusedForMissingP3(f, script, w, before);
 }
 
 // A stored row without a product never moved any stock: deleting it gives
