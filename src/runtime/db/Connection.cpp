@@ -270,6 +270,17 @@ bool Transaction::executeWithLockTries(Connection &c, odbc::Statement &stmt, con
     if (autoCommit)
         c.waitedMs = 0; // each statement is a transaction of its own
     LockWait wait;
+    // The session's wait set longer for a last try comes back to its own
+    // when the statement is done.
+    struct SessionWaitBack {
+        const OdbcHandle *dbc = nullptr;
+        QString sql;
+        ~SessionWaitBack()
+        {
+            if (dbc)
+                runOnConnection(*dbc, sql, "SQLExecDirect after waiting for a lock");
+        }
+    } sessionWaitBack;
     QElapsedTimer waited;
     waited.start();
     for (;;) {
@@ -290,38 +301,24 @@ bool Transaction::executeWithLockTries(Connection &c, odbc::Statement &stmt, con
         c.waitedMs += thisTry;
         const qint64 left = DataSource::kLockTimeoutMs - c.waitedMs;
         // Another try only while it would end within the time to wait.
-        if (!m_dialect->isLockWait(*error) || left < thisTry) {
+        if (!m_dialect->isLockWait(*error) || left < thisTry || sessionWaitBack.dbc) {
             odbc::logFailure(*error, int(rc));
             return false;
         }
         wait.begin();
-        if (!m_dialect->lockWaitSql(int(left)).isEmpty())
-            return executeWaitingTheRest(c, stmt, sql, int(left), error);
+        // A server that logs every wait that ran out (PostgreSQL) gets one
+        // more try that waits all that is left, not a try every short
+        // while: a blocked statement leaves two lines in its log, not one
+        // per try.
+        if (const QString longer = m_dialect->lockWaitSql(int(left)); !longer.isEmpty()) {
+            if (!runOnConnection(c.dbc, longer, "SQLExecDirect before waiting for a lock")) {
+                odbc::logFailure(*error, int(rc));
+                return false;
+            }
+            sessionWaitBack.sql = m_dialect->lockWaitSql(DataSource::kLockTryMs);
+            sessionWaitBack.dbc = &c.dbc;
+        }
     }
-}
-
-bool Transaction::executeWaitingTheRest(Connection &c, odbc::Statement &stmt, const QString &sql, int left,
-                                        DbError *error)
-{
-    // A server that logs every wait that ran out (PostgreSQL) gets one
-    // more try that waits as long as is left, not a try every short while:
-    // a blocked save leaves two lines in its log, not one per try. The
-    // session's own limit comes back after it.
-    if (!runOnConnection(c.dbc, m_dialect->lockWaitSql(left), "SQLExecDirect before waiting for a lock")) {
-        odbc::logFailure(*error);
-        return false;
-    }
-    QElapsedTimer tried;
-    tried.start();
-    const SQLRETURN rc = SQLExecute(stmt.handle.get());
-    const bool ran = odbcCheck(rc, stmt.handle, "SQLExecute", error, sql, true, true);
-    c.waitedMs += tried.elapsed();
-    runOnConnection(c.dbc, m_dialect->lockWaitSql(DataSource::kLockTryMs), "SQLExecDirect after waiting for a lock");
-    if (ran)
-        qCInfo(lcDb, "a statement waited for a lock; statement: %s", qUtf8Printable(sql));
-    else
-        odbc::logFailure(*error, int(rc));
-    return ran;
 }
 
 } // namespace vr

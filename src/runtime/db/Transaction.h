@@ -233,7 +233,6 @@ private:
     // be made again when the failure may pass (or left it dead).
     void classify(DbError &error);
     bool executeWithLockTries(Connection &c, odbc::Statement &stmt, const QString &sql, DbError *error);
-    bool executeWaitingTheRest(Connection &c, odbc::Statement &stmt, const QString &sql, int left, DbError *error);
     int selectOne(const QString &sql, const QList<Value> &params, QList<Value> *into,
                   const QList<ColumnSpec> &intoTypes, Use use);
     bool endReadOnlyTransaction(DbError *error = nullptr);
